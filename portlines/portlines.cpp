@@ -1,0 +1,112 @@
+#include "portlines.h"
+
+#include <utility>
+
+#include "library_loader.h"
+
+namespace portlines {
+
+namespace {
+
+constexpr const char *kLibraryName = "TIRVO";
+
+MissingReport &Report() {
+    static MissingReport report;
+    return report;
+}
+
+void Tell(const std::string &message) {
+    if (Report()) Report()(message);
+}
+
+// The library, loaded at the first call of any operation. A library that cannot be loaded is
+// reported once and not looked for again.
+void *Library() {
+    static bool tried = false;
+    static void *handle = nullptr;
+    if (!tried) {
+        tried = true;
+        const std::string file_name = LibraryFileName(kLibraryName);
+        LoadedLibrary loaded = LoadLibrary(file_name);
+        handle = loaded.handle;
+        if (handle == nullptr) {
+            Tell("The port-line library " + std::string(kLibraryName) + " (" + file_name +
+                 ") could not be loaded: " + loaded.failure +
+                 ". The serial port cannot be driven.");
+        }
+    }
+    return handle;
+}
+
+// One operation of the library, looked up at its first call and remembered; null when the
+// library or the operation is missing.
+template <typename Function>
+class Operation {
+public:
+    explicit Operation(const char *name) : name_(name) {}
+
+    Function *Get() {
+        if (!tried_) {
+            tried_ = true;
+            if (void *library = Library()) {
+                LoadedSymbol symbol = FindSymbol(library, name_);
+                address_ = reinterpret_cast<Function *>(symbol.address);
+                if (address_ == nullptr) {
+                    Tell("The operation " + std::string(name_) + " is missing from the port-line library " +
+                         kLibraryName + ": " + symbol.failure + ".");
+                }
+            }
+        }
+        return address_;
+    }
+
+private:
+    const char *name_;
+    bool tried_ = false;
+    Function *address_ = nullptr;
+};
+
+extern "C" {
+using OpenFunction = std::int16_t(const char *);
+using CloseFunction = void();
+using LevelFunction = void(std::int16_t);
+using DelayFunction = void(double);
+}
+
+Operation<OpenFunction> open_operation("OPENCOM");
+Operation<CloseFunction> close_operation("CLOSECOM");
+Operation<LevelFunction> dtr_operation("DTR");
+Operation<LevelFunction> rts_operation("RTS");
+Operation<LevelFunction> txd_operation("TXD");
+Operation<DelayFunction> delay_operation("DELAY");
+
+}  // namespace
+
+void SetMissingReport(MissingReport report) { Report() = std::move(report); }
+
+std::int16_t OPENCOM(const char *name) {
+    OpenFunction *open = open_operation.Get();
+    return open != nullptr ? open(name) : 0;
+}
+
+void CLOSECOM() {
+    if (CloseFunction *close = close_operation.Get()) close();
+}
+
+void DTR(std::int16_t level) {
+    if (LevelFunction *dtr = dtr_operation.Get()) dtr(level);
+}
+
+void RTS(std::int16_t level) {
+    if (LevelFunction *rts = rts_operation.Get()) rts(level);
+}
+
+void TXD(std::int16_t level) {
+    if (LevelFunction *txd = txd_operation.Get()) txd(level);
+}
+
+void DELAY(double duration) {
+    if (DelayFunction *delay = delay_operation.Get()) delay(duration);
+}
+
+}  // namespace portlines

@@ -1,0 +1,164 @@
+// The real port-line library on pseudo-terminals.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "TIRVO.h"
+#include "ioctl_spy.h"
+#include "pseudo_terminal.h"
+
+namespace {
+
+using testsupport::IoctlCall;
+using testsupport::PseudoTerminal;
+
+class RealPort : public testing::Test {
+protected:
+    void TearDown() override {
+        CLOSECOM();
+        for (const char *name : {"TIRVO_COM1", "TIRVO_COM2", "TIRVO_COM3", "TIRVO_COM4"}) unsetenv(name);
+    }
+};
+
+TEST_F(RealPort, OpensForExclusiveUseIgnoringCarrierAndRestoresOnClose) {
+    PseudoTerminal terminal;
+    setenv("TIRVO_COM1", terminal.device().c_str(), 1);
+    ASSERT_FALSE(terminal.CarrierIgnored());
+
+    ASSERT_EQ(OPENCOM("COM1:"), 1);
+    EXPECT_TRUE(terminal.CarrierIgnored());
+    EXPECT_TRUE(terminal.Exclusive());
+    EXPECT_TRUE(terminal.Locked());
+
+    CLOSECOM();
+    EXPECT_FALSE(terminal.CarrierIgnored());
+    EXPECT_FALSE(terminal.Exclusive());
+    EXPECT_FALSE(terminal.Locked());
+}
+
+TEST_F(RealPort, EachLineCallIsOneSystemCall) {
+    PseudoTerminal terminal;
+    setenv("TIRVO_COM3", terminal.device().c_str(), 1);
+    ASSERT_EQ(OPENCOM("COM3:"), 1);
+
+    testsupport::StartWatchingIoctl();
+    DTR(1);
+    DTR(0);
+    RTS(1);
+    RTS(0);
+    TXD(1);
+    TXD(0);
+    const std::vector<IoctlCall> calls = testsupport::StopWatchingIoctl();
+
+    const std::vector<std::pair<unsigned long, int>> expected = {
+        {TIOCMBIS, TIOCM_DTR}, {TIOCMBIC, TIOCM_DTR}, {TIOCMBIS, TIOCM_RTS},
+        {TIOCMBIC, TIOCM_RTS}, {TIOCSBRK, 0},         {TIOCCBRK, 0}};
+    ASSERT_EQ(calls.size(), expected.size());
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].request, expected[i].first) << "call " << i;
+        EXPECT_EQ(calls[i].bits, expected[i].second) << "call " << i;
+    }
+}
+
+TEST_F(RealPort, LineCallsWithoutAnOpenPortDoNothing) {
+    CLOSECOM();
+    testsupport::StartWatchingIoctl();
+    DTR(1);
+    RTS(1);
+    TXD(1);
+    CLOSECOM();
+    EXPECT_TRUE(testsupport::StopWatchingIoctl().empty());
+}
+
+TEST_F(RealPort, OpeningAnotherPortClosesTheOldOne) {
+    PseudoTerminal first, second;
+    setenv("TIRVO_COM1", first.device().c_str(), 1);
+    setenv("TIRVO_COM2", second.device().c_str(), 1);
+    ASSERT_EQ(OPENCOM("COM1:"), 1);
+    ASSERT_EQ(OPENCOM("COM2:"), 1);
+    EXPECT_FALSE(first.Locked());
+    EXPECT_FALSE(first.CarrierIgnored());
+    EXPECT_TRUE(second.Locked());
+    // A failed opening also leaves nothing open.
+    setenv("TIRVO_COM3", "/nonexistent/tty", 1);
+    EXPECT_EQ(OPENCOM("COM3:"), 0);
+    EXPECT_FALSE(second.Locked());
+}
+
+TEST_F(RealPort, APortInUseIsRefused) {
+    PseudoTerminal terminal;
+    setenv("TIRVO_COM1", terminal.device().c_str(), 1);
+    const int other_program = open(terminal.device().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_EQ(flock(other_program, LOCK_EX | LOCK_NB), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(OPENCOM("COM1:"), 0);
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find(terminal.device()), std::string::npos) << message;
+    close(other_program);
+}
+
+struct RefusedCase {
+    const char *port_name;
+    const char *device;      // for TIRVO_COM1, or nullptr to leave it unset
+    const char *reason;      // a part of the line on standard error
+};
+
+class RefusedOpening : public RealPort, public testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedOpening, GivesZeroAndOneLineNamingTheDeviceAndReason) {
+    const RefusedCase &c = GetParam();
+    std::string device = c.device != nullptr ? c.device : "";
+    if (device == "REGULAR_FILE") {
+        char path[] = "/tmp/dds-not-a-tty-XXXXXX";
+        close(mkstemp(path));
+        device = path;
+    }
+    if (!device.empty()) setenv("TIRVO_COM1", device.c_str(), 1);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(OPENCOM(c.port_name), 0);
+    const std::string message = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    EXPECT_NE(message.find(device), std::string::npos) << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    if (c.device != nullptr && std::string(c.device) == "REGULAR_FILE") unlink(device.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, RefusedOpening,
+    testing::Values(RefusedCase{"COM1:", "/nonexistent/ttyS9", "No such file or directory"},
+                    RefusedCase{"COM1:", "REGULAR_FILE", "not a terminal device"},
+                    RefusedCase{"COM1:", "/dev/null", "not a terminal device"},
+                    RefusedCase{"COM5:", nullptr, "not a port name"},
+                    RefusedCase{"LPT1:", nullptr, "not a port name"}));
+
+TEST_F(RealPort, PermissionRefusalNamesTheNeededAccess) {
+    if (geteuid() == 0) GTEST_SKIP() << "root is never refused a device";
+    PseudoTerminal terminal;
+    chmod(terminal.device().c_str(), 0);
+    setenv("TIRVO_COM1", terminal.device().c_str(), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(OPENCOM("COM1:"), 0);
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("dialout"), std::string::npos) << message;
+}
+
+TEST(Delay, IsNeverShorterThanAsked) {
+    using Clock = std::chrono::steady_clock;
+    for (int i = 0; i < 200; ++i) {
+        const auto start = Clock::now();
+        DELAY(0.1);
+        EXPECT_GE(Clock::now() - start, std::chrono::microseconds(100));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// Reading back what the recording port-line library was asked to do.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// A fresh file that the recording library writes to: TIRVO_RECORD names it while this lives.
+class RecordingFile {
+public:
+    RecordingFile();
+    ~RecordingFile();
+    RecordingFile(const RecordingFile &) = delete;
+    RecordingFile &operator=(const RecordingFile &) = delete;
+
+    const std::string &path() const { return path_; }
+    void Clear() const;
+    // One line per call, in order: "OPENCOM COM1:", "DTR 0", "DELAY 0.10000000000000001", ...
+    std::vector<std::string> Calls() const;
+
+private:
+    std::string path_;
+};
+
+std::vector<std::string> ReadCalls(const std::string &path);
+
+// The words that a sequence of calls clocks into the chip, read the way the chip reads them:
+// while DTR is 1, each rise of TXD takes one bit, the complement of RTS; DTR falling ends the
+// word. Breaches of the line protocol are listed as faults: a word that is not 16 bits long, a
+// line change that no pause follows, a pause other than 0.1, data changing while the clock is 1.
+struct LineDecoding {
+    std::vector<std::uint16_t> words;
+    std::vector<std::string> faults;
+};
+LineDecoding DecodeWords(const std::vector<std::string> &calls);
+
+// The calls that are not DELAY, in order.
+std::vector<std::string> LineCalls(const std::vector<std::string> &calls);
+
+}  // namespace testsupport

@@ -1,0 +1,51 @@
+#include "pseudo_terminal.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace testsupport {
+
+PseudoTerminal::PseudoTerminal() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
+        throw std::runtime_error("cannot create a pseudo-terminal");
+    }
+    device_ = ptsname(master_);
+    observer_ = open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    termios settings {};
+    tcgetattr(observer_, &settings);
+    settings.c_cflag &= ~CLOCAL;
+    tcsetattr(observer_, TCSANOW, &settings);
+}
+
+PseudoTerminal::~PseudoTerminal() {
+    close(observer_);
+    close(master_);
+}
+
+bool PseudoTerminal::CarrierIgnored() const {
+    termios settings {};
+    tcgetattr(observer_, &settings);
+    return (settings.c_cflag & CLOCAL) != 0;
+}
+
+bool PseudoTerminal::Exclusive() const {
+    int exclusive = 0;
+    ioctl(observer_, TIOCGEXCL, &exclusive);
+    return exclusive != 0;
+}
+
+bool PseudoTerminal::Locked() const {
+    const int fd = open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return true;
+    const bool locked = flock(fd, LOCK_EX | LOCK_NB) != 0;
+    close(fd);
+    return locked;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,20 @@
+#include "application.h"
+
+#include <exception>
+
+#include "message_box.h"
+
+Application::Application(int &argc, char **argv) : QApplication(argc, argv) {
+    setApplicationName(QStringLiteral("DDS"));
+}
+
+bool Application::notify(QObject *receiver, QEvent *event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &failure) {
+        ShowMessage(nullptr, QString::fromUtf8(failure.what()));
+    } catch (...) {
+        ShowMessage(nullptr, QStringLiteral("An unexpected error occurred."));
+    }
+    return false;
+}

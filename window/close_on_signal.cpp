@@ -1,0 +1,43 @@
+#include "close_on_signal.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+#include <QWidget>
+#include <csignal>
+
+namespace {
+
+int signal_pipe[2] = {-1, -1};
+
+// Only async-signal-safe work here: the event loop does the rest.
+extern "C" void WakeEventLoop(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(signal_pipe[0], &byte, 1);
+}
+
+}  // namespace
+
+void CatchTerminationSignals() {
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signal_pipe) != 0) return;
+    fcntl(signal_pipe[0], F_SETFL, O_NONBLOCK);
+    fcntl(signal_pipe[1], F_SETFL, O_NONBLOCK);
+    struct sigaction action {};
+    action.sa_handler = WakeEventLoop;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal_number, &action, nullptr);
+}
+
+void CloseOnTerminationSignals(QWidget *window) {
+    if (signal_pipe[1] < 0) return;
+    auto *notifier = new QSocketNotifier(signal_pipe[1], QSocketNotifier::Read, window);
+    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
+        char bytes[16];
+        while (read(signal_pipe[1], bytes, sizeof bytes) > 0) {
+        }
+        window->close();
+    });
+}

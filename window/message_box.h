@@ -1,0 +1,14 @@
+// The window's modal message: title "DDS", the text, an OK button and no icon.
+// Every message of the program goes through here, so a test can answer it instead of a person.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+void ShowMessage(QWidget *parent, const QString &text);
+
+// Replaces the modal box with `answer` (nullptr brings the box back).
+using MessageAnswer = std::function<void(const QString &text)>;
+void AnswerMessagesWith(MessageAnswer answer);
