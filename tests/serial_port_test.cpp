@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "TIRVO.h"
@@ -103,6 +105,44 @@ TEST_F(RealPort, APortInUseIsRefused) {
     const std::string message = testing::internal::GetCapturedStderr();
     EXPECT_NE(message.find(terminal.device()), std::string::npos) << message;
     close(other_program);
+}
+
+TEST_F(RealPort, AVanishedDeviceIsToldOnceAndReopeningRecoversIt) {
+    char link[] = "/tmp/dds-port-XXXXXX";
+    close(mkstemp(link));
+    unlink(link);
+    auto device = std::make_unique<PseudoTerminal>();
+    ASSERT_EQ(symlink(device->device().c_str(), link), 0);
+    setenv("TIRVO_COM1", link, 1);
+    ASSERT_EQ(OPENCOM("COM1:"), 1);
+    TXD(1);
+    TXD(0);
+
+    testing::internal::CaptureStderr();
+    device->Hangup();
+    for (int level : {1, 0, 1, 0}) {
+        TXD(level);
+        DTR(level);
+        RTS(level);
+    }
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    EXPECT_NE(told.find(link), std::string::npos) << told;
+    EXPECT_NE(told.find(std::strerror(EIO)), std::string::npos) << told;
+
+    // The device comes back under the same name; the port's button closes and opens again.
+    PseudoTerminal back;
+    unlink(link);
+    ASSERT_EQ(symlink(back.device().c_str(), link), 0);
+    testing::internal::CaptureStderr();
+    CLOSECOM();
+    device.reset();
+    EXPECT_EQ(OPENCOM("COM1:"), 1);
+    TXD(1);
+    TXD(0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(back.Locked());
+    unlink(link);
 }
 
 struct RefusedCase {

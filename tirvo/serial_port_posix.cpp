@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "serial_port.h"
 
@@ -18,7 +20,8 @@ namespace {
 
 class PosixSerialPort final : public LinePort {
 public:
-    PosixSerialPort(int fd, const termios &previous) : fd_(fd), previous_(previous) {}
+    PosixSerialPort(int fd, const termios &previous, std::string path)
+        : fd_(fd), previous_(previous), path_(std::move(path)) {}
     ~PosixSerialPort() override {
         tcsetattr(fd_, TCSANOW, &previous_);
         ioctl(fd_, TIOCNXCL);
@@ -27,16 +30,32 @@ public:
     PosixSerialPort(const PosixSerialPort &) = delete;
     PosixSerialPort &operator=(const PosixSerialPort &) = delete;
 
-    void SetDtr(bool high) override { SetModemBit(TIOCM_DTR, high); }
-    void SetRts(bool high) override { SetModemBit(TIOCM_RTS, high); }
+    void SetDtr(bool high) override { SetModemBit("DTR", TIOCM_DTR, high); }
+    void SetRts(bool high) override { SetModemBit("RTS", TIOCM_RTS, high); }
     // Break holds the transmit line at space, its positive voltage; idle is mark, its negative.
-    void SetTxd(bool high) override { ioctl(fd_, high ? TIOCSBRK : TIOCCBRK); }
+    void SetTxd(bool high) override { Check("TXD", ioctl(fd_, high ? TIOCSBRK : TIOCCBRK)); }
 
 private:
-    void SetModemBit(int bit, bool high) { ioctl(fd_, high ? TIOCMBIS : TIOCMBIC, &bit); }
+    void SetModemBit(const char *line, int bit, bool high) {
+        Check(line, ioctl(fd_, high ? TIOCMBIS : TIOCMBIC, &bit));
+    }
+
+    // A device that stops answering (an adapter pulled out) fails every call from then on; it
+    // is told once, and the port's button opens it afresh once it is back.
+    void Check(const char *line, int result) {
+        if (result == 0 || failure_reported_) return;
+        const int error = errno;
+        failure_reported_ = true;
+        const bool gone = error == EIO || error == ENODEV || error == ENXIO;
+        std::fprintf(stderr, "TIRVO: %s: setting %s failed: %s%s\n", path_.c_str(), line,
+                     std::strerror(error),
+                     gone ? " (the device is gone; press the port's button to open it again)" : "");
+    }
 
     int fd_;
     termios previous_;
+    std::string path_;
+    bool failure_reported_ = false;
 };
 
 std::string Reason(const std::string &path, int error) {
@@ -82,7 +101,7 @@ OpenResult OpenSerialPort(const std::string &path) {
         ioctl(fd, TIOCNXCL);
         return fail(Reason(path, error));
     }
-    return Opened(std::make_unique<PosixSerialPort>(fd, previous));
+    return Opened(std::make_unique<PosixSerialPort>(fd, previous, path));
 }
 
 }  // namespace tirvo

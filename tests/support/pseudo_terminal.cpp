@@ -25,7 +25,12 @@ PseudoTerminal::PseudoTerminal() {
 
 PseudoTerminal::~PseudoTerminal() {
     close(observer_);
+    if (master_ >= 0) close(master_);
+}
+
+void PseudoTerminal::Hangup() {
     close(master_);
+    master_ = -1;
 }
 
 bool PseudoTerminal::CarrierIgnored() const {

@@ -17,6 +17,8 @@ public:
     bool CarrierIgnored() const;  // CLOCAL set
     bool Exclusive() const;       // TIOCEXCL set
     bool Locked() const;          // someone holds an exclusive flock
+    // Closes the other side, as when a device is pulled out: calls on the port fail from then on.
+    void Hangup();
 
 private:
     int master_ = -1;
