@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <iomanip>
 #include <cmath>
 #include <limits>
 #include <locale>
@@ -122,7 +123,7 @@ struct WriteCase {
     const char *text;
 };
 
-void PrintTo(const WriteCase &c, std::ostream *out) { *out << c.number; }
+void PrintTo(const WriteCase &c, std::ostream *out) { *out << std::setprecision(17) << c.number; }
 
 const WriteCase kWriteCases[] = {
     {100, " 100"},
