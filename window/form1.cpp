@@ -68,6 +68,10 @@ Form1::Form1(QWidget *parent)
     connect(CommandCOM2, &QPushButton::clicked, this, [this] { SelectPort("COM2:"); });
     connect(CommandCOM3, &QPushButton::clicked, this, [this] { SelectPort("COM3:"); });
     connect(CommandCOM4, &QPushButton::clicked, this, [this] { SelectPort("COM4:"); });
+    connect(CommandFreq1, &QPushButton::clicked, this, [this] { ApplyPreset(Text1->text()); });
+    connect(CommandFreq2, &QPushButton::clicked, this, [this] { ApplyPreset(Text2->text()); });
+    for (QScrollBar *slider : {HScroll1, HScroll2, HScroll3})
+        connect(slider, &QScrollBar::valueChanged, this, &Form1::ApplySliders);
 }
 
 Form1::~Form1() { Unload(); }

@@ -22,6 +22,10 @@ public:
     void Unload();
     void SelectPort(const char *port_name);
 
+    // Frequency entry and display (frequency_entry.cpp).
+    void ApplySliders();
+    void ApplyPreset(const QString &text);
+
     // The frequency in kHz that was last programmed.
     double Frequency = 100;
 

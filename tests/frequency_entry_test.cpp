@@ -1,0 +1,309 @@
+// The sliders and presets of the window, driven as a user drives them, with the recording
+// port-line library: what Label1 shows, what Frequency holds and which words reach the chip.
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QtTest>
+#include <clocale>
+#include <fstream>
+#include <memory>
+
+#include "call_log.h"
+#include "form1.h"
+#include "message_box.h"
+#include "qtest_printing.h"
+#include "tuning_word.h"
+
+using testsupport::DecodeWords;
+using testsupport::RecordingFile;
+
+namespace {
+
+const QString kRefusal = QStringLiteral("The frequency must be from 0 kHz up to, but not including, 25000 kHz.");
+
+// The five words that SetFrequency sends for a frequency.
+std::vector<std::uint16_t> SetFrequencyWords(double kilohertz) {
+    std::vector<std::uint16_t> words;
+    for (const std::int32_t word : synth::FrequencyLoadWords(synth::SplitTuningWord(synth::TuningWord(kilohertz))))
+        words.push_back(static_cast<std::uint16_t>(word));
+    words.push_back(0x8000);
+    return words;
+}
+
+std::vector<std::uint16_t> Repeated(const std::vector<std::uint16_t> &words, int times) {
+    std::vector<std::uint16_t> all;
+    for (int i = 0; i < times; ++i) all.insert(all.end(), words.begin(), words.end());
+    return all;
+}
+
+using Words = std::vector<std::uint16_t>;
+
+// A frequency written with all its digits, so that QCOMPARE tells doubles apart exactly.
+QString Exact(double kilohertz) { return QString::number(kilohertz, 'g', 17); }
+
+// A part of a scroll bar (an arrow, the track on either side of the thumb, the thumb) where the
+// window's style draws it.
+QRect PartOf(const QScrollBar *bar, QStyle::SubControl part) {
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.subControls = QStyle::SC_All;
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+}
+
+// What the user does to a scroll bar.
+enum class Move { ArrowRight, ArrowLeft, TrackRight, TrackLeft, HomeKey, EndKey };
+
+void Apply(QScrollBar *bar, Move move) {
+    switch (move) {
+    case Move::HomeKey: return QTest::keyClick(bar, Qt::Key_Home);
+    case Move::EndKey: return QTest::keyClick(bar, Qt::Key_End);
+    case Move::ArrowRight: return QTest::mouseClick(bar, Qt::LeftButton, {}, PartOf(bar, QStyle::SC_ScrollBarAddLine).center());
+    case Move::ArrowLeft: return QTest::mouseClick(bar, Qt::LeftButton, {}, PartOf(bar, QStyle::SC_ScrollBarSubLine).center());
+    case Move::TrackRight: return QTest::mouseClick(bar, Qt::LeftButton, {}, PartOf(bar, QStyle::SC_ScrollBarAddPage).center());
+    case Move::TrackLeft: return QTest::mouseClick(bar, Qt::LeftButton, {}, PartOf(bar, QStyle::SC_ScrollBarSubPage).center());
+    }
+}
+
+void MoveHeld(QWidget *widget, QPoint to) {
+    QMouseEvent move(QEvent::MouseMove, to, widget->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Words)
+Q_DECLARE_METATYPE(Move)
+
+class FrequencyEntryTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // In the run under a comma locale, make sure it really is one.
+    void initTestCase() {
+        if (!qEnvironmentVariableIsSet("DDS_EXPECT_COMMA_LOCALE")) return;
+        if (std::localeconv()->decimal_point != QByteArray(",") || QLocale::system().decimalPoint() != u',')
+            QSKIP("the comma locale is not available: LOCPATH or the locale de_DE.UTF-8 is missing");
+    }
+
+    void init() {
+        recording = std::make_unique<RecordingFile>();
+        messages.clear();
+        AnswerMessagesWith([this](const QString &text) { messages << text; });
+        form = std::make_unique<Form1>();
+        form->Load();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        recording->Clear();
+    }
+
+    void cleanup() {
+        form.reset();
+        AnswerMessagesWith(nullptr);
+        recording.reset();
+    }
+
+    void aSliderStepShowsAndSendsTheSumOfAllThree_data() {
+        QTest::addColumn<int>("coarse");
+        QTest::addColumn<int>("medium");
+        QTest::addColumn<int>("fine");
+        QTest::addColumn<int>("slider");
+        QTest::addColumn<Move>("move");
+        QTest::addColumn<double>("frequency");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<Words>("words");
+        QTest::newRow("all three at 0") << 0 << 0 << 1 << 3 << Move::ArrowLeft << 0.0 << " 0 kHz"
+                                        << Words{0x3000, 0x2100, 0x3200, 0x2300, 0x8000};
+        QTest::newRow("fine at 1") << 0 << 0 << 0 << 3 << Move::ArrowRight << 0.001 << " .001 kHz"
+                                   << Words{0x3055, 0x2100, 0x3200, 0x2300, 0x8000};
+        QTest::newRow("all three at their maximum") << 24000 << 200 << 1999 << 3 << Move::EndKey << 24202.0
+                                                    << " 24202 kHz" << Words{0x30A1, 0x210B, 0x32EA, 0x237B, 0x8000};
+        QTest::newRow("one hertz below the maximum") << 24000 << 200 << 2000 << 3 << Move::ArrowLeft << 24201.999
+                                                     << " 24201.999 kHz" << SetFrequencyWords(24201.999);
+        QTest::newRow("from the start, fine to 1") << 0 << 100 << 0 << 3 << Move::ArrowRight << 100.001
+                                                   << " 100.001 kHz" << SetFrequencyWords(100.001);
+        QTest::newRow("from the start, medium a page right to 110") << 0 << 100 << 0 << 2 << Move::TrackRight
+                                                                 << 110.0 << " 110 kHz" << SetFrequencyWords(110);
+        QTest::newRow("from the start, medium a page left to 90") << 0 << 100 << 0 << 2 << Move::TrackLeft
+                                                                 << 90.0 << " 90 kHz" << SetFrequencyWords(90);
+        QTest::newRow("medium to 150 with the others at 0") << 0 << 149 << 0 << 2 << Move::ArrowRight << 150.0
+                                                            << " 150 kHz" << SetFrequencyWords(150);
+        QTest::newRow("coarse an arrow step up") << 0 << 100 << 0 << 1 << Move::ArrowRight << 110.0 << " 110 kHz"
+                                                 << SetFrequencyWords(110);
+        QTest::newRow("coarse to its start, others kept") << 5000 << 37 << 250 << 1 << Move::HomeKey << 37.25
+                                                          << " 37.25 kHz" << SetFrequencyWords(37.25);
+    }
+    void aSliderStepShowsAndSendsTheSumOfAllThree() {
+        QFETCH(int, coarse);
+        QFETCH(int, medium);
+        QFETCH(int, fine);
+        QFETCH(int, slider);
+        QFETCH(Move, move);
+        QFETCH(double, frequency);
+        QFETCH(QString, shown);
+        QFETCH(Words, words);
+        PlaceSliders(coarse, medium, fine);
+
+        QScrollBar *bars[] = {form->HScroll1, form->HScroll2, form->HScroll3};
+        Apply(bars[slider - 1], move);
+
+        QCOMPARE(Exact(form->Frequency), Exact(frequency));
+        QCOMPARE(form->Label1->text(), shown);
+        QCOMPARE(SentWords(), words);
+    }
+
+    void draggingAThumbSendsOnceAtRelease() {
+        QScrollBar *bar = form->HScroll2;
+        const QPoint start = PartOf(bar, QStyle::SC_ScrollBarSlider).center();
+        QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, start);
+        for (const int offset : {-20, -60, -100}) MoveHeld(bar, start + QPoint(offset, 0));
+        QVERIFY(recording->Calls().empty());
+        QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, start + QPoint(-100, 0));
+
+        QVERIFY(bar->value() < 100);
+        QCOMPARE(Exact(form->Frequency), Exact(bar->value()));
+        QCOMPARE(SentWords(), SetFrequencyWords(bar->value()));
+    }
+
+    void everySliderStepSendsItsOwnSequence() {
+        for (int step = 0; step < 3; ++step) Apply(form->HScroll3, Move::ArrowRight);
+        Words expected;
+        for (const double frequency : {100.001, 100.002, 100.003}) {
+            const Words words = SetFrequencyWords(frequency);
+            expected.insert(expected.end(), words.begin(), words.end());
+        }
+        QCOMPARE(SentWords(), expected);
+        QCOMPARE(form->Label1->text(), QStringLiteral(" 100.003 kHz"));
+    }
+
+    void aPresetShowsAndSendsItsNumber_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("frequency");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<Words>("words");
+        QTest::newRow("Freq 1 as it starts") << 1 << "100.000" << 100.0 << " 100 kHz"
+                                             << Words{0x306E, 0x2112, 0x3283, 0x2300, 0x8000};
+        QTest::newRow("Freq 2 as it starts") << 2 << "200.000" << 200.0 << " 200 kHz"
+                                             << Words{0x30DD, 0x2124, 0x3206, 0x2301, 0x8000};
+        QTest::newRow("empty") << 1 << "" << 0.0 << " 0 kHz" << SetFrequencyWords(0);
+        QTest::newRow("no number") << 2 << "abc" << 0.0 << " 0 kHz" << SetFrequencyWords(0);
+        QTest::newRow("a unit alone") << 1 << "kHz" << 0.0 << " 0 kHz" << SetFrequencyWords(0);
+        QTest::newRow("a unit after the number") << 2 << "12.5kHz" << 12.5 << " 12.5 kHz" << SetFrequencyWords(12.5);
+        QTest::newRow("a comma ends the number") << 1 << "100,5" << 100.0 << " 100 kHz" << SetFrequencyWords(100);
+        QTest::newRow("blanks inside") << 2 << " 1 000" << 1000.0 << " 1000 kHz" << SetFrequencyWords(1000);
+        QTest::newRow("no zero before the point") << 1 << ".5" << 0.5 << " .5 kHz" << SetFrequencyWords(0.5);
+        QTest::newRow("an exponent") << 2 << "1e3" << 1000.0 << " 1000 kHz" << SetFrequencyWords(1000);
+        QTest::newRow("finer than one hertz") << 1 << "100.0005" << 100.0005 << " 100.0005 kHz"
+                                              << SetFrequencyWords(100.0005);
+        QTest::newRow("a fraction of a kHz") << 2 << "100.5" << 100.5 << " 100.5 kHz"
+                                             << Words{0x3034, 0x21BA, 0x3283, 0x2300, 0x8000};
+        QTest::newRow("the highest tuning word") << 1 << "24999.99999" << 24999.99999 << " 24999.99999 kHz"
+                                                 << Words{0x30FF, 0x21FF, 0x32FF, 0x237F, 0x8000};
+        QTest::newRow("the last double below 25000") << 2 << "24999.999999999996" << std::nextafter(25000.0, 0.0)
+                                                     << " 25000 kHz" << Words{0x30FF, 0x21FF, 0x32FF, 0x237F, 0x8000};
+        QTest::newRow("fifteen digits shown") << 1 << "111.001" << 111.001 << " 111.001 kHz"
+                                              << SetFrequencyWords(111.001);
+    }
+    void aPresetShowsAndSendsItsNumber() {
+        QFETCH(int, button);
+        QFETCH(QString, text);
+        QFETCH(double, frequency);
+        QFETCH(QString, shown);
+        QFETCH(Words, words);
+        QLineEdit *box = button == 1 ? form->Text1 : form->Text2;
+        if (box->text() != text) {
+            box->clear();
+            QTest::keyClicks(box, text);
+            QVERIFY(recording->Calls().empty());
+        }
+
+        QTest::mouseClick(button == 1 ? form->CommandFreq1 : form->CommandFreq2, Qt::LeftButton);
+
+        QCOMPARE(Exact(form->Frequency), Exact(frequency));
+        QCOMPARE(form->Label1->text(), shown);
+        QCOMPARE(SentWords(), words);
+        QCOMPARE(messages, QStringList());
+    }
+
+    void aPresetOutsideTheRangeIsRefusedAndChangesNothing_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("negative") << "-5";
+        QTest::newRow("just below 0") << "-0.001";
+        QTest::newRow("negative, within the tuning word") << "-24999";
+        QTest::newRow("25000") << "25000";
+        QTest::newRow("just above 25000") << "25000.0001";
+        QTest::newRow("with a unit") << "30000 kHz";
+        QTest::newRow("too large for a double") << "1e400";
+        QTest::newRow("too large and negative") << "-1e400";
+    }
+    void aPresetOutsideTheRangeIsRefusedAndChangesNothing() {
+        QFETCH(QString, text);
+        QTest::mouseClick(form->CommandFreq2, Qt::LeftButton);
+        recording->Clear();
+        form->Text1->setText(text);
+
+        QTest::mouseClick(form->CommandFreq1, Qt::LeftButton);
+
+        QCOMPARE(messages, QStringList{kRefusal});
+        QCOMPARE(recording->Calls(), std::vector<std::string>{});
+        QCOMPARE(Exact(form->Frequency), Exact(200));
+        QCOMPARE(form->Label1->text(), QStringLiteral(" 200 kHz"));
+        QCOMPARE(form->Text1->text(), text);
+    }
+
+    void theTwoWaysLeaveEachOtherAlone() {
+        QTest::mouseClick(form->CommandFreq2, Qt::LeftButton);
+        QCOMPARE(form->HScroll1->value(), 0);
+        QCOMPARE(form->HScroll2->value(), 100);
+        QCOMPARE(form->HScroll3->value(), 0);
+        recording->Clear();
+
+        Apply(form->HScroll3, Move::ArrowRight);
+
+        QCOMPARE(form->Label1->text(), QStringLiteral(" 100.001 kHz"));
+        QCOMPARE(SentWords(), SetFrequencyWords(100.001));
+        QCOMPARE(form->Text1->text(), QStringLiteral("100.000"));
+        QCOMPARE(form->Text2->text(), QStringLiteral("200.000"));
+    }
+
+    void pressingAPresetTwiceSendsItTwice() {
+        QTest::mouseClick(form->CommandFreq2, Qt::LeftButton);
+        QTest::mouseClick(form->CommandFreq2, Qt::LeftButton);
+        QCOMPARE(SentWords(), Repeated(SetFrequencyWords(200), 2));
+    }
+
+private:
+    // Stands the sliders where a test starts from, as if the user had left them there.
+    void PlaceSliders(int coarse, int medium, int fine) {
+        const QSignalBlocker b1(form->HScroll1), b2(form->HScroll2), b3(form->HScroll3);
+        form->HScroll1->setValue(coarse);
+        form->HScroll2->setValue(medium);
+        form->HScroll3->setValue(fine);
+    }
+
+    // The words clocked out since the recording was last cleared, checked against the protocol.
+    Words SentWords() const {
+        const auto decoded = DecodeWords(recording->Calls());
+        if (!decoded.faults.empty()) qWarning("line protocol: %s", decoded.faults.front().c_str());
+        return decoded.faults.empty() ? decoded.words : Words{};
+    }
+
+    std::unique_ptr<RecordingFile> recording;
+    std::unique_ptr<Form1> form;
+    QStringList messages;
+};
+
+QTEST_MAIN(FrequencyEntryTest)
+#include "frequency_entry_test.moc"
