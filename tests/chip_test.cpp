@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include "serial_interface.h"
@@ -37,6 +38,8 @@ struct FrameCase {
     int bits;
     std::vector<FrameEvent::Kind> kinds;
 };
+
+void PrintTo(const FrameCase &c, std::ostream *os) { *os << c.name; }
 
 class Frames : public testing::TestWithParam<FrameCase> {};
 
@@ -102,6 +105,8 @@ struct CommandCase {
     std::optional<bool> running;               // nullopt: sleep, reset and clear never set
     const char *last_meaning;                  // a part of the last word's meaning
 };
+
+void PrintTo(const CommandCase &c, std::ostream *os) { *os << c.name; }
 
 class Commands : public testing::TestWithParam<CommandCase> {};
 
@@ -175,6 +180,8 @@ struct OutputCase {
     double kilohertz;
     const char *text;
 };
+
+void PrintTo(const OutputCase &c, std::ostream *os) { *os << c.name; }
 
 class OutputText : public testing::TestWithParam<OutputCase> {};
 

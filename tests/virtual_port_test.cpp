@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -105,30 +106,50 @@ TEST_F(VcdPort, SigrokReadsBackTheWordsOfSetFrequencyAndNoChangesComeCloserThanA
         << decoding.output;
 }
 
-TEST_F(VcdPort, AProgramThatDiesWithoutClosingLeavesEveryChangeInTheFile) {
-    const std::string path = folder.File("crash.vcd");
+// A program that never calls CLOSECOM: one that ends normally, and one that is killed.
+struct EndingCase {
+    const char *name;
+    bool killed;
+};
+
+void PrintTo(const EndingCase &c, std::ostream *os) { *os << c.name; }
+
+class ProgramEnding : public VirtualPort, public testing::WithParamInterface<EndingCase> {};
+
+TEST_P(ProgramEnding, LeavesEveryChangeInTheFileAndStampsANormalEnd) {
+    const std::string path = folder.File("ending.vcd");
     setenv("TIRVO_COM1", ("vcd:" + path).c_str(), 1);
     const pid_t child = fork();
     if (child == 0) {
         portlines::OPENCOM("COM1:");
         synth::SendWord(0x306E);
         portlines::DTR(1);
-        kill(getpid(), SIGKILL);
+        portlines::DELAY(1);
+        if (GetParam().killed) kill(getpid(), SIGKILL);
+        std::exit(0);
     }
     int status = 0;
     waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(WIFSIGNALED(status), GetParam().killed) << status;
 
     const VcdDump dump = ReadVcd(path);
     EXPECT_EQ(dump.faults, std::vector<std::string>{});
     // One word: DTR up and down, 7 changes of RTS for 0x306E, 32 of TXD; then DTR up again.
-    EXPECT_EQ(dump.changes.size(), 2u + 7u + 32u + 1u);
-    ASSERT_FALSE(dump.changes.empty());
+    ASSERT_EQ(dump.changes.size(), 2u + 7u + 32u + 1u);
     EXPECT_EQ(dump.changes.back().signal, "DTR");
     EXPECT_EQ(dump.changes.back().level, 1);
+    if (GetParam().killed) {
+        EXPECT_EQ(dump.last_time, dump.changes.back().time);
+    } else {
+        EXPECT_GE(dump.last_time - dump.changes.back().time, 1000);
+    }
     const testsupport::SigrokDecoding decoding = testsupport::DecodeWithSigrok(path);
     EXPECT_EQ(Complements(decoding.words), std::vector<std::uint16_t>{0x306E}) << decoding.output;
 }
+
+INSTANTIATE_TEST_SUITE_P(Endings, ProgramEnding,
+                         testing::Values(EndingCase{"Normal", false}, EndingCase{"Killed", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(VcdPort, EachOpeningStartsTheRecordingAnew) {
     const std::string path = folder.File("again.vcd");
@@ -237,6 +258,8 @@ struct RefusedCase {
     std::string target;  // FOLDER stands for a folder of the test's own
     const char *reason;  // a part of the line on standard error
 };
+
+void PrintTo(const RefusedCase &c, std::ostream *os) { *os << c.name; }
 
 class RefusedSetting : public VirtualPort, public testing::WithParamInterface<RefusedCase> {};
 

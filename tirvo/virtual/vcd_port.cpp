@@ -50,9 +50,8 @@ std::string Header(const std::string &port_name, const timespec &start) {
 
 class VcdPort final : public LinePort {
 public:
-    VcdPort(std::unique_ptr<OutputFile> file, const std::string &port_name)
-        : file_(std::move(file)), start_(Nanoseconds(Now())) {
-        timespec start {start_ / 1000000000, static_cast<long>(start_ % 1000000000)};
+    VcdPort(std::unique_ptr<OutputFile> file, const std::string &port_name, const timespec &start)
+        : file_(std::move(file)), start_(Nanoseconds(start)) {
         file_->Write(Header(port_name, start));
     }
     ~VcdPort() override {
@@ -78,8 +77,10 @@ private:
         levels_[line] = high;
         const std::int64_t now = Elapsed();
         std::string text;
-        if (now > last_stamp_) text = Stamp(now);
-        last_stamp_ = now > last_stamp_ ? now : last_stamp_;
+        if (now > last_stamp_) {
+            text = Stamp(now);
+            last_stamp_ = now;
+        }
         text += high ? '1' : '0';
         text += kLineCodes[line];
         text += '\n';
@@ -98,7 +99,7 @@ OpenResult OpenVcdPort(const std::string &path, const std::string &port_name) {
     std::string failure;
     std::unique_ptr<OutputFile> file = OutputFile::Open(path, OutputFile::Mode::kReplace, failure);
     if (!file) return Failed(failure);
-    return Opened(std::make_unique<VcdPort>(std::move(file), port_name));
+    return Opened(std::make_unique<VcdPort>(std::move(file), port_name, Now()));
 }
 
 }  // namespace tirvo
