@@ -1,0 +1,40 @@
+// The program dds started as a user starts it, with some environment of its own. A test that
+// fails before it stops the program still leaves no program behind.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <thread>
+
+namespace testsupport {
+
+class RunningProgram {
+public:
+    // Starts `program` with the given variables added to this process's environment.
+    RunningProgram(const std::string &program, const std::map<std::string, std::string> &environment);
+    ~RunningProgram();  // kills the program if it was not stopped
+    RunningProgram(const RunningProgram &) = delete;
+    RunningProgram &operator=(const RunningProgram &) = delete;
+
+    // Sends SIGTERM and gives the wait status.
+    int Stop();
+
+private:
+    pid_t pid_ = -1;
+};
+
+// Polls the condition for up to 20 s; true once it holds.
+template <typename Condition>
+bool WaitFor(Condition condition) {
+    using namespace std::chrono_literals;
+    for (auto waited = 0ms; waited < 20s; waited += 10ms) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,78 @@
+#include "sim_port.h"
+
+#include <cstdio>
+
+#include "output_file.h"
+#include "serial_interface.h"
+#include "synthesizer.h"
+
+namespace tirvo {
+
+namespace {
+
+class SimPort final : public LinePort {
+public:
+    SimPort(std::unique_ptr<OutputFile> out, const std::string &port_name)
+        : out_(std::move(out)), port_name_(port_name) {
+        char clock[32];
+        std::snprintf(clock, sizeof clock, "%g", chip::kMasterClockKhz);
+        Tell(std::string("opened: virtual synthesizer, master clock ") + clock + " kHz");
+    }
+    // Closing the port ends a frame that is still open.
+    ~SimPort() override {
+        Handle(chip_input_.SetFrame(false));
+        Tell("closed");
+    }
+    SimPort(const SimPort &) = delete;
+    SimPort &operator=(const SimPort &) = delete;
+
+    void SetDtr(bool high) override { Handle(chip_input_.SetFrame(high)); }
+    void SetRts(bool high) override { chip_input_.SetData(!high); }
+    void SetTxd(bool high) override { Handle(chip_input_.SetClock(high)); }
+
+private:
+    void Handle(const std::optional<chip::FrameEvent> &event) {
+        if (!event) return;
+        const std::string bits = std::to_string(event->bits) + " bits";
+        switch (event->kind) {
+        case chip::FrameEvent::Kind::kShortFrame:
+            Tell("frame ended after " + bits + ": no word taken");
+            return;
+        case chip::FrameEvent::Kind::kLongFrame:
+            Tell("frame of " + bits + ": the bits after the 16th were ignored");
+            return;
+        case chip::FrameEvent::Kind::kWord: {
+            const chip::WordEffect effect = chip_.Take(event->word);
+            char word[8];
+            std::snprintf(word, sizeof word, "0x%04X", event->word);
+            std::string text = std::string(word) + " " + effect.meaning;
+            if (effect.output_changed) text += " -> " + chip::DescribeOutput(chip_.output());
+            Tell(text);
+            return;
+        }
+        }
+    }
+
+    void Tell(const std::string &text) { out_->Write(port_name_ + " " + text + "\n"); }
+
+    std::unique_ptr<OutputFile> out_;
+    std::string port_name_;
+    chip::SerialInterface chip_input_;
+    chip::Synthesizer chip_;
+};
+
+}  // namespace
+
+OpenResult OpenSimPort(const std::optional<std::string> &path, const std::string &port_name) {
+    std::unique_ptr<OutputFile> out;
+    if (path) {
+        std::string failure;
+        out = OutputFile::Open(*path, OutputFile::Mode::kAppend, failure);
+        if (!out) return Failed(failure);
+    } else {
+        out = OutputFile::StandardError();
+    }
+    return Opened(std::make_unique<SimPort>(std::move(out), port_name));
+}
+
+}  // namespace tirvo

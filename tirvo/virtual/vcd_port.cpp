@@ -1,0 +1,105 @@
+#include "vcd_port.h"
+
+#include <time.h>
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "output_file.h"
+
+namespace tirvo {
+
+namespace {
+
+enum Line { kDtr, kRts, kTxd, kLineCount };
+constexpr const char *kLineNames[kLineCount] = {"DTR", "RTS", "TXD"};
+constexpr char kLineCodes[kLineCount] = {'D', 'R', 'T'};
+
+std::int64_t Nanoseconds(const timespec &time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+timespec Now() {
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now;
+}
+
+std::string Header(const std::string &port_name, const timespec &start) {
+    char date[64] = "";
+    const time_t wall = time(nullptr);
+    tm local {};
+    if (localtime_r(&wall, &local) != nullptr) strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local);
+    char clock[64];
+    std::snprintf(clock, sizeof clock, "%lld.%09ld s", static_cast<long long>(start.tv_sec), start.tv_nsec);
+
+    std::string text;
+    text += "$date\n\t" + std::string(date) + "\n$end\n";
+    text += "$version\n\tDDS port-line library, virtual port " + port_name + "\n$end\n";
+    text += "$comment\n\tTime 0 is the opening of " + port_name + ", at " + clock + " on the monotonic clock.\n$end\n";
+    text += "$timescale 1 us $end\n";
+    text += "$scope module " + port_name + " $end\n";
+    for (int line = 0; line < kLineCount; ++line) {
+        text += "$var wire 1 " + std::string(1, kLineCodes[line]) + " " + kLineNames[line] + " $end\n";
+    }
+    text += "$upscope $end\n$enddefinitions $end\n#0\n$dumpvars\n";
+    for (int line = 0; line < kLineCount; ++line) text += "0" + std::string(1, kLineCodes[line]) + "\n";
+    text += "$end\n";
+    return text;
+}
+
+class VcdPort final : public LinePort {
+public:
+    VcdPort(std::unique_ptr<OutputFile> file, const std::string &port_name, const timespec &start)
+        : file_(std::move(file)), start_(Nanoseconds(start)) {
+        file_->Write(Header(port_name, start));
+    }
+    ~VcdPort() override {
+        const std::int64_t now = Elapsed();
+        if (now > last_stamp_) file_->Write(Stamp(now));
+    }
+    VcdPort(const VcdPort &) = delete;
+    VcdPort &operator=(const VcdPort &) = delete;
+
+    void SetDtr(bool high) override { Change(kDtr, high); }
+    void SetRts(bool high) override { Change(kRts, high); }
+    void SetTxd(bool high) override { Change(kTxd, high); }
+
+private:
+    // Microseconds since the opening, rounded down: two changes a pause apart stay a pause apart.
+    std::int64_t Elapsed() const { return (Nanoseconds(Now()) - start_) / 1000; }
+
+    static std::string Stamp(std::int64_t time) { return "#" + std::to_string(time) + "\n"; }
+
+    // A call that leaves the level as it is records nothing.
+    void Change(Line line, bool high) {
+        if (levels_[line] == high) return;
+        levels_[line] = high;
+        const std::int64_t now = Elapsed();
+        std::string text;
+        if (now > last_stamp_) {
+            text = Stamp(now);
+            last_stamp_ = now;
+        }
+        text += high ? '1' : '0';
+        text += kLineCodes[line];
+        text += '\n';
+        file_->Write(text);
+    }
+
+    std::unique_ptr<OutputFile> file_;
+    std::int64_t start_;  // nanoseconds on the monotonic clock
+    std::int64_t last_stamp_ = 0;
+    bool levels_[kLineCount] = {false, false, false};
+};
+
+}  // namespace
+
+OpenResult OpenVcdPort(const std::string &path, const std::string &port_name) {
+    std::string failure;
+    std::unique_ptr<OutputFile> file = OutputFile::Open(path, OutputFile::Mode::kReplace, failure);
+    if (!file) return Failed(failure);
+    return Opened(std::make_unique<VcdPort>(std::move(file), port_name, Now()));
+}
+
+}  // namespace tirvo
