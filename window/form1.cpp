@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include <QCloseEvent>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -93,6 +94,12 @@ void NameForScreenReaders(Form1 &form) {
     form.Text2->setAccessibleName(form.CommandFreq2->text());
 }
 
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QStringLiteral(":/icons/dds-%1.png").arg(size));
+    return icon;
+}
+
 }  // namespace
 
 Form1::Form1(QWidget *parent)
@@ -116,6 +123,8 @@ Form1::Form1(QWidget *parent)
     setFixedSize(Twips(6525), Twips(3735));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
+    Q_INIT_RESOURCE(icons);
+    setWindowIcon(ProgramIcon());
     SetColours(*this);
     SetFont(*this);
     SetFocusOrder(*this);
