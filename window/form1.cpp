@@ -1,12 +1,16 @@
 #include "form1.h"
 
 #include <QCloseEvent>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <limits>
 
+#include "scroll_bar.h"
 #include "twips.h"
+#include "window_font.h"
 
 namespace {
 
@@ -18,18 +22,18 @@ Control *Place(Control *control, int left, int top, int width, int height) {
 
 QScrollBar *MakeScrollBar(QWidget *window, int top, int maximum, int arrow_step, int page_step,
                           int value) {
-    auto *bar = Place(new QScrollBar(Qt::Horizontal, window), 240, top, 5175, 255);
+    auto *bar = Place(new HorizontalScrollBar(window), 240, top, 5175, 255);
     bar->setRange(0, maximum);
     bar->setSingleStep(arrow_step);
     bar->setPageStep(page_step);
     bar->setValue(value);
-    // A dragged thumb reports its new value once, when it is released.
-    bar->setTracking(false);
     return bar;
 }
 
 QLabel *MakeLabel(QWidget *window, const char *caption, int left, int top, int width) {
-    return Place(new QLabel(QString::fromLatin1(caption), window), left, top, width, 255);
+    auto *label = Place(new QLabel(QString::fromLatin1(caption), window), left, top, width, 255);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
 }
 
 QPushButton *MakeButton(QWidget *window, const char *caption, int left, int top, int width) {
@@ -39,7 +43,61 @@ QPushButton *MakeButton(QWidget *window, const char *caption, int left, int top,
 }
 
 QLineEdit *MakeTextBox(QWidget *window, const char *text, int left, int top) {
-    return Place(new QLineEdit(QString::fromLatin1(text), window), left, top, 1095, 375);
+    auto *box = Place(new QLineEdit(window), left, top, 1095, 375);
+    box->setMaxLength(std::numeric_limits<int>::max());
+    box->setText(QString::fromLatin1(text));
+    return box;
+}
+
+// The window is white. The labels write black whatever the desktop's colours, since they stand on
+// that white: Label1 paints nothing behind its text, the legends paint their own white.
+void SetColours(Form1 &form) {
+    QPalette window = form.palette();
+    window.setColor(QPalette::Window, Qt::white);
+    form.setPalette(window);
+    form.setAutoFillBackground(true);
+
+    for (QLabel *label : {form.Label1, form.Label2, form.Label3, form.Label4}) {
+        QPalette colours = label->palette();
+        colours.setColor(QPalette::Window, Qt::white);
+        colours.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(colours);
+        label->setAutoFillBackground(label != form.Label1);
+    }
+}
+
+void SetFont(Form1 &form) {
+    std::vector<FixedCaption> captions;
+    for (QLabel *label : {form.Label1, form.Label2, form.Label3, form.Label4}) {
+        captions.push_back({label->text(), label->width()});
+    }
+    form.setFont(WindowFont(captions));
+}
+
+// Tab walks the scroll bars, buttons and text boxes in this order and wraps round; the labels
+// take no focus. The window opens with the focus on HScroll1.
+void SetFocusOrder(Form1 &form) {
+    QWidget *const order[] = {form.HScroll1,    form.CommandFreq1, form.Text1,       form.CommandFreq2,
+                              form.Text2,       form.CommandCOM1,  form.CommandCOM2, form.CommandCOM3,
+                              form.CommandCOM4, form.HScroll2,     form.HScroll3};
+    for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+    form.HScroll1->setFocus();
+}
+
+// Buttons and labels are read out by their captions and the text boxes by their texts; the scroll
+// bars take the names of their legends and the text boxes those of their buttons.
+void NameForScreenReaders(Form1 &form) {
+    form.HScroll1->setAccessibleName(form.Label2->text());
+    form.HScroll2->setAccessibleName(form.Label3->text());
+    form.HScroll3->setAccessibleName(form.Label4->text());
+    form.Text1->setAccessibleName(form.CommandFreq1->text());
+    form.Text2->setAccessibleName(form.CommandFreq2->text());
+}
+
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QStringLiteral(":/icons/dds-%1.png").arg(size));
+    return icon;
 }
 
 }  // namespace
@@ -63,6 +121,14 @@ Form1::Form1(QWidget *parent)
       Label4(MakeLabel(this, "2000 Hz", 5640, 1560, 735)) {
     setWindowTitle(QStringLiteral("DDS-Generator PALVEKOR"));
     setFixedSize(Twips(6525), Twips(3735));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    Q_INIT_RESOURCE(icons);
+    setWindowIcon(ProgramIcon());
+    SetColours(*this);
+    SetFont(*this);
+    SetFocusOrder(*this);
+    NameForScreenReaders(*this);
 
     connect(CommandCOM1, &QPushButton::clicked, this, [this] { SelectPort("COM1:"); });
     connect(CommandCOM2, &QPushButton::clicked, this, [this] { SelectPort("COM2:"); });

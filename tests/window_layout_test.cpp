@@ -1,0 +1,626 @@
+// The window as a person meets it: where each control stands, the font and colours, the focus
+// order, what keys and the mouse do to the controls and which events they raise, what a screen
+// reader finds, and a walk through the window that checks the words sent.
+#include <QAccessible>
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStyleOptionSlider>
+#include <QtTest>
+#include <fstream>
+#include <memory>
+
+#include "call_log.h"
+#include "form1.h"
+#include "message_box.h"
+#include "qtest_printing.h"
+
+using testsupport::DecodeWords;
+using testsupport::RecordingFile;
+
+namespace {
+
+enum class Kind { ScrollBar, Label, Button, TextBox };
+
+struct ControlRow {
+    const char *name;
+    Kind kind;
+    const char *caption;
+    int left, top, width, height;  // twips
+};
+
+// In focus order: a control's place here is its tab index.
+const ControlRow kControls[] = {
+    {"HScroll1", Kind::ScrollBar, "", 240, 600, 5175, 255},
+    {"Label1", Kind::Label, "100 kHz", 2400, 240, 1935, 255},
+    {"CommandFreq1", Kind::Button, "Freq 1", 120, 2160, 1215, 375},
+    {"Text1", Kind::TextBox, "100.000", 1560, 2160, 1095, 375},
+    {"CommandFreq2", Kind::Button, "Freq 2", 2760, 2160, 1215, 375},
+    {"Text2", Kind::TextBox, "200.000", 4200, 2160, 1095, 375},
+    {"CommandCOM1", Kind::Button, "COM1", 240, 3000, 735, 375},
+    {"CommandCOM2", Kind::Button, "COM2", 1440, 3000, 735, 375},
+    {"CommandCOM3", Kind::Button, "COM3", 2640, 3000, 735, 375},
+    {"CommandCOM4", Kind::Button, "COM4", 3840, 3000, 855, 375},
+    {"HScroll2", Kind::ScrollBar, "", 240, 1080, 5175, 255},
+    {"Label2", Kind::Label, "24 MHz", 5640, 600, 735, 255},
+    {"Label3", Kind::Label, "200 kHz", 5640, 1080, 735, 255},
+    {"HScroll3", Kind::ScrollBar, "", 240, 1560, 5175, 255},
+    {"Label4", Kind::Label, "2000 Hz", 5640, 1560, 735, 255},
+};
+
+QRect InPixels(const ControlRow &row) { return {row.left / 15, row.top / 15, row.width / 15, row.height / 15}; }
+
+QWidget *Control(Form1 &form, const QByteArray &name) {
+    const std::pair<const char *, QWidget *> controls[] = {
+        {"HScroll1", form.HScroll1},         {"Label1", form.Label1},           {"CommandFreq1", form.CommandFreq1},
+        {"Text1", form.Text1},               {"CommandFreq2", form.CommandFreq2}, {"Text2", form.Text2},
+        {"CommandCOM1", form.CommandCOM1},   {"CommandCOM2", form.CommandCOM2}, {"CommandCOM3", form.CommandCOM3},
+        {"CommandCOM4", form.CommandCOM4},   {"HScroll2", form.HScroll2},       {"Label2", form.Label2},
+        {"Label3", form.Label3},             {"HScroll3", form.HScroll3},       {"Label4", form.Label4},
+    };
+    for (const auto &[control_name, control] : controls) {
+        if (name == control_name) return control;
+    }
+    return nullptr;
+}
+
+QScrollBar *Bar(Form1 &form, const QByteArray &name) { return qobject_cast<QScrollBar *>(Control(form, name)); }
+
+// Where a part of a scroll bar (an arrow, the track on one side of the thumb, the thumb) is now.
+QPoint CentreOf(QScrollBar *bar, QStyle::SubControl part) {
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.subControls = QStyle::SC_All;
+    option.orientation = bar->orientation();
+    option.state |= QStyle::State_Horizontal;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
+}
+
+// Drags the thumb in small moves to `to_x` and releases it there. The Changes raised while the
+// thumb is held and the moves that the scroll bar saw are counted.
+struct Drag {
+    int changes_while_dragging = 0;
+    int moves_seen = 0;
+};
+Drag DragThumb(QScrollBar *bar, int to_x, QSignalSpy &changes) {
+    Drag drag;
+    QSignalSpy moved(bar, &QScrollBar::sliderMoved);
+    const auto before = changes.count();
+    const QPoint from = CentreOf(bar, QStyle::SC_ScrollBarSlider);
+    QTest::mousePress(bar, Qt::LeftButton, {}, from);
+    const int steps = 20;
+    for (int step = 1; step <= steps; ++step) {
+        QTest::mouseMove(bar, QPoint(from.x() + (to_x - from.x()) * step / steps, from.y()));
+        drag.changes_while_dragging = int(changes.count() - before);
+    }
+    drag.moves_seen = int(moved.count());
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(to_x, from.y()));
+    return drag;
+}
+
+// The calls that open a port and program 100 kHz there, after the old port is closed.
+std::vector<std::string> SwitchTo(const std::string &port) {
+    return {"CLOSECOM", "OPENCOM " + port, "DTR 0", "RTS 0", "TXD 0"};
+}
+const std::vector<std::uint16_t> kInit100 = {0xF800, 0x306E, 0x2112, 0x3283, 0x2300, 0x8000, 0xC000};
+
+std::vector<std::string> Head(const std::vector<std::string> &calls, std::size_t count) {
+    return {calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(std::min(count, calls.size()))};
+}
+std::vector<std::string> Tail(const std::vector<std::string> &calls, std::size_t from) {
+    return {calls.begin() + static_cast<std::ptrdiff_t>(std::min(from, calls.size())), calls.end()};
+}
+
+bool IsWhite(QRgb pixel) { return qRed(pixel) == 255 && qGreen(pixel) == 255 && qBlue(pixel) == 255; }
+int Brightness(QRgb pixel) { return qGray(pixel); }
+
+}  // namespace
+
+class WindowLayoutTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        recording = std::make_unique<RecordingFile>();
+        AnswerMessagesWith([path = recording->path()](const QString &text) {
+            std::ofstream(path, std::ios::app) << "MESSAGE " << text.toStdString() << "\n";
+        });
+        Open();
+    }
+
+    void cleanup() {
+        form.reset();
+        AnswerMessagesWith(nullptr);
+        recording.reset();
+    }
+
+    void theWindowHasItsTitleAndAFixedClientArea() {
+        QCOMPARE(form->windowTitle(), QStringLiteral("DDS-Generator PALVEKOR"));
+        QCOMPARE(form->size(), QSize(435, 249));
+        QCOMPARE(form->minimumSize(), form->maximumSize());
+        QVERIFY(!form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        form->resize(600, 400);
+        QCOMPARE(form->size(), QSize(435, 249));
+    }
+
+    void eachControlStandsInItsPlaceWithItsCaption_data() {
+        QTest::addColumn<int>("row");
+        for (int row = 0; row < int(std::size(kControls)); ++row) QTest::newRow(kControls[row].name) << row;
+    }
+    void eachControlStandsInItsPlaceWithItsCaption() {
+        QFETCH(int, row);
+        const ControlRow &expected = kControls[row];
+        QWidget *control = Control(*form, expected.name);
+        QVERIFY(control != nullptr);
+        QCOMPARE(control->geometry(), InPixels(expected));
+        QVERIFY(control->isVisible());
+        const QString caption = QString::fromLatin1(expected.caption);
+        switch (expected.kind) {
+            case Kind::ScrollBar:
+                QVERIFY(qobject_cast<QScrollBar *>(control) != nullptr);
+                QCOMPARE(qobject_cast<QScrollBar *>(control)->orientation(), Qt::Horizontal);
+                break;
+            case Kind::Label: {
+                auto *label = qobject_cast<QLabel *>(control);
+                QVERIFY(label != nullptr);
+                QCOMPARE(label->text(), caption);
+                QVERIFY(label->alignment() & Qt::AlignLeft);
+                QCOMPARE(label->frameShape(), QFrame::NoFrame);
+                break;
+            }
+            case Kind::Button: {
+                auto *button = qobject_cast<QPushButton *>(control);
+                QVERIFY(button != nullptr);
+                QCOMPARE(button->text(), caption);
+                QVERIFY(!button->isDefault());
+                QVERIFY(!button->autoDefault());
+                break;
+            }
+            case Kind::TextBox: {
+                auto *box = qobject_cast<QLineEdit *>(control);
+                QVERIFY(box != nullptr);
+                QCOMPARE(box->text(), caption);
+                QVERIFY(box->hasFrame());
+                QVERIFY(box->alignment() & Qt::AlignLeft);
+                QVERIFY(box->validator() == nullptr);
+                QVERIFY(box->inputMask().isEmpty());
+                break;
+            }
+        }
+    }
+
+    void noTwoControlsOverlapAndAllLieInTheClientArea() {
+        for (std::size_t a = 0; a < std::size(kControls); ++a) {
+            QVERIFY2(form->rect().contains(InPixels(kControls[a])), kControls[a].name);
+            for (std::size_t b = a + 1; b < std::size(kControls); ++b) {
+                const QRect first = Control(*form, kControls[a].name)->geometry();
+                const QRect second = Control(*form, kControls[b].name)->geometry();
+                QVERIFY2(!first.intersects(second),
+                         qPrintable(QStringLiteral("%1 and %2").arg(kControls[a].name, kControls[b].name)));
+            }
+        }
+    }
+
+    void theLayoutStaysWhateverTheCaptions() {
+        form->Label1->setText(QStringLiteral(" .666666666666667 kHz and some more words"));
+        form->Label2->setText(QString());
+        QCoreApplication::processEvents();
+        for (const ControlRow &row : kControls) QCOMPARE(Control(*form, row.name)->geometry(), InPixels(row));
+        QCOMPARE(form->size(), QSize(435, 249));
+    }
+
+    void scrollBarsHaveTheirRangesStepsAndStartValues_data() {
+        QTest::addColumn<QByteArray>("bar");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<int>("arrow");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("value");
+        QTest::newRow("HScroll1") << QByteArray("HScroll1") << 24000 << 10 << 100 << 0;
+        QTest::newRow("HScroll2") << QByteArray("HScroll2") << 200 << 1 << 10 << 100;
+        QTest::newRow("HScroll3") << QByteArray("HScroll3") << 2000 << 1 << 10 << 0;
+    }
+    void scrollBarsHaveTheirRangesStepsAndStartValues() {
+        QFETCH(QByteArray, bar);
+        QFETCH(int, maximum);
+        QFETCH(int, arrow);
+        QFETCH(int, page);
+        QFETCH(int, value);
+        QScrollBar *scroll = Bar(*form, bar);
+        QCOMPARE(scroll->minimum(), 0);
+        QCOMPARE(scroll->maximum(), maximum);
+        QCOMPARE(scroll->singleStep(), arrow);
+        QCOMPARE(scroll->pageStep(), page);
+        QCOMPARE(scroll->value(), value);
+    }
+
+    void everyControlUsesTheWindowsFont() {
+        const QFont font = form->font();
+        QCOMPARE(font.pointSizeF(), 8.25);
+        QCOMPARE(font.weight(), QFont::Bold);
+        QVERIFY(!font.italic() && !font.underline() && !font.strikeOut());
+        const QFontInfo resolved(font);
+        if (QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif"))) {
+            QCOMPARE(resolved.family(), QStringLiteral("MS Sans Serif"));
+        } else {
+            QCOMPARE(resolved.family(), QFontInfo(QFont(QStringLiteral("sans-serif"))).family());
+        }
+        QVERIFY(resolved.bold());
+        QVERIFY(!resolved.fixedPitch());
+        for (const ControlRow &row : kControls) {
+            QWidget *control = Control(*form, row.name);
+            QVERIFY2(!control->testAttribute(Qt::WA_SetFont), row.name);
+            QCOMPARE(control->font(), font);
+        }
+    }
+
+    // What a control leaves for its caption: labels all their width; buttons and text boxes less
+    // the style's margins and frame.
+    void everyCaptionFitsItsControl_data() {
+        QTest::addColumn<QByteArray>("name");
+        for (const ControlRow &row : kControls) {
+            if (row.kind != Kind::ScrollBar) QTest::newRow(row.name) << QByteArray(row.name);
+        }
+    }
+    void everyCaptionFitsItsControl() {
+        QFETCH(QByteArray, name);
+        QWidget *control = Control(*form, name);
+        const QStyle *style = control->style();
+        QString caption;
+        int room = control->width();
+        if (auto *label = qobject_cast<QLabel *>(control)) {
+            caption = label->text();
+        } else if (auto *button = qobject_cast<QPushButton *>(control)) {
+            caption = button->text();
+            room -= 2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, control);
+        } else if (auto *box = qobject_cast<QLineEdit *>(control)) {
+            caption = box->text();
+            room -= 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, control) + 4;
+        }
+        const int needed = QFontMetrics(control->font()).horizontalAdvance(caption);
+        QVERIFY2(needed <= room, qPrintable(QStringLiteral("%1 needs %2 of %3 pixels").arg(caption).arg(needed).arg(room)));
+    }
+
+    // Label1 paints nothing behind its text and the legends paint white of their own: a window of
+    // another colour shows through Label1 only. Whatever the desktop's colours, the labels write
+    // dark text on white.
+    void labelsWriteDarkTextOnWhite_data() {
+        QTest::addColumn<bool>("dark_scheme");
+        QTest::newRow("the desktop's colours") << false;
+        QTest::newRow("a dark colour scheme") << true;
+    }
+    void labelsWriteDarkTextOnWhite() {
+        QFETCH(bool, dark_scheme);
+        const QPalette saved = QApplication::palette();
+        if (dark_scheme) {
+            QPalette dark;
+            for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button}) dark.setColor(role, QColor(30, 30, 30));
+            for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) dark.setColor(role, Qt::white);
+            QApplication::setPalette(dark);
+            Open();
+        }
+        const QImage window = form->grab().toImage();
+        QApplication::setPalette(saved);
+        for (QLabel *label : {form->Label1, form->Label2, form->Label3, form->Label4}) {
+            const QImage area = window.copy(label->geometry());
+            QVERIFY2(IsWhite(area.pixel(0, 0)) && IsWhite(area.pixel(area.width() - 1, area.height() - 1)),
+                     qPrintable(label->text()));
+            int darkest = 255;
+            for (int y = 0; y < area.height(); ++y) {
+                for (int x = 0; x < area.width(); ++x) darkest = std::min(darkest, Brightness(area.pixel(x, y)));
+            }
+            QVERIFY2(darkest < 64, qPrintable(label->text()));
+        }
+    }
+
+    void label1LetsTheWindowShowThroughAndTheLegendsAreOpaqueWhite() {
+        QPalette coloured = form->palette();
+        coloured.setColor(QPalette::Window, QColor(255, 0, 0));
+        form->setPalette(coloured);
+        const QImage window = form->grab().toImage();
+        QCOMPARE(QColor(window.pixel(form->Label1->geometry().topLeft())), QColor(255, 0, 0));
+        for (QLabel *legend : {form->Label2, form->Label3, form->Label4}) {
+            QCOMPARE(QColor(window.pixel(legend->geometry().topLeft())), QColor(Qt::white));
+        }
+        QCOMPARE(QColor(window.pixel(0, 0)), QColor(255, 0, 0));
+    }
+
+    void focusStartsOnHScroll1AndTabWalksTheOrderRoundAndBack() {
+        QCOMPARE(QApplication::focusWidget(), form->HScroll1);
+        QList<QWidget *> order;
+        for (const ControlRow &row : kControls) {
+            if (row.kind != Kind::Label) order.append(Control(*form, row.name));
+        }
+        for (int step = 1; step <= order.size(); ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), order[step % order.size()]);
+        }
+        for (int step = order.size() - 1; step >= 0; --step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            QCOMPARE(QApplication::focusWidget(), order[step]);
+        }
+    }
+
+    void aFocusedScrollBarShowsItsFocus() {
+        const QImage focused = form->HScroll1->grab().toImage();
+        form->Text1->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(QApplication::focusWidget(), form->Text1);
+        QVERIFY(form->HScroll1->grab().toImage() != focused);
+    }
+
+    void keysMoveTheFocusedScrollBarByItsSteps_data() {
+        QTest::addColumn<QByteArray>("bar");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("HScroll1 Right") << QByteArray("HScroll1") << int(Qt::Key_Right) << 1000 << 1010;
+        QTest::newRow("HScroll1 Down") << QByteArray("HScroll1") << int(Qt::Key_Down) << 1000 << 1010;
+        QTest::newRow("HScroll1 Left") << QByteArray("HScroll1") << int(Qt::Key_Left) << 1000 << 990;
+        QTest::newRow("HScroll1 Up") << QByteArray("HScroll1") << int(Qt::Key_Up) << 1000 << 990;
+        QTest::newRow("HScroll1 Page Down") << QByteArray("HScroll1") << int(Qt::Key_PageDown) << 1000 << 1100;
+        QTest::newRow("HScroll1 Page Up") << QByteArray("HScroll1") << int(Qt::Key_PageUp) << 1000 << 900;
+        QTest::newRow("HScroll1 Home") << QByteArray("HScroll1") << int(Qt::Key_Home) << 1000 << 0;
+        QTest::newRow("HScroll1 End") << QByteArray("HScroll1") << int(Qt::Key_End) << 1000 << 24000;
+        QTest::newRow("HScroll1 Left at the start") << QByteArray("HScroll1") << int(Qt::Key_Left) << 0 << 0;
+        QTest::newRow("HScroll1 Page Down near the end") << QByteArray("HScroll1") << int(Qt::Key_PageDown) << 23950 << 24000;
+        QTest::newRow("HScroll2 Right") << QByteArray("HScroll2") << int(Qt::Key_Right) << 100 << 101;
+        QTest::newRow("HScroll2 Page Up") << QByteArray("HScroll2") << int(Qt::Key_PageUp) << 100 << 90;
+        QTest::newRow("HScroll3 Right") << QByteArray("HScroll3") << int(Qt::Key_Right) << 0 << 1;
+        QTest::newRow("HScroll3 Page Down") << QByteArray("HScroll3") << int(Qt::Key_PageDown) << 0 << 10;
+        QTest::newRow("HScroll3 End at the end") << QByteArray("HScroll3") << int(Qt::Key_End) << 2000 << 2000;
+    }
+    void keysMoveTheFocusedScrollBarByItsSteps() {
+        QFETCH(QByteArray, bar);
+        QFETCH(int, key);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QScrollBar *scroll = Bar(*form, bar);
+        scroll->setValue(from);
+        scroll->setFocus(Qt::TabFocusReason);
+        QSignalSpy changes(scroll, &QScrollBar::valueChanged);
+        QTest::keyClick(scroll, Qt::Key(key));
+        QCOMPARE(scroll->value(), to);
+        QCOMPARE(changes.count(), from == to ? 0 : 1);
+    }
+
+    void clicksOnArrowsAndTrackMoveByOneStep_data() {
+        QTest::addColumn<QByteArray>("bar");
+        QTest::addColumn<int>("part");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("HScroll3 right arrow") << QByteArray("HScroll3") << int(QStyle::SC_ScrollBarAddLine) << 0 << 1;
+        QTest::newRow("HScroll3 left arrow") << QByteArray("HScroll3") << int(QStyle::SC_ScrollBarSubLine) << 5 << 4;
+        QTest::newRow("HScroll2 track right") << QByteArray("HScroll2") << int(QStyle::SC_ScrollBarAddPage) << 100 << 110;
+        QTest::newRow("HScroll2 track left") << QByteArray("HScroll2") << int(QStyle::SC_ScrollBarSubPage) << 100 << 90;
+        QTest::newRow("HScroll1 right arrow") << QByteArray("HScroll1") << int(QStyle::SC_ScrollBarAddLine) << 0 << 10;
+        QTest::newRow("HScroll1 track right") << QByteArray("HScroll1") << int(QStyle::SC_ScrollBarAddPage) << 0 << 100;
+        QTest::newRow("HScroll1 left arrow at the start") << QByteArray("HScroll1") << int(QStyle::SC_ScrollBarSubLine) << 0 << 0;
+    }
+    void clicksOnArrowsAndTrackMoveByOneStep() {
+        QFETCH(QByteArray, bar);
+        QFETCH(int, part);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QScrollBar *scroll = Bar(*form, bar);
+        scroll->setValue(from);
+        QSignalSpy changes(scroll, &QScrollBar::valueChanged);
+        QTest::mouseClick(scroll, Qt::LeftButton, {}, CentreOf(scroll, QStyle::SubControl(part)));
+        QCOMPARE(scroll->value(), to);
+        QCOMPARE(changes.count(), from == to ? 0 : 1);
+        QCOMPARE(QApplication::focusWidget(), scroll);
+    }
+
+    void aDragRaisesOneChangeAtRelease_data() {
+        QTest::addColumn<QByteArray>("bar");
+        QTest::addColumn<bool>("rightwards");
+        QTest::newRow("HScroll1 to the right end") << QByteArray("HScroll1") << true;
+        QTest::newRow("HScroll2 to the left end") << QByteArray("HScroll2") << false;
+        QTest::newRow("HScroll3 to the right end") << QByteArray("HScroll3") << true;
+    }
+    void aDragRaisesOneChangeAtRelease() {
+        QFETCH(QByteArray, bar);
+        QFETCH(bool, rightwards);
+        QScrollBar *scroll = Bar(*form, bar);
+        QSignalSpy changes(scroll, &QScrollBar::valueChanged);
+        const Drag drag = DragThumb(scroll, rightwards ? scroll->width() + 20 : -20, changes);
+        QVERIFY(drag.moves_seen > 1);
+        QCOMPARE(drag.changes_while_dragging, 0);
+        const int end = rightwards ? scroll->maximum() : scroll->minimum();
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes.first().first().toInt(), end);
+        QCOMPARE(scroll->value(), end);
+    }
+
+    // Typing in a text box, Enter and Escape included, sets nothing off: no button, no slider and
+    // no call of the port-line library.
+    void typingInATextBoxDoesNothing_data() {
+        QTest::addColumn<QByteArray>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Text1 a number and a unit") << QByteArray("Text1") << "12.5kHz" << 0 << "12.5kHz";
+        QTest::newRow("Text2 no number") << QByteArray("Text2") << "abc" << 0 << "abc";
+        QTest::newRow("Text1 Enter") << QByteArray("Text1") << "300" << int(Qt::Key_Return) << "300";
+        QTest::newRow("Text2 keypad Enter") << QByteArray("Text2") << "300" << int(Qt::Key_Enter) << "300";
+        QTest::newRow("Text1 Escape") << QByteArray("Text1") << "300" << int(Qt::Key_Escape) << "300";
+    }
+    void typingInATextBoxDoesNothing() {
+        QFETCH(QByteArray, box);
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        auto *edit = qobject_cast<QLineEdit *>(Control(*form, box));
+        std::vector<std::unique_ptr<QSignalSpy>> spies;
+        for (QPushButton *button : Buttons()) spies.push_back(std::make_unique<QSignalSpy>(button, &QPushButton::clicked));
+        for (QScrollBar *bar : {form->HScroll1, form->HScroll2, form->HScroll3}) {
+            spies.push_back(std::make_unique<QSignalSpy>(bar, &QScrollBar::valueChanged));
+        }
+        recording->Clear();
+
+        edit->setFocus(Qt::TabFocusReason);
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        if (key != 0) QTest::keyClick(edit, Qt::Key(key));
+
+        QCOMPARE(edit->text(), text);
+        for (const auto &spy : spies) QCOMPARE(spy->count(), 0);
+        QCOMPARE(recording->Calls(), std::vector<std::string>{});
+        QCOMPARE(form->Label1->text(), QStringLiteral("100 kHz"));
+        QCOMPARE(QApplication::focusWidget(), edit);
+    }
+
+    void aTextBoxTakesATextOfAnyLength() {
+        const QString text(40000, QLatin1Char('7'));
+        form->Text1->selectAll();
+        form->Text1->insert(text);
+        QCOMPARE(form->Text1->text(), text);
+    }
+
+    void spaceOnAFocusedButtonIsAClick_data() {
+        QTest::addColumn<QByteArray>("button");
+        for (const ControlRow &row : kControls) {
+            if (row.kind == Kind::Button) QTest::newRow(row.name) << QByteArray(row.name);
+        }
+    }
+    void spaceOnAFocusedButtonIsAClick() {
+        QFETCH(QByteArray, button);
+        auto *pressed = qobject_cast<QPushButton *>(Control(*form, button));
+        QSignalSpy clicks(pressed, &QPushButton::clicked);
+        pressed->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(pressed, Qt::Key_Space);
+        QCOMPARE(clicks.count(), 1);
+    }
+
+    void aScreenReaderFindsEveryControl_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("spoken");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("HScroll1") << QByteArray("HScroll1") << int(QAccessible::ScrollBar) << "24 MHz" << "0";
+        QTest::newRow("HScroll2") << QByteArray("HScroll2") << int(QAccessible::ScrollBar) << "200 kHz" << "100";
+        QTest::newRow("HScroll3") << QByteArray("HScroll3") << int(QAccessible::ScrollBar) << "2000 Hz" << "0";
+        QTest::newRow("Label1") << QByteArray("Label1") << int(QAccessible::StaticText) << "100 kHz" << "";
+        QTest::newRow("Label2") << QByteArray("Label2") << int(QAccessible::StaticText) << "24 MHz" << "";
+        QTest::newRow("Label3") << QByteArray("Label3") << int(QAccessible::StaticText) << "200 kHz" << "";
+        QTest::newRow("Label4") << QByteArray("Label4") << int(QAccessible::StaticText) << "2000 Hz" << "";
+        QTest::newRow("Text1") << QByteArray("Text1") << int(QAccessible::EditableText) << "Freq 1" << "100.000";
+        QTest::newRow("Text2") << QByteArray("Text2") << int(QAccessible::EditableText) << "Freq 2" << "200.000";
+        for (const ControlRow &row : kControls) {
+            if (row.kind == Kind::Button) {
+                QTest::newRow(row.name) << QByteArray(row.name) << int(QAccessible::Button) << row.caption << "";
+            }
+        }
+    }
+    void aScreenReaderFindsEveryControl() {
+        QFETCH(QByteArray, name);
+        QFETCH(int, role);
+        QFETCH(QString, spoken);
+        QFETCH(QString, value);
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(form.get());
+        QAccessibleInterface *control = QAccessible::queryAccessibleInterface(Control(*form, name));
+        QVERIFY(window != nullptr && control != nullptr);
+        QVERIFY(window->indexOfChild(control) >= 0);
+        QCOMPARE(int(control->role()), role);
+        QCOMPARE(control->text(QAccessible::Name), spoken);
+        if (control->valueInterface() != nullptr) {
+            QCOMPARE(control->valueInterface()->currentValue().toString(), value);
+        } else if (!value.isEmpty()) {
+            QCOMPARE(control->text(QAccessible::Value), value);
+        }
+    }
+
+    void aScreenReaderHearsTheNewValue() {
+        QTest::keyClick(form->HScroll1, Qt::Key_PageDown);
+        form->Label1->setText(QStringLiteral(" 200 kHz"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(form->HScroll1)->valueInterface()->currentValue().toInt(), 100);
+        QCOMPARE(QAccessible::queryAccessibleInterface(form->Label1)->text(QAccessible::Name), QStringLiteral(" 200 kHz"));
+    }
+
+    // A person at the keyboard and the mouse: port buttons by Space and by click, then each
+    // slider by keys, by its arrows and track, and by dragging its thumb.
+    void walkingThroughTheWindow() {
+        QSignalSpy coarse(form->HScroll1, &QScrollBar::valueChanged);
+        QSignalSpy medium(form->HScroll2, &QScrollBar::valueChanged);
+        QSignalSpy fine(form->HScroll3, &QScrollBar::valueChanged);
+        QCOMPARE(QApplication::focusWidget(), form->HScroll1);
+        QCOMPARE(form->Label1->text(), QStringLiteral("100 kHz"));
+
+        recording->Clear();
+        Tab(7);
+        QCOMPARE(QApplication::focusWidget(), form->CommandCOM3);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        ExpectSwitchTo("COM3:");
+
+        recording->Clear();
+        QTest::mouseClick(form->CommandCOM2, Qt::LeftButton);
+        ExpectSwitchTo("COM2:");
+        QCOMPARE(form->Frequency, 100.0);
+        QCOMPARE(form->Label1->text(), QStringLiteral("100 kHz"));
+
+        Tab(3);
+        QCOMPARE(QApplication::focusWidget(), form->HScroll2);
+        QTest::keyClick(form->HScroll2, Qt::Key_Right);
+        QTest::mouseClick(form->HScroll2, Qt::LeftButton, {}, CentreOf(form->HScroll2, QStyle::SC_ScrollBarAddPage));
+        QCOMPARE(form->HScroll2->value(), 111);
+        QCOMPARE(medium.count(), 2);
+
+        Tab(1);
+        QTest::keyClick(form->HScroll3, Qt::Key_End);
+        QTest::mouseClick(form->HScroll3, Qt::LeftButton, {}, CentreOf(form->HScroll3, QStyle::SC_ScrollBarSubLine));
+        QCOMPARE(form->HScroll3->value(), 1999);
+        QCOMPARE(fine.count(), 2);
+
+        Tab(1);
+        QCOMPARE(QApplication::focusWidget(), form->HScroll1);
+        QTest::keyClick(form->HScroll1, Qt::Key_PageDown);
+        QCOMPARE(coarse.count(), 1);
+        const Drag drag = DragThumb(form->HScroll1, form->HScroll1->width() / 2, coarse);
+        QCOMPARE(drag.changes_while_dragging, 0);
+        QCOMPARE(coarse.count(), 2);
+        QVERIFY(form->HScroll1->value() > 100);
+        QCOMPARE(coarse.last().first().toInt(), form->HScroll1->value());
+        QCOMPARE(QApplication::focusWidget(), form->HScroll1);
+    }
+
+private:
+    void Open() {
+        form.reset();
+        form = std::make_unique<Form1>();
+        form->Load();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    std::vector<QPushButton *> Buttons() const {
+        return {form->CommandFreq1, form->CommandFreq2, form->CommandCOM1,
+                form->CommandCOM2,  form->CommandCOM3,  form->CommandCOM4};
+    }
+
+    static void Tab(int times) {
+        for (int i = 0; i < times; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+
+    void ExpectSwitchTo(const std::string &port) {
+        const auto calls = recording->Calls();
+        const auto switching = SwitchTo(port);
+        QCOMPARE(Head(calls, switching.size()), switching);
+        const auto decoded = DecodeWords(Tail(calls, switching.size()));
+        QCOMPARE(decoded.words, kInit100);
+        QVERIFY(decoded.faults.empty());
+    }
+
+    std::unique_ptr<RecordingFile> recording;
+    std::unique_ptr<Form1> form;
+};
+
+QTEST_MAIN(WindowLayoutTest)
+#include "window_layout_test.moc"
