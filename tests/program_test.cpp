@@ -1,56 +1,29 @@
 // The program dds started as a user starts it, ended by a termination signal.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <map>
 #include <thread>
 
 #include "call_log.h"
+#include "program_process.h"
 #include "pseudo_terminal.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Starts dds with the given environment added to this one.
-pid_t StartProgram(const std::map<std::string, std::string> &environment) {
-    const pid_t child = fork();
-    if (child == 0) {
-        for (const auto &[name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-        execl(DDS_PROGRAM, DDS_PROGRAM, static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    return child;
-}
-
-int StopProgram(pid_t child) {
-    kill(child, SIGTERM);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return status;
-}
-
-template <typename Condition>
-bool WaitFor(Condition condition) {
-    for (auto waited = 0ms; waited < 20s; waited += 10ms) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return false;
-}
+using testsupport::RunningProgram;
+using testsupport::WaitFor;
 
 constexpr std::size_t kStartUpCalls = 4 + 476 + 357;
 
 TEST(Program, StartsUpOnCom1AndClosesThePortWhenAskedToEnd) {
     testsupport::RecordingFile recording;
     unsetenv("TIRVO_RECORD_FAIL");
-    const pid_t program = StartProgram({{"LD_LIBRARY_PATH", RECORDING_DIR}});
+    RunningProgram program(DDS_PROGRAM, {{"LD_LIBRARY_PATH", RECORDING_DIR}});
     ASSERT_TRUE(WaitFor([&] { return recording.Calls().size() >= kStartUpCalls; }));
     std::this_thread::sleep_for(100ms);
-    const int status = StopProgram(program);
+    const int status = program.Stop();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
 
@@ -67,10 +40,10 @@ TEST(Program, StartsUpOnCom1AndClosesThePortWhenAskedToEnd) {
 
 TEST(Program, FindsItsOwnLibraryBesideItAndDrivesTheRealPort) {
     testsupport::PseudoTerminal terminal;
-    const pid_t program = StartProgram({{"TIRVO_COM1", terminal.device()}});
+    RunningProgram program(DDS_PROGRAM, {{"TIRVO_COM1", terminal.device()}});
     EXPECT_TRUE(WaitFor([&] { return terminal.Locked(); }));
     EXPECT_TRUE(terminal.CarrierIgnored());
-    const int status = StopProgram(program);
+    const int status = program.Stop();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_FALSE(terminal.Locked());

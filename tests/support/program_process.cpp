@@ -27,7 +27,12 @@ int RunningProgram::Stop() {
     int status = 0;
     if (pid_ <= 0) return status;
     kill(pid_, SIGTERM);
-    waitpid(pid_, &status, 0);
+    // A program that does not end within the time is killed, so a test never hangs on it.
+    const bool ended = WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; });
+    if (!ended) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+    }
     pid_ = -1;
     return status;
 }

@@ -19,7 +19,7 @@ public:
     RunningProgram(const RunningProgram &) = delete;
     RunningProgram &operator=(const RunningProgram &) = delete;
 
-    // Sends SIGTERM and gives the wait status.
+    // Sends SIGTERM and gives the wait status; kills the program if it has not ended within 20 s.
     int Stop();
 
 private:

@@ -11,12 +11,12 @@
 namespace testsupport {
 
 PseudoTerminal::PseudoTerminal() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
         throw std::runtime_error("cannot create a pseudo-terminal");
     }
     device_ = ptsname(master_);
-    observer_ = open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    observer_ = open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     termios settings {};
     tcgetattr(observer_, &settings);
     settings.c_cflag &= ~CLOCAL;
@@ -46,7 +46,7 @@ bool PseudoTerminal::Exclusive() const {
 }
 
 bool PseudoTerminal::Locked() const {
-    const int fd = open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    const int fd = open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return true;
     const bool locked = flock(fd, LOCK_EX | LOCK_NB) != 0;
     close(fd);
