@@ -211,3 +211,16 @@ TEST(NumberTextRoundTrip, ReadsBackAsTheNumberWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// Found by the number fuzzer: at the top of the double range, fifteen digits round up past the
+// largest double, so the text written for it reads back as an infinity (a preset that is refused).
+TEST(NumberTextRoundTrip, TheLargestDoublesWriteATextBeyondTheRange) {
+    const double largest = std::numeric_limits<double>::max();
+    EXPECT_EQ(NumberText(largest), " 1.79769313486232E+308");
+    EXPECT_EQ(LeadingNumber(NumberText(largest)), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(LeadingNumber(NumberText(-largest)), -std::numeric_limits<double>::infinity());
+}
+
+}  // namespace

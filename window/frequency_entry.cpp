@@ -7,16 +7,9 @@
 #include "form1.h"
 #include "message_box.h"
 #include "number_text.h"
+#include "preset_range.h"
 
 namespace {
-
-// Presets are taken from 0 up to, not including, this: the tuning word of 25000 kHz, half the
-// master clock, no longer fits, and a negative frequency gives words that address the wrong
-// register of the chip.
-constexpr double kPresetLimitKhz = 25000;
-
-// Infinities and NaN fail the test as well.
-bool PresetInRange(double kilohertz) { return kilohertz >= 0 && kilohertz < kPresetLimitKhz; }
 
 // The common end of both ways: the stored value is shown, then sent.
 void ShowAndSend(Form1 &window) {

@@ -1,0 +1,9 @@
+// Which preset frequencies the window takes: from 0 up to, not including, 25000 kHz. The tuning
+// word of 25000 kHz, half the master clock, no longer fits, and a negative frequency gives words
+// that address the wrong register of the chip.
+#pragma once
+
+constexpr double kPresetLimitKhz = 25000;
+
+// Infinities and NaN fail the test as well.
+constexpr bool PresetInRange(double kilohertz) { return kilohertz >= 0 && kilohertz < kPresetLimitKhz; }
