@@ -1,8 +1,14 @@
 // The program dds started as a user starts it, ended by a termination signal.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "call_log.h"
@@ -14,18 +20,55 @@ namespace {
 using namespace std::chrono_literals;
 using testsupport::RunningProgram;
 using testsupport::WaitFor;
+namespace fs = std::filesystem;
 
 constexpr std::size_t kStartUpCalls = 4 + 476 + 357;
 
-TEST(Program, StartsUpOnCom1AndClosesThePortWhenAskedToEnd) {
+std::string ReadFile(const fs::path &path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::size_t Occurrences(const std::string &text, const std::string &part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+void ExpectEndedNormally(int status) {
+    ASSERT_TRUE(WIFEXITED(status)) << "wait status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A folder of the test's own, removed afterwards, holding the program's standard error.
+class ProgramRun : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("dds-program-" + std::to_string(getpid()) + "-" +
+                                               testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        unsetenv("TIRVO_RECORD_FAIL");
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string ErrorFile() const { return (folder_ / "stderr").string(); }
+    std::string Errors() const { return ReadFile(folder_ / "stderr"); }
+    bool ErrorsSay(const std::string &part) const { return Errors().find(part) != std::string::npos; }
+
+    fs::path folder_;
+};
+
+class EndedBySignal : public ProgramRun, public testing::WithParamInterface<int> {};
+
+TEST_P(EndedBySignal, StartsUpOnCom1AndClosesThePortOnce) {
     testsupport::RecordingFile recording;
-    unsetenv("TIRVO_RECORD_FAIL");
     RunningProgram program(DDS_PROGRAM, {{"LD_LIBRARY_PATH", RECORDING_DIR}});
     ASSERT_TRUE(WaitFor([&] { return recording.Calls().size() >= kStartUpCalls; }));
     std::this_thread::sleep_for(100ms);
-    const int status = program.Stop();
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ExpectEndedNormally(program.Stop(GetParam()));
 
     const std::vector<std::string> calls = recording.Calls();
     ASSERT_EQ(calls.size(), kStartUpCalls + 1);
@@ -38,16 +81,61 @@ TEST(Program, StartsUpOnCom1AndClosesThePortWhenAskedToEnd) {
     EXPECT_EQ(calls.back(), "CLOSECOM");
 }
 
-TEST(Program, FindsItsOwnLibraryBesideItAndDrivesTheRealPort) {
+INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const testing::TestParamInfo<int> &info) { return std::string(sigabbrev_np(info.param)); });
+
+TEST_F(ProgramRun, FindsItsOwnLibraryBesideItAndGivesThePortBackAtTheEnd) {
     testsupport::PseudoTerminal terminal;
     RunningProgram program(DDS_PROGRAM, {{"TIRVO_COM1", terminal.device()}});
     EXPECT_TRUE(WaitFor([&] { return terminal.Locked(); }));
     EXPECT_TRUE(terminal.CarrierIgnored());
-    const int status = program.Stop();
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ExpectEndedNormally(program.Stop());
     EXPECT_FALSE(terminal.Locked());
     EXPECT_FALSE(terminal.CarrierIgnored());
+}
+
+// A copy of the program with no library beside it, started in a folder that holds one: the
+// current folder is never searched, the loss is told once, and the program still ends cleanly.
+TEST_F(ProgramRun, WithoutItsLibraryItSaysSoOnceAndGoesOn) {
+    const fs::path copy = folder_ / "dds";
+    fs::copy_file(DDS_PROGRAM, copy);
+    testsupport::RecordingFile recording;
+    RunningProgram program(copy.string(), {}, ErrorFile(), RECORDING_DIR);
+    ASSERT_TRUE(WaitFor([&] { return ErrorsSay("libTIRVO.so"); })) << Errors();
+    ExpectEndedNormally(program.Stop());
+
+    const std::string errors = Errors();
+    EXPECT_EQ(Occurrences(errors, "DDS: The port-line library TIRVO (libTIRVO.so) could not be loaded"), 1u) << errors;
+    EXPECT_EQ(Occurrences(errors, "cannot open shared object file"), 1u) << errors;
+    EXPECT_EQ(Occurrences(errors, "DDS: COM Interface Error"), 1u) << errors;
+    EXPECT_TRUE(recording.Calls().empty());
+}
+
+TEST_F(ProgramRun, AMissingOperationIsToldOnceByName) {
+    RunningProgram program(DDS_PROGRAM, {{"LD_LIBRARY_PATH", PARTIAL_DIR}}, ErrorFile());
+    ASSERT_TRUE(WaitFor([&] { return ErrorsSay("DELAY"); })) << Errors();
+    ExpectEndedNormally(program.Stop());
+
+    const std::string errors = Errors();
+    EXPECT_EQ(Occurrences(errors, "DDS: The operation DELAY is missing"), 1u) << errors;
+    // told when the window closes
+    EXPECT_EQ(Occurrences(errors, "DDS: The operation CLOSECOM is missing"), 1u) << errors;
+    EXPECT_EQ(Occurrences(errors, "COM Interface Error"), 0u) << errors;
+}
+
+TEST_F(ProgramRun, APortThatAnotherProgramHoldsGivesTheReasonThenTheMessage) {
+    testsupport::PseudoTerminal terminal;
+    const int other_program = open(terminal.device().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_EQ(flock(other_program, LOCK_EX | LOCK_NB), 0);
+    RunningProgram program(DDS_PROGRAM, {{"TIRVO_COM1", terminal.device()}}, ErrorFile());
+    ASSERT_TRUE(WaitFor([&] { return ErrorsSay("COM Interface Error"); })) << Errors();
+    ExpectEndedNormally(program.Stop());
+    close(other_program);
+
+    const std::string errors = Errors();
+    const auto reason = errors.find("TIRVO: cannot open COM1: " + terminal.device());
+    ASSERT_NE(reason, std::string::npos) << errors;
+    EXPECT_LT(reason, errors.find("DDS: COM Interface Error")) << errors;
 }
 
 }  // namespace

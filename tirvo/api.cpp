@@ -16,8 +16,9 @@ namespace {
 std::unique_ptr<tirvo::LinePort> open_port;
 
 void ReportFailure(const char *name, const std::string &reason) {
-    std::fprintf(stderr, "TIRVO: cannot open %s: %s\n", name == nullptr ? "(no name)" : name,
-                 reason.c_str());
+    std::string port = name == nullptr ? "(no name)" : name;
+    if (!port.empty() && port.back() == ':') port.pop_back();
+    std::fprintf(stderr, "TIRVO: cannot open %s: %s\n", port.c_str(), reason.c_str());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QSocketNotifier>
 #include <QWidget>
 #include <csignal>
@@ -11,6 +12,7 @@
 namespace {
 
 int signal_pipe[2] = {-1, -1};
+bool termination_requested = false;
 
 // Only async-signal-safe work here: the event loop does the rest.
 extern "C" void WakeEventLoop(int) {
@@ -38,6 +40,10 @@ void CloseOnTerminationSignals(QWidget *window) {
         char bytes[16];
         while (read(signal_pipe[1], bytes, sizeof bytes) > 0) {
         }
-        window->close();
+        termination_requested = true;
+        if (QWidget *message = QApplication::activeModalWidget()) message->close();
+        if (window->isVisible()) window->close();
     });
 }
+
+bool TerminationRequested() { return termination_requested; }

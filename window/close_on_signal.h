@@ -1,11 +1,16 @@
-// Closes the window when the program is asked to end by SIGTERM, SIGINT or SIGHUP (a shutdown,
-// a logout, Ctrl+C in the terminal), so the port is closed as on a normal exit.
+// Ends the program when it is asked to by SIGTERM, SIGINT or SIGHUP (a shutdown, a logout,
+// Ctrl+C in the terminal) the way the window's close button does, so the port is closed and
+// gets its settings back.
 #pragma once
 
 class QWidget;
 
-// Catches the signals from here on; one that arrives before the window is shown is kept.
+// Catches the signals from here on; one that arrives before the event loop runs is kept.
 void CatchTerminationSignals();
 
-// Closes `window` for each signal caught, from the next turn of the event loop on.
+// From the next turn of an event loop on, a signal closes any message box that is open and the
+// window, if it is shown; a window not yet shown is left for the caller to close.
 void CloseOnTerminationSignals(QWidget *window);
+
+// Whether a termination signal has been handled: no further message boxes are shown then.
+bool TerminationRequested();

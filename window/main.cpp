@@ -11,8 +11,13 @@ int main(int argc, char *argv[]) {
         [](const std::string &message) { ShowMessage(nullptr, QString::fromStdString(message)); });
 
     Form1 form;
-    form.Load();
-    form.show();
     CloseOnTerminationSignals(&form);
+    form.Load();
+    // Asked to end while a start-up message was open: the window is never shown.
+    if (TerminationRequested()) {
+        form.close();
+        return 0;
+    }
+    form.show();
     return application.exec();
 }

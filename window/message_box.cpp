@@ -1,6 +1,9 @@
 #include "message_box.h"
 
 #include <QMessageBox>
+#include <cstdio>
+
+#include "close_on_signal.h"
 
 namespace {
 
@@ -12,6 +15,9 @@ MessageAnswer &Answer() {
 }  // namespace
 
 void ShowMessage(QWidget *parent, const QString &text) {
+    // Also on standard error, where a desktop session keeps it and a terminal shows it.
+    std::fprintf(stderr, "DDS: %s\n", text.toLocal8Bit().constData());
+    if (TerminationRequested()) return;
     if (Answer()) {
         Answer()(text);
         return;

@@ -1,4 +1,5 @@
-// The window's modal message: title "DDS", the text, an OK button and no icon.
+// The window's modal message: title "DDS", the text, an OK button and no icon. The text goes to
+// standard error too; once the program is asked to end, only there.
 // Every message of the program goes through here, so a test can answer it instead of a person.
 #pragma once
 

@@ -2,6 +2,7 @@
 // fails before it stops the program still leaves no program behind.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -13,14 +14,16 @@ namespace testsupport {
 
 class RunningProgram {
 public:
-    // Starts `program` with the given variables added to this process's environment.
-    RunningProgram(const std::string &program, const std::map<std::string, std::string> &environment);
+    // Starts `program` with the given variables added to this process's environment, its
+    // standard error going to `error_file` and its current folder `folder` where they are given.
+    RunningProgram(const std::string &program, const std::map<std::string, std::string> &environment,
+                   const std::string &error_file = {}, const std::string &folder = {});
     ~RunningProgram();  // kills the program if it was not stopped
     RunningProgram(const RunningProgram &) = delete;
     RunningProgram &operator=(const RunningProgram &) = delete;
 
-    // Sends SIGTERM and gives the wait status; kills the program if it has not ended within 20 s.
-    int Stop();
+    // Sends the signal and gives the wait status; kills the program if it has not ended within 20 s.
+    int Stop(int signal_number = SIGTERM);
 
 private:
     pid_t pid_ = -1;
