@@ -1,5 +1,6 @@
 #include "tuning_word.h"
 
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -7,9 +8,20 @@
 
 namespace synth {
 
+namespace {
+
+// The shortest text that reads back as the number, with "." whatever the locale.
+std::string Written(double number) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, number).ptr;
+    return std::string(text, end);
+}
+
+}  // namespace
+
 FrequencyOverflow::FrequencyOverflow(double kilohertz)
-    : std::overflow_error("The frequency " + std::to_string(kilohertz) +
-                          " kHz does not fit the synthesizer's tuning word"),
+    : std::overflow_error("The frequency " + Written(kilohertz) +
+                          " kHz does not fit the synthesizer's tuning word."),
       kilohertz_(kilohertz) {}
 
 std::int32_t TuningWord(double kilohertz) {

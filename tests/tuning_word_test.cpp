@@ -65,3 +65,17 @@ TEST(TuningWord, OverflowsOutsideTheSignedRange) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TuningWord, TheOverflowNamesTheFrequency) {
+    try {
+        TuningWord(25000.5);
+        FAIL() << "no overflow";
+    } catch (const synth::FrequencyOverflow &overflow) {
+        EXPECT_EQ(overflow.kilohertz(), 25000.5);
+        EXPECT_EQ(std::string(overflow.what()), "The frequency 25000.5 kHz does not fit the synthesizer's tuning word.");
+    }
+}
+
+}  // namespace

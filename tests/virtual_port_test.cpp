@@ -16,6 +16,7 @@
 #include "driver.h"
 #include "portlines.h"
 #include "sigrok_decoding.h"
+#include "sim_log.h"
 #include "temporary_folder.h"
 #include "vcd_reader.h"
 
@@ -45,13 +46,6 @@ protected:
 
     testsupport::TemporaryFolder folder;
 };
-
-std::vector<std::string> Lines(const std::string &path) {
-    std::vector<std::string> lines;
-    std::ifstream file(path);
-    for (std::string line; std::getline(file, line);) lines.push_back(line);
-    return lines;
-}
 
 std::vector<std::uint16_t> Complements(const std::vector<std::uint16_t> &words) {
     std::vector<std::uint16_t> result;
@@ -168,24 +162,9 @@ TEST_F(VcdPort, EachOpeningStartsTheRecordingAnew) {
 
 // --- the virtual synthesizer ---
 
-// The frequency and run state that the last "-> ..." of the lines tells.
-struct Told {
-    double kilohertz = -1;
-    bool running = false;
-};
-
-Told LastTold(const std::vector<std::string> &lines) {
-    Told told;
-    for (const std::string &line : lines) {
-        const std::size_t arrow = line.find(" -> ");
-        if (arrow == std::string::npos) continue;
-        told.kilohertz = std::strtod(line.c_str() + arrow + 4, nullptr);
-        told.running = line.size() >= 9 && line.compare(line.size() - 9, 9, ", running") == 0;
-    }
-    return told;
-}
-
-constexpr double kStepKhz = 50000.0 / 4294967296.0;
+using testsupport::LastTold;
+using testsupport::Told;
+using testsupport::kStepKhz;
 
 using SimPort = VirtualPort;
 
@@ -193,10 +172,10 @@ TEST_F(SimPort, TellsTheFrequencyAfterInitSynthesizerAndAfterSetFrequency) {
     const std::string path = folder.File("chip.log");
     Open("COM3:", "sim:" + path);
     synth::InitSynthesizer(100);
-    const Told after_start = LastTold(Lines(path));
+    const Told after_start = LastTold(testsupport::ReadLines(path));
     synth::SetFrequency(200);
     portlines::CLOSECOM();
-    const std::vector<std::string> lines = Lines(path);
+    const std::vector<std::string> lines = testsupport::ReadLines(path);
 
     EXPECT_NEAR(after_start.kilohertz, 100, kStepKhz) << testing::PrintToString(lines);
     EXPECT_TRUE(after_start.running);
@@ -233,7 +212,7 @@ TEST_F(SimPort, TellsAFrameCutShortAndAWordCutByTheClosing) {
     portlines::DTR(1);
     portlines::TXD(1);
     portlines::CLOSECOM();
-    const std::vector<std::string> lines = Lines(path);
+    const std::vector<std::string> lines = testsupport::ReadLines(path);
     EXPECT_EQ(lines, (std::vector<std::string>{"COM4 opened: virtual synthesizer, master clock 50000 kHz",
                                                "COM4 frame ended after 3 bits: no word taken",
                                                "COM4 frame ended after 1 bits: no word taken", "COM4 closed"}));
@@ -245,7 +224,7 @@ TEST_F(SimPort, KeepsWhatItToldBeforeAReopening) {
     synth::SendWord(0xF800);
     Open("COM1:", "sim:" + path);
     portlines::CLOSECOM();
-    const std::vector<std::string> lines = Lines(path);
+    const std::vector<std::string> lines = testsupport::ReadLines(path);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[1].rfind("COM1 0xF800 ", 0), 0u) << lines[1];
     EXPECT_EQ(lines[3], lines[0]);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "call_log.h"
 #include "program_process.h"
 #include "sigrok_decoding.h"
 #include "temporary_folder.h"
@@ -49,19 +50,12 @@ TEST(ProgramOnVirtualPort, StartUpOnARecordingPortGivesTheStartUpWordsToSigrok) 
     EXPECT_EQ(words, kStartUpWords) << decoding.output;
 }
 
-std::vector<std::string> Lines(const std::string &path) {
-    std::vector<std::string> lines;
-    std::ifstream file(path);
-    for (std::string line; std::getline(file, line);) lines.push_back(line);
-    return lines;
-}
-
 TEST(ProgramOnVirtualPort, VirtualSynthesizerRunsAt100KilohertzAfterStartUp) {
     testsupport::TemporaryFolder folder;
     const std::string path = folder.File("chip.log");
     RunningProgram program(DDS_PROGRAM, {{"TIRVO_COM1", "sim:" + path}});
     auto run_told = [&] {
-        const std::vector<std::string> lines = Lines(path);
+        const std::vector<std::string> lines = testsupport::ReadLines(path);
         return std::any_of(lines.begin(), lines.end(),
                            [](const std::string &line) { return line.rfind("COM1 0xC000 ", 0) == 0; });
     };
@@ -69,7 +63,7 @@ TEST(ProgramOnVirtualPort, VirtualSynthesizerRunsAt100KilohertzAfterStartUp) {
     const int status = program.Stop();
     ASSERT_TRUE(WIFEXITED(status)) << status;
 
-    const std::vector<std::string> lines = Lines(path);
+    const std::vector<std::string> lines = testsupport::ReadLines(path);
     ASSERT_EQ(lines.size(), 1u + kStartUpWords.size() + 1u) << testing::PrintToString(lines);
     EXPECT_EQ(lines[lines.size() - 2],
               "COM1 0xC000 sleep, reset and clear: sleep 0, reset 0, clear 0 -> "

@@ -18,6 +18,7 @@
 #include "form1.h"
 #include "message_box.h"
 #include "qtest_printing.h"
+#include "tuning_word.h"
 
 using testsupport::DecodeWords;
 using testsupport::RecordingFile;
@@ -113,6 +114,23 @@ std::vector<std::string> SwitchTo(const std::string &port) {
     return {"CLOSECOM", "OPENCOM " + port, "DTR 0", "RTS 0", "TXD 0"};
 }
 const std::vector<std::uint16_t> kInit100 = {0xF800, 0x306E, 0x2112, 0x3283, 0x2300, 0x8000, 0xC000};
+
+// The words that load a frequency, from the driver's own arithmetic (checked on its own
+// against worked examples); here they tell which frequency a window action sent.
+std::vector<std::uint16_t> SetWords(double kilohertz) {
+    std::vector<std::uint16_t> words;
+    for (const std::int32_t word : synth::FrequencyLoadWords(synth::SplitTuningWord(synth::TuningWord(kilohertz)))) {
+        words.push_back(static_cast<std::uint16_t>(word));
+    }
+    words.push_back(0x8000);
+    return words;
+}
+std::vector<std::uint16_t> InitWords(double kilohertz) {
+    std::vector<std::uint16_t> words = SetWords(kilohertz);
+    words.insert(words.begin(), 0xF800);
+    words.push_back(0xC000);
+    return words;
+}
 
 std::vector<std::string> Head(const std::vector<std::string> &calls, std::size_t count) {
     return {calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(std::min(count, calls.size()))};
@@ -545,12 +563,11 @@ private slots:
         QCOMPARE(QAccessible::queryAccessibleInterface(form->Label1)->text(QAccessible::Name), QStringLiteral(" 200 kHz"));
     }
 
-    // A person at the keyboard and the mouse: port buttons by Space and by click, then each
-    // slider by keys, by its arrows and track, and by dragging its thumb.
+    // A person at the keyboard and the mouse: port buttons by Space and by click, each slider
+    // by keys, by its arrows and track and by dragging its thumb, and a preset typed and applied;
+    // every step sends its words once and the display follows.
     void walkingThroughTheWindow() {
         QSignalSpy coarse(form->HScroll1, &QScrollBar::valueChanged);
-        QSignalSpy medium(form->HScroll2, &QScrollBar::valueChanged);
-        QSignalSpy fine(form->HScroll3, &QScrollBar::valueChanged);
         QCOMPARE(QApplication::focusWidget(), form->HScroll1);
         QCOMPARE(form->Label1->text(), QStringLiteral("100 kHz"));
 
@@ -558,37 +575,48 @@ private slots:
         Tab(7);
         QCOMPARE(QApplication::focusWidget(), form->CommandCOM3);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-        ExpectSwitchTo("COM3:");
+        ExpectSwitchTo("COM3:", kInit100);
 
         recording->Clear();
         QTest::mouseClick(form->CommandCOM2, Qt::LeftButton);
-        ExpectSwitchTo("COM2:");
-        QCOMPARE(form->Frequency, 100.0);
+        ExpectSwitchTo("COM2:", kInit100);
         QCOMPARE(form->Label1->text(), QStringLiteral("100 kHz"));
 
         Tab(3);
         QCOMPARE(QApplication::focusWidget(), form->HScroll2);
-        QTest::keyClick(form->HScroll2, Qt::Key_Right);
-        QTest::mouseClick(form->HScroll2, Qt::LeftButton, {}, CentreOf(form->HScroll2, QStyle::SC_ScrollBarAddPage));
-        QCOMPARE(form->HScroll2->value(), 111);
-        QCOMPARE(medium.count(), 2);
+        Step([&] { QTest::keyClick(form->HScroll2, Qt::Key_Right); }, 101, " 101 kHz");
+        Step([&] { ClickOn(form->HScroll2, QStyle::SC_ScrollBarAddPage); }, 111, " 111 kHz");
 
         Tab(1);
-        QTest::keyClick(form->HScroll3, Qt::Key_End);
-        QTest::mouseClick(form->HScroll3, Qt::LeftButton, {}, CentreOf(form->HScroll3, QStyle::SC_ScrollBarSubLine));
-        QCOMPARE(form->HScroll3->value(), 1999);
-        QCOMPARE(fine.count(), 2);
+        QCOMPARE(QApplication::focusWidget(), form->HScroll3);
+        Step([&] { QTest::keyClick(form->HScroll3, Qt::Key_End); }, 113, " 113 kHz");
+        Step([&] { ClickOn(form->HScroll3, QStyle::SC_ScrollBarSubLine); }, 112.999, " 112.999 kHz");
 
         Tab(1);
         QCOMPARE(QApplication::focusWidget(), form->HScroll1);
-        QTest::keyClick(form->HScroll1, Qt::Key_PageDown);
-        QCOMPARE(coarse.count(), 1);
+        Step([&] { QTest::keyClick(form->HScroll1, Qt::Key_PageDown); }, 212.999, " 212.999 kHz");
+        recording->Clear();
         const Drag drag = DragThumb(form->HScroll1, form->HScroll1->width() / 2, coarse);
         QCOMPARE(drag.changes_while_dragging, 0);
-        QCOMPARE(coarse.count(), 2);
+        const double dragged = form->HScroll1->value() + 111 + 1.999;
         QVERIFY(form->HScroll1->value() > 100);
-        QCOMPARE(coarse.last().first().toInt(), form->HScroll1->value());
-        QCOMPARE(QApplication::focusWidget(), form->HScroll1);
+        ExpectSent(dragged, " " + QString::number(dragged, 'f', 3) + " kHz");
+
+        // A preset typed into Text2 and applied from the keyboard; the sliders keep their places.
+        Tab(4);
+        QCOMPARE(QApplication::focusWidget(), form->Text2);
+        QTest::keyClick(form->Text2, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(form->Text2, "12.5kHz");
+        QTest::keyClick(form->Text2, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), form->CommandFreq2);
+        Step([&] { QTest::keyClick(form->CommandFreq2, Qt::Key_Space); }, 12.5, " 12.5 kHz");
+        QCOMPARE(form->HScroll2->value(), 111);
+
+        // The next port button programs the preset's frequency there.
+        recording->Clear();
+        QTest::mouseClick(form->CommandCOM4, Qt::LeftButton);
+        ExpectSwitchTo("COM4:", InitWords(12.5));
+        QCOMPARE(form->Label1->text(), QStringLiteral(" 12.5 kHz"));
     }
 
 private:
@@ -609,14 +637,32 @@ private:
         for (int i = 0; i < times; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
 
-    void ExpectSwitchTo(const std::string &port) {
+    void ExpectSwitchTo(const std::string &port, const std::vector<std::uint16_t> &words) {
         const auto calls = recording->Calls();
         const auto switching = SwitchTo(port);
         QCOMPARE(Head(calls, switching.size()), switching);
         const auto decoded = DecodeWords(Tail(calls, switching.size()));
-        QCOMPARE(decoded.words, kInit100);
+        QCOMPARE(decoded.words, words);
         QVERIFY(decoded.faults.empty());
     }
+
+    // What one user action sends: the five words of the frequency, and the display showing it.
+    void ExpectSent(double kilohertz, const QString &display) {
+        const auto decoded = DecodeWords(recording->Calls());
+        QCOMPARE(decoded.words, SetWords(kilohertz));
+        QVERIFY(decoded.faults.empty());
+        QCOMPARE(form->Label1->text(), display);
+        QCOMPARE(form->Frequency, kilohertz);
+    }
+
+    template <typename Action>
+    void Step(Action action, double kilohertz, const char *display) {
+        recording->Clear();
+        action();
+        ExpectSent(kilohertz, QString::fromLatin1(display));
+    }
+
+    void ClickOn(QScrollBar *bar, QStyle::SubControl part) { QTest::mouseClick(bar, Qt::LeftButton, {}, CentreOf(bar, part)); }
 
     std::unique_ptr<RecordingFile> recording;
     std::unique_ptr<Form1> form;

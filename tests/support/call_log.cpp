@@ -25,9 +25,9 @@ RecordingFile::~RecordingFile() {
 
 void RecordingFile::Clear() const { std::ofstream(path_, std::ios::trunc); }
 
-std::vector<std::string> RecordingFile::Calls() const { return ReadCalls(path_); }
+std::vector<std::string> RecordingFile::Calls() const { return ReadLines(path_); }
 
-std::vector<std::string> ReadCalls(const std::string &path) {
+std::vector<std::string> ReadLines(const std::string &path) {
     std::vector<std::string> calls;
     std::ifstream file(path);
     for (std::string line; std::getline(file, line);) calls.push_back(line);

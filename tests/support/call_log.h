@@ -24,7 +24,8 @@ private:
     std::string path_;
 };
 
-std::vector<std::string> ReadCalls(const std::string &path);
+// The lines of a text file, without their line ends.
+std::vector<std::string> ReadLines(const std::string &path);
 
 // The words that a sequence of calls clocks into the chip, read the way the chip reads them:
 // while DTR is 1, each rise of TXD takes one bit, the complement of RTS; DTR falling ends the

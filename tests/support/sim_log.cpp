@@ -1,0 +1,18 @@
+#include "sim_log.h"
+
+#include <cstdlib>
+
+namespace testsupport {
+
+Told LastTold(const std::vector<std::string> &lines) {
+    Told told;
+    for (const std::string &line : lines) {
+        const std::size_t arrow = line.find(" -> ");
+        if (arrow == std::string::npos) continue;
+        told.kilohertz = std::strtod(line.c_str() + arrow + 4, nullptr);
+        told.running = line.size() >= 9 && line.compare(line.size() - 9, 9, ", running") == 0;
+    }
+    return told;
+}
+
+}  // namespace testsupport

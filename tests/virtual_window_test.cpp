@@ -1,0 +1,47 @@
+// The window on a virtual synthesizer port, through the real port-line library: what the chip
+// would put out after start-up and after a preset.
+#include <QPushButton>
+#include <QtTest>
+
+#include "call_log.h"
+#include "form1.h"
+#include "sim_log.h"
+#include "temporary_folder.h"
+
+using testsupport::LastTold;
+using testsupport::ReadLines;
+
+class VirtualWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theChipRunsAtTheFrequencyOfEachPresetAndPortSwitch() {
+        testsupport::TemporaryFolder folder;
+        const std::string com1 = folder.File("com1.log"), com2 = folder.File("com2.log");
+        qputenv("TIRVO_COM1", QByteArray::fromStdString("sim:" + com1));
+        qputenv("TIRVO_COM2", QByteArray::fromStdString("sim:" + com2));
+        {
+            Form1 form;
+            form.Load();
+            form.show();
+            ExpectRunningAt(LastTold(ReadLines(com1)), 100);
+
+            QTest::mouseClick(form.CommandFreq2, Qt::LeftButton);
+            ExpectRunningAt(LastTold(ReadLines(com1)), 200);
+
+            QTest::mouseClick(form.CommandCOM2, Qt::LeftButton);
+            ExpectRunningAt(LastTold(ReadLines(com2)), 200);
+            QCOMPARE(ReadLines(com1).back(), std::string("COM1 closed"));
+        }
+        QCOMPARE(ReadLines(com2).back(), std::string("COM2 closed"));
+    }
+
+private:
+    static void ExpectRunningAt(const testsupport::Told &told, double kilohertz) {
+        QVERIFY2(std::abs(told.kilohertz - kilohertz) <= testsupport::kStepKhz, QByteArray::number(told.kilohertz));
+        QVERIFY(told.running);
+    }
+};
+
+QTEST_MAIN(VirtualWindowTest)
+#include "virtual_window_test.moc"
