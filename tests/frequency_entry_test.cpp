@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "call_log.h"
+#include "window_support.h"
 #include "form1.h"
 #include "message_box.h"
 #include "qtest_printing.h"
@@ -23,6 +24,8 @@ using testsupport::DecodeWords;
 using testsupport::RecordingFile;
 
 namespace {
+
+using testsupport::CentreOf;
 
 const QString kRefusal = QStringLiteral("The frequency must be from 0 kHz up to, but not including, 25000 kHz.");
 
@@ -46,22 +49,6 @@ using Words = std::vector<std::uint16_t>;
 // A frequency written with all its digits, so that QCOMPARE tells doubles apart exactly.
 QString Exact(double kilohertz) { return QString::number(kilohertz, 'g', 17); }
 
-// A part of a scroll bar (an arrow, the track on either side of the thumb, the thumb) where the
-// window's style draws it.
-QRect PartOf(const QScrollBar *bar, QStyle::SubControl part) {
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = bar->orientation();
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = bar->sliderPosition();
-    option.sliderValue = bar->value();
-    option.singleStep = bar->singleStep();
-    option.pageStep = bar->pageStep();
-    option.subControls = QStyle::SC_All;
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
-}
-
 // What the user does to a scroll bar.
 enum class Move { ArrowRight, ArrowLeft, TrackRight, TrackLeft, HomeKey, EndKey };
 
@@ -69,10 +56,10 @@ void Apply(QScrollBar *bar, Move move) {
     switch (move) {
     case Move::HomeKey: return QTest::keyClick(bar, Qt::Key_Home);
     case Move::EndKey: return QTest::keyClick(bar, Qt::Key_End);
-    case Move::ArrowRight: return QTest::mouseClick(bar, Qt::LeftButton, {}, PartOf(bar, QStyle::SC_ScrollBarAddLine).center());
-    case Move::ArrowLeft: return QTest::mouseClick(bar, Qt::LeftButton, {}, PartOf(bar, QStyle::SC_ScrollBarSubLine).center());
-    case Move::TrackRight: return QTest::mouseClick(bar, Qt::LeftButton, {}, PartOf(bar, QStyle::SC_ScrollBarAddPage).center());
-    case Move::TrackLeft: return QTest::mouseClick(bar, Qt::LeftButton, {}, PartOf(bar, QStyle::SC_ScrollBarSubPage).center());
+    case Move::ArrowRight: return QTest::mouseClick(bar, Qt::LeftButton, {}, CentreOf(bar, QStyle::SC_ScrollBarAddLine));
+    case Move::ArrowLeft: return QTest::mouseClick(bar, Qt::LeftButton, {}, CentreOf(bar, QStyle::SC_ScrollBarSubLine));
+    case Move::TrackRight: return QTest::mouseClick(bar, Qt::LeftButton, {}, CentreOf(bar, QStyle::SC_ScrollBarAddPage));
+    case Move::TrackLeft: return QTest::mouseClick(bar, Qt::LeftButton, {}, CentreOf(bar, QStyle::SC_ScrollBarSubPage));
     }
 }
 
@@ -165,7 +152,7 @@ private slots:
 
     void draggingAThumbSendsOnceAtRelease() {
         QScrollBar *bar = form->HScroll2;
-        const QPoint start = PartOf(bar, QStyle::SC_ScrollBarSlider).center();
+        const QPoint start = CentreOf(bar, QStyle::SC_ScrollBarSlider);
         QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, start);
         for (const int offset : {-20, -60, -100}) MoveHeld(bar, start + QPoint(offset, 0));
         QVERIFY(recording->Calls().empty());

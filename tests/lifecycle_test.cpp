@@ -9,6 +9,7 @@
 #include "form1.h"
 #include "message_box.h"
 #include "qtest_printing.h"
+#include "window_support.h"
 
 using testsupport::DecodeWords;
 using testsupport::RecordingFile;
@@ -42,16 +43,13 @@ class LifecycleTest : public QObject {
 private slots:
     void init() {
         recording = std::make_unique<RecordingFile>();
-        // Messages are written into the same log, so their place among the calls shows.
-        AnswerMessagesWith([path = recording->path()](const QString &text) {
-            std::ofstream(path, std::ios::app) << "MESSAGE " << text.toStdString() << "\n";
-        });
+        messages = std::make_unique<testsupport::MessagesIntoRecording>(*recording);
         form = std::make_unique<Form1>();
     }
 
     void cleanup() {
         form.reset();
-        AnswerMessagesWith(nullptr);
+        messages.reset();
         qunsetenv("TIRVO_RECORD_FAIL");
         recording.reset();
     }
@@ -134,6 +132,7 @@ private slots:
 
 private:
     std::unique_ptr<RecordingFile> recording;
+    std::unique_ptr<testsupport::MessagesIntoRecording> messages;
     std::unique_ptr<Form1> form;
 };
 

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "call_log.h"
+#include "window_support.h"
 #include "form1.h"
 #include "message_box.h"
 #include "qtest_printing.h"
@@ -24,6 +25,8 @@ using testsupport::DecodeWords;
 using testsupport::RecordingFile;
 
 namespace {
+
+using testsupport::CentreOf;
 
 enum class Kind { ScrollBar, Label, Button, TextBox };
 
@@ -70,22 +73,6 @@ QWidget *Control(Form1 &form, const QByteArray &name) {
 }
 
 QScrollBar *Bar(Form1 &form, const QByteArray &name) { return qobject_cast<QScrollBar *>(Control(form, name)); }
-
-// Where a part of a scroll bar (an arrow, the track on one side of the thumb, the thumb) is now.
-QPoint CentreOf(QScrollBar *bar, QStyle::SubControl part) {
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.subControls = QStyle::SC_All;
-    option.orientation = bar->orientation();
-    option.state |= QStyle::State_Horizontal;
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = bar->sliderPosition();
-    option.sliderValue = bar->value();
-    option.singleStep = bar->singleStep();
-    option.pageStep = bar->pageStep();
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
-}
 
 // Drags the thumb in small moves to `to_x` and releases it there. The Changes raised while the
 // thumb is held and the moves that the scroll bar saw are counted.
@@ -150,15 +137,13 @@ class WindowLayoutTest : public QObject {
 private slots:
     void init() {
         recording = std::make_unique<RecordingFile>();
-        AnswerMessagesWith([path = recording->path()](const QString &text) {
-            std::ofstream(path, std::ios::app) << "MESSAGE " << text.toStdString() << "\n";
-        });
+        messages = std::make_unique<testsupport::MessagesIntoRecording>(*recording);
         Open();
     }
 
     void cleanup() {
         form.reset();
-        AnswerMessagesWith(nullptr);
+        messages.reset();
         recording.reset();
     }
 
@@ -665,6 +650,7 @@ private:
     void ClickOn(QScrollBar *bar, QStyle::SubControl part) { QTest::mouseClick(bar, Qt::LeftButton, {}, CentreOf(bar, part)); }
 
     std::unique_ptr<RecordingFile> recording;
+    std::unique_ptr<testsupport::MessagesIntoRecording> messages;
     std::unique_ptr<Form1> form;
 };
 
