@@ -84,6 +84,26 @@ TEST_P(EndedBySignal, StartsUpOnCom1AndClosesThePortOnce) {
 INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const testing::TestParamInfo<int> &info) { return std::string(sigabbrev_np(info.param)); });
 
+// COM1 cannot be opened: the message, then the same calls as when it opens; asked to end while
+// the message is up, the program closes it, finishes start-up and closes the port.
+TEST_F(ProgramRun, AFailedOpeningShowsTheMessageThenMakesTheSameCalls) {
+    testsupport::RecordingFile recording;
+    RunningProgram program(DDS_PROGRAM, {{"LD_LIBRARY_PATH", RECORDING_DIR}, {"TIRVO_RECORD_FAIL", "COM1:"}},
+                           ErrorFile());
+    ASSERT_TRUE(WaitFor([&] { return ErrorsSay("DDS: COM Interface Error"); })) << Errors();
+    EXPECT_EQ(recording.Calls(), std::vector<std::string>{"OPENCOM COM1:"});  // waiting for the user
+    ExpectEndedNormally(program.Stop());
+
+    const std::vector<std::string> calls = recording.Calls();
+    ASSERT_EQ(calls.size(), kStartUpCalls + 1);
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 4),
+              (std::vector<std::string>{"OPENCOM COM1:", "DTR 0", "RTS 0", "TXD 0"}));
+    EXPECT_EQ(testsupport::DecodeWords(std::vector<std::string>(calls.begin() + 4, calls.end() - 1)).words,
+              (std::vector<std::uint16_t>{0xF800, 0x306E, 0x2112, 0x3283, 0x2300, 0x8000, 0xC000}));
+    EXPECT_EQ(calls.back(), "CLOSECOM");
+    EXPECT_EQ(Occurrences(Errors(), "COM Interface Error"), 1u) << Errors();
+}
+
 TEST_F(ProgramRun, FindsItsOwnLibraryBesideItAndGivesThePortBackAtTheEnd) {
     testsupport::PseudoTerminal terminal;
     RunningProgram program(DDS_PROGRAM, {{"TIRVO_COM1", terminal.device()}});
