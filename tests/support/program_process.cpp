@@ -30,6 +30,13 @@ RunningProgram::~RunningProgram() {
     waitpid(pid_, nullptr, 0);
 }
 
+bool RunningProgram::Ended(int &status) {
+    if (pid_ <= 0) return true;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+    pid_ = -1;
+    return true;
+}
+
 int RunningProgram::Stop(int signal_number) {
     int status = 0;
     if (pid_ <= 0) return status;

@@ -25,6 +25,9 @@ public:
     // Sends the signal and gives the wait status; kills the program if it has not ended within 20 s.
     int Stop(int signal_number = SIGTERM);
 
+    // Whether the program has ended by itself; its wait status goes to `status` then.
+    bool Ended(int &status);
+
 private:
     pid_t pid_ = -1;
 };

@@ -1,0 +1,86 @@
+// The program on a desktop, worked by keyboard as a person works it: the message of a port that
+// cannot be opened answered with Enter, a port button pressed from the keyboard, the window
+// closed by the window manager. Runs on the desktop that tests/desktop/with_desktop gives it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "call_log.h"
+#include "program_process.h"
+
+namespace {
+
+using testsupport::DecodeWords;
+using testsupport::RunningProgram;
+using testsupport::WaitFor;
+
+const std::vector<std::uint16_t> kInit100 = {0xF800, 0x306E, 0x2112, 0x3283, 0x2300, 0x8000, 0xC000};
+constexpr std::size_t kInitCalls = 476 + 357;
+
+// The first visible window whose title is `title`, waited for; empty if none comes. Searched
+// again and again rather than with --sync, which gives up when a window goes while it looks.
+std::string FindWindow(const std::string &title) {
+    const std::string command = "xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null";
+    std::string id;
+    WaitFor([&] {
+        if (FILE *output = popen(command.c_str(), "r")) {
+            char line[64];
+            if (std::fgets(line, sizeof line, output) != nullptr) id = std::string(line, std::strcspn(line, "\n"));
+            pclose(output);
+        }
+        return !id.empty();
+    });
+    return id;
+}
+
+bool Xdotool(const std::string &arguments) { return std::system(("xdotool " + arguments).c_str()) == 0; }
+
+// The calls of one opening of `port` followed by the words that program 100 kHz.
+void ExpectOpeningAndInit(const std::vector<std::string> &calls, std::size_t from, const std::string &port) {
+    ASSERT_GE(calls.size(), from + 4 + kInitCalls);
+    EXPECT_EQ(std::vector<std::string>(calls.begin() + from, calls.begin() + from + 4),
+              (std::vector<std::string>{"OPENCOM " + port, "DTR 0", "RTS 0", "TXD 0"}));
+    const auto init = std::vector<std::string>(calls.begin() + from + 4, calls.begin() + from + 4 + kInitCalls);
+    EXPECT_EQ(DecodeWords(init).words, kInit100);
+}
+
+TEST(Desktop, APersonAnswersTheMessageSwitchesThePortAndClosesTheWindow) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tests/desktop/with_desktop";
+    testsupport::RecordingFile recording;
+    RunningProgram program(DDS_PROGRAM, {{"LD_LIBRARY_PATH", RECORDING_DIR}, {"TIRVO_RECORD_FAIL", "COM1:"}});
+
+    // COM1 cannot be opened: the message comes before the window, and nothing goes on until it is answered.
+    const std::string message = FindWindow("DDS");
+    ASSERT_FALSE(message.empty()) << "no message box";
+    EXPECT_EQ(recording.Calls(), std::vector<std::string>{"OPENCOM COM1:"});
+    ASSERT_TRUE(Xdotool("windowactivate --sync " + message + " key --clearmodifiers Return"));
+
+    const std::string window = FindWindow("DDS-Generator PALVEKOR");
+    ASSERT_FALSE(window.empty()) << "the window did not open";
+    ASSERT_TRUE(WaitFor([&] { return recording.Calls().size() >= 1 + 4 + kInitCalls - 1; }));
+    ExpectOpeningAndInit(recording.Calls(), 0, "COM1:");
+
+    // The focus starts on the coarse slider; seven Tabs reach COM3, and Space presses it.
+    recording.Clear();
+    ASSERT_TRUE(Xdotool("windowactivate --sync " + window +
+                        " key --clearmodifiers --delay 20 Tab Tab Tab Tab Tab Tab Tab space"));
+    ASSERT_TRUE(WaitFor([&] { return recording.Calls().size() >= 1 + 4 + kInitCalls; }));
+    const std::vector<std::string> switched = recording.Calls();
+    EXPECT_EQ(switched.front(), "CLOSECOM");
+    ExpectOpeningAndInit(switched, 1, "COM3:");
+    EXPECT_EQ(switched.size(), 1 + 4 + kInitCalls);
+
+    // The window manager's close: the port is closed once and the program ends.
+    recording.Clear();
+    ASSERT_TRUE(Xdotool("windowactivate --sync " + window + " key --clearmodifiers alt+F4"));
+    int status = 0;
+    EXPECT_TRUE(WaitFor([&] { return program.Ended(status); }));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(recording.Calls(), std::vector<std::string>{"CLOSECOM"});
+}
+
+}  // namespace
