@@ -22,6 +22,8 @@ public:
     // Sends SIGTERM and gives the wait status; kills the program if it has not ended within 20 s.
     int Stop();
 
+    pid_t pid() const { return pid_; }
+
 private:
     pid_t pid_ = -1;
 };
