@@ -190,7 +190,7 @@ TEST(RunPath, ReachesTheLibraryFromWhereverThePackageIsUnpacked) {
     EXPECT_TRUE(reaches) << testing::PrintToString(entries) << " does not reach " << library_folder;
 }
 
-TEST(RunPath, TheUnpackedProgramLoadsTheLibraryBesideIt) {
+TEST(RunPath, TheUnpackedProgramLoadsTheUnpackedLibrary) {
     testsupport::TemporaryFolder folder;
     const std::string chip_log = folder.File("chip.log");
     RunningProgram program(Package().Path("usr/bin/dds"), ProgramEnvironment(chip_log));
@@ -326,7 +326,9 @@ TEST(DesktopEntry, ItsCommandOpensTheWindow) {
     const int status = program.Stop();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(Lines(chip_log).back(), "COM1 closed");
+    const std::vector<std::string> told = Lines(chip_log);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), "COM1 closed");
 }
 
 }  // namespace
