@@ -215,8 +215,7 @@ std::vector<std::string> Dependencies() {
     for (std::string item; std::getline(list, item, ',');) {
         std::istringstream words(item);
         std::string name;
-        words >> name;
-        names.push_back(name);
+        if (words >> name) names.push_back(name);
     }
     return names;
 }
