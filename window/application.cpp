@@ -6,6 +6,8 @@
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("DDS"));
+    // Names the desktop entry dds.desktop, by which the desktop finds the program's name and icon.
+    setDesktopFileName(QStringLiteral("dds"));
 }
 
 bool Application::notify(QObject *receiver, QEvent *event) {

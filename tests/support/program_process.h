@@ -28,6 +28,8 @@ public:
     // Whether the program has ended by itself; its wait status goes to `status` then.
     bool Ended(int &status);
 
+    pid_t pid() const { return pid_; }
+
 private:
     pid_t pid_ = -1;
 };
