@@ -1,6 +1,6 @@
 // The program on a desktop, worked by keyboard as a person works it: the message of a port that
 // cannot be opened answered with Enter, a port button pressed from the keyboard, the window
-// closed by the window manager. Runs on the desktop that tests/desktop/with_desktop gives it.
+// closed by the window manager. Runs on the desktop that scripts/with-desktop gives it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -49,7 +49,7 @@ void ExpectOpeningAndInit(const std::vector<std::string> &calls, std::size_t fro
 }
 
 TEST(Desktop, APersonAnswersTheMessageSwitchesThePortAndClosesTheWindow) {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tests/desktop/with_desktop";
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through scripts/with-desktop";
     testsupport::RecordingFile recording;
     RunningProgram program(DDS_PROGRAM, {{"LD_LIBRARY_PATH", RECORDING_DIR}, {"TIRVO_RECORD_FAIL", "COM1:"}});
 
