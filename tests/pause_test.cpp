@@ -119,7 +119,7 @@ struct SpreadCase {
 
 class MarginSettling : public testing::TestWithParam<SpreadCase> {};
 
-TEST_P(MarginSettling, CoversAllButAboutOneWakeUpInTen) {
+TEST_P(MarginSettling, SettlesWhereTheWantedShareOfWakeUpsComesLater) {
     const SpreadCase &c = GetParam();
     WakeMargin margin;
     for (int step = 0; step < 5000; ++step) margin.Note(EvenLatency(c.low, c.high, step));
@@ -130,8 +130,8 @@ TEST_P(MarginSettling, CoversAllButAboutOneWakeUpInTen) {
         if (latency > margin.value()) ++later;
         margin.Note(latency);
     }
-    EXPECT_GE(later, kCounted * 4 / 100);
-    EXPECT_LE(later, kCounted * 16 / 100);
+    const double wanted = static_cast<double>(WakeMargin::kFall) / (WakeMargin::kRise + WakeMargin::kFall);
+    EXPECT_NEAR(static_cast<double>(later) / kCounted, wanted, 0.05);
     EXPECT_GE(margin.value(), 0);
     EXPECT_LE(margin.value(), WakeMargin::kLongest);
 }
@@ -178,8 +178,9 @@ constexpr Nanoseconds kPeriod = 10 * kMillisecond;
 constexpr Nanoseconds kStretch = 150 * kMicrosecond;  // how long a stall holds a wake-up back
 constexpr Nanoseconds kStart = 1000 * kMillisecond;
 
-// A machine that holds wake-ups back in the kStretch before kStart + shift + n kPeriod, the end of
-// each stretch scattering by up to ±40 µs from period to period unless `steady`.
+// A machine that holds wake-ups back in the kStretch before kStart + shift + n kPeriod: a pause
+// that plans to wake in there runs only at the end of the stretch. The end scatters by up to
+// ±40 µs from period to period unless `steady`.
 struct Machine {
     Nanoseconds shift = 0;
     bool steady = false;
@@ -189,33 +190,41 @@ struct Machine {
         return kStart + shift + period * kPeriod + scatter;
     }
 
-    void StallIn(StallRhythm &rhythm, int period) const { rhythm.NoteStall(StretchEnd(period), kStretch); }
-
-    // Whether a pause that begins shortly before stretch `period` is offered a window that keeps
-    // it awake across the whole stretch.
-    bool StaysAwakeAcross(const StallRhythm &rhythm, int period) const {
-        const Nanoseconds end = StretchEnd(period);
-        const auto window = rhythm.StallAhead(end - kStretch - 100 * kMicrosecond, end);
-        return window && window->start <= end - kStretch && window->end >= end;
+    // Where a pause plans to wake in stretch `period`: 50 to 150 µs before its end.
+    Nanoseconds PlannedWakeUp(int period) const {
+        return StretchEnd(period) - kStretch + (period * 31 % 11) * 10 * kMicrosecond;
     }
 
-    // Periods [from, until) as the pauses live them: a stretch that no window covers stalls a
-    // sleeping pause.
-    void LiveThrough(StallRhythm &rhythm, int from, int until) const {
+    void StallIn(StallRhythm &rhythm, int period) const {
+        rhythm.NoteStall(StretchEnd(period), StretchEnd(period) - PlannedWakeUp(period));
+    }
+
+    // Whether the pause of stretch `period` is kept awake there by a window.
+    bool StaysAwake(const StallRhythm &rhythm, int period) const {
+        const Nanoseconds planned = PlannedWakeUp(period);
+        const auto window = rhythm.StallAhead(planned - 100 * kMicrosecond, planned);
+        return window && window->start <= planned && window->end > planned;
+    }
+
+    // Lives through periods [from, until) as the pauses do, a stall for each pause that no window
+    // keeps awake, and gives the share of the time the pauses could have been held back that
+    // they were. With `seen`, the rhythm learns from the stalls.
+    double HeldShare(StallRhythm &rhythm, int from, int until, bool seen = true) const {
+        Nanoseconds held = 0;
+        Nanoseconds could = 0;
         for (int period = from; period < until; ++period) {
-            if (!StaysAwakeAcross(rhythm, period)) StallIn(rhythm, period);
+            const Nanoseconds length = StretchEnd(period) - PlannedWakeUp(period);
+            could += length;
+            if (StaysAwake(rhythm, period)) continue;
+            held += length;
+            if (seen) StallIn(rhythm, period);
         }
-    }
-
-    int Covered(const StallRhythm &rhythm, int from, int until) const {
-        int covered = 0;
-        for (int period = from; period < until; ++period) covered += StaysAwakeAcross(rhythm, period);
-        return covered;
+        return static_cast<double>(held) / could;
     }
 };
 
-// All but the probed stretches (one in kProbeEvery), less a few.
-constexpr int kMostOf100 = 100 - 100 / StallRhythm::kProbeEvery - 4;
+// Only the probed stretches, one in kProbeEvery, and a little more.
+constexpr double kFollowedShare = 1.0 / StallRhythm::kProbeEvery + 0.07;
 
 struct TimelineCase {
     const char *name;
@@ -263,8 +272,9 @@ TEST(StallRhythm, StallsTooLongForAWindowSetNoRhythm) {
 TEST(StallRhythm, WindowsCoverTheStretchesAndNothingBetween) {
     const Machine machine {0, true};
     StallRhythm rhythm;
-    machine.LiveThrough(rhythm, 0, 100);
-    EXPECT_GE(machine.Covered(rhythm, 100, 200), kMostOf100);
+    EXPECT_EQ(machine.HeldShare(rhythm, 0, 3), 1.0);
+    machine.HeldShare(rhythm, 3, 100);
+    EXPECT_LE(machine.HeldShare(rhythm, 100, 200, false), kFollowedShare);
     for (int period = 100; period < 200; ++period) {
         const Nanoseconds between = machine.StretchEnd(period) + kPeriod / 2;
         EXPECT_FALSE(rhythm.StallAhead(between, between + 100 * kMicrosecond)) << period;
@@ -280,35 +290,36 @@ TEST(StallRhythm, WindowsCoverTheStretchesAndNothingBetween) {
 TEST(StallRhythm, FollowsTheRhythmWhilePausesStayAwakeAcrossIt) {
     const Machine machine;
     StallRhythm rhythm;
-    machine.LiveThrough(rhythm, 0, 400);
-    EXPECT_GE(machine.Covered(rhythm, 400, 500), kMostOf100);
-    EXPECT_GE(machine.Covered(rhythm, 600, 700), kMostOf100);  // two seconds without a stall seen
+    machine.HeldShare(rhythm, 0, 300);
+    EXPECT_LE(machine.HeldShare(rhythm, 300, 400), kFollowedShare);
+    EXPECT_LE(machine.HeldShare(rhythm, 600, 700, false), kFollowedShare);  // two seconds unseen
 }
 
 TEST(StallRhythm, StrayStallsLeaveItInPlace) {
     const Machine machine;
     StallRhythm rhythm;
-    machine.LiveThrough(rhythm, 0, 200);
+    machine.HeldShare(rhythm, 0, 200);
     std::minstd_rand strays(7);
     std::uniform_int_distribution<Nanoseconds> apart(kMillisecond, 20 * kMillisecond);
     Nanoseconds stray = machine.StretchEnd(200) + apart(strays);
+    double held = 0;
     for (int period = 200; period < 400; ++period) {
-        machine.LiveThrough(rhythm, period, period + 1);
+        held += machine.HeldShare(rhythm, period, period + 1);
         for (; stray < machine.StretchEnd(period + 1); stray += apart(strays)) {
             rhythm.NoteStall(stray, 80 * kMicrosecond);
         }
     }
     EXPECT_TRUE(rhythm.locked());
-    EXPECT_GE(machine.Covered(rhythm, 400, 500), kMostOf100);
+    EXPECT_LE(held / 200, kFollowedShare);
 }
 
 TEST(StallRhythm, ARhythmThatMovesIsFoundAgain) {
     StallRhythm rhythm;
-    Machine{}.LiveThrough(rhythm, 0, 200);
+    Machine{}.HeldShare(rhythm, 0, 200);
     const Machine moved {4 * kMillisecond};
-    moved.LiveThrough(rhythm, 200, 300);
-    EXPECT_GE(moved.Covered(rhythm, 300, 400), kMostOf100);
-    EXPECT_EQ(Machine{}.Covered(rhythm, 300, 400), 0);
+    moved.HeldShare(rhythm, 200, 300);
+    EXPECT_LE(moved.HeldShare(rhythm, 300, 400, false), kFollowedShare);
+    EXPECT_EQ(Machine{}.HeldShare(rhythm, 300, 400, false), 1.0);
 }
 
 }  // namespace

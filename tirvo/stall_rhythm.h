@@ -27,7 +27,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 #include <optional>
 
 #include "monotonic_clock.h"
@@ -156,9 +155,15 @@ private:
             const auto expected = recent_[0].end + static_cast<Nanoseconds>(std::llround(line.At(i)));
             offsets[i] = {recent_[i].start - expected, recent_[i].end - expected};
         }
-        const Nanoseconds first_edge = std::min({offsets[0].start, offsets[1].start, offsets[2].start});
-        const Nanoseconds last_edge = std::max({offsets[0].end, offsets[1].end, offsets[2].end});
-        if (last_edge - first_edge + 2 * kJitter > static_cast<Nanoseconds>(line.slope()) / kPeriodsPerWindow) return;
+        const Nanoseconds widest = static_cast<Nanoseconds>(line.slope()) / kPeriodsPerWindow - 2 * kJitter;
+        Nanoseconds first_edge = offsets[0].start;
+        Nanoseconds last_edge = offsets[0].start;
+        for (const Stretch &offset : offsets) {
+            if (offset.end - offset.start > widest) return;
+            first_edge = std::min(first_edge, offset.start);
+            last_edge = std::max(last_edge, offset.start);
+        }
+        if (last_edge - first_edge > widest) return;
         locked_ = true;
         origin_ = recent_[0].end;
         line_ = line;
@@ -189,24 +194,20 @@ private:
         return (number % kProbeEvery + kProbeEvery) % kProbeEvery == 0;
     }
 
-    // `offsets`: a stall's span, measured from where the rhythm expects its stretch. The edges
-    // are the second earliest start and the second latest end of the stalls kept, so that one
-    // stray stall among them does not widen the windows.
+    // `offsets`: a stall's span, measured from where the rhythm expects its stretch. What
+    // matters for a pause is whether its wake-up falls in the stretch, so the window reaches
+    // from the earliest to the latest planned wake-up that stalled: the second earliest and the
+    // second latest of those kept, so that one stray stall among them does not widen it.
     void Keep(const Stretch &offsets) {
         kept_[kept_count_ % kKeptStalls] = offsets;
         ++kept_count_;
         const int kept = std::min(kept_count_, kKeptStalls);
         std::array<Nanoseconds, kKeptStalls> starts {};
-        std::array<Nanoseconds, kKeptStalls> ends {};
-        for (int i = 0; i < kept; ++i) {
-            starts[i] = kept_[i].start;
-            ends[i] = kept_[i].end;
-        }
+        for (int i = 0; i < kept; ++i) starts[i] = kept_[i].start;
         std::sort(starts.begin(), starts.begin() + kept);
-        std::sort(ends.begin(), ends.begin() + kept, std::greater<>());
         const int edge = kept > 3 ? 1 : 0;
         first_ = starts[edge];
-        last_ = ends[edge];
+        last_ = starts[kept - 1 - edge];
     }
 
     std::array<Stretch, 3> recent_ {};  // the last stretches off the rhythm, or of no rhythm yet
@@ -216,8 +217,8 @@ private:
     Line line_;
     std::array<Stretch, kKeptStalls> kept_ {};
     int kept_count_ = 0;
-    Nanoseconds first_ = 0;   // the edges of the stretch, around where the line expects it
-    Nanoseconds last_ = 0;
+    Nanoseconds first_ = 0;   // where planned wake-ups stall, around where the line expects the
+    Nanoseconds last_ = 0;    // end of a stretch
 };
 
 }  // namespace tirvo

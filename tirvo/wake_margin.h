@@ -3,7 +3,7 @@
 // A sleeping thread wakes some microseconds after its timer, and how many depends on the machine
 // and on what else it is doing. The margin follows a high share of the wake-up latencies seen:
 // each wake-up later than the margin raises it by kRise, each earlier one lowers it by kFall, so
-// it settles where one wake-up in ten comes later than the margin. Single outliers (a wake-up held
+// it settles where three wake-ups in twenty come later than the margin. Single outliers (a wake-up held
 // back for a millisecond) move it by one step only; a machine that becomes busy raises it within
 // some dozens of pauses and an idle one lowers it again.
 #pragma once
@@ -20,8 +20,8 @@ public:
     // The margin never grows beyond this: on a machine so busy that wake-ups come later still, a
     // pause ends late rather than turning into a busy wait that takes a processor from the rest.
     static constexpr Nanoseconds kLongest = 50000;
-    static constexpr Nanoseconds kRise = 1800;
-    static constexpr Nanoseconds kFall = 200;
+    static constexpr Nanoseconds kRise = 1700;
+    static constexpr Nanoseconds kFall = 300;
 
     Nanoseconds value() const { return margin_; }
 
