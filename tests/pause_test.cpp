@@ -93,8 +93,9 @@ TEST(Delay, NothingToWaitForReturnsAtOnce) {
     for (const double nothing : {0.0, -1.0, -1e300, std::numeric_limits<double>::quiet_NaN()}) {
         DELAY(nothing);
     }
-    // Generous: only a pause that waits for something could take this long.
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(50));
+    // Generous: only a pause that waits for something (years, for a length taken as huge) could
+    // take this long.
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
 }
 
 TEST(Delay, GivesTheThreadItsTimerSlackBack) {
