@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -108,6 +109,8 @@ void Report(const Results &results, int rounds, const std::string &load_before) 
 }
 
 int Measure(int rounds) {
+    // A measuring process that ends early shows as a failed read, not as a signal.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::string program = std::filesystem::read_symlink("/proc/self/exe");
     const std::string load_before = LoadAverage();
     std::vector<std::unique_ptr<bench::SequenceProcess>> processes;

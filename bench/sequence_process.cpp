@@ -44,9 +44,7 @@ SequenceProcess::SequenceProcess(const std::string &program,
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, to_child[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, from_child[1], STDOUT_FILENO);
-    for (const int fd : {to_child[0], to_child[1], from_child[0], from_child[1]}) {
-        posix_spawn_file_actions_addclose(&actions, fd);
-    }
+    // The pipes themselves close on exec; only the copies on standard input and output stay.
     std::vector<std::string> environment = ChildEnvironment(library_folder);
     std::vector<char *> environment_pointers;
     for (std::string &entry : environment) environment_pointers.push_back(entry.data());
