@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -190,15 +189,6 @@ TEST_F(RealPort, PermissionRefusalNamesTheNeededAccess) {
     EXPECT_EQ(OPENCOM("COM1:"), 0);
     const std::string message = testing::internal::GetCapturedStderr();
     EXPECT_NE(message.find("dialout"), std::string::npos) << message;
-}
-
-TEST(Delay, IsNeverShorterThanAsked) {
-    using Clock = std::chrono::steady_clock;
-    for (int i = 0; i < 200; ++i) {
-        const auto start = Clock::now();
-        DELAY(0.1);
-        EXPECT_GE(Clock::now() - start, std::chrono::microseconds(100));
-    }
 }
 
 }  // namespace

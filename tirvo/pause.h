@@ -1,4 +1,5 @@
-// The library's pause: waits at least the given number of milliseconds.
+// The library's pause: waits at least the given number of milliseconds, and as little more as it
+// can.
 #pragma once
 
 namespace tirvo {

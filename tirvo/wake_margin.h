@@ -1,0 +1,38 @@
+// How long before its deadline a pause must stop sleeping, so that the thread is awake in time.
+//
+// A sleeping thread wakes some microseconds after its timer, and how many depends on the machine
+// and on what else it is doing. The margin follows a high share of the wake-up latencies seen:
+// each wake-up later than the margin raises it by kRise, each earlier one lowers it by kFall, so
+// it settles where three wake-ups in twenty come later than the margin. Single outliers (a wake-up held
+// back for a millisecond) move it by one step only; a machine that becomes busy raises it within
+// some dozens of pauses and an idle one lowers it again.
+#pragma once
+
+#include <algorithm>
+
+#include "monotonic_clock.h"
+
+namespace tirvo {
+
+class WakeMargin {
+public:
+    static constexpr Nanoseconds kFirst = 50000;
+    // The margin never grows beyond this: on a machine so busy that wake-ups come later still, a
+    // pause ends late rather than turning into a busy wait that takes a processor from the rest.
+    static constexpr Nanoseconds kLongest = 50000;
+    static constexpr Nanoseconds kRise = 1700;
+    static constexpr Nanoseconds kFall = 300;
+
+    Nanoseconds value() const { return margin_; }
+
+    // `lateness`: how long after its timer the last sleep ended.
+    void Note(Nanoseconds lateness) {
+        margin_ += lateness > margin_ ? kRise : -kFall;
+        margin_ = std::clamp<Nanoseconds>(margin_, 0, kLongest);
+    }
+
+private:
+    Nanoseconds margin_ = kFirst;
+};
+
+}  // namespace tirvo
