@@ -2,7 +2,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <grp.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -180,14 +182,32 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"COM5:", nullptr, "not a port name"},
                     RefusedCase{"LPT1:", nullptr, "not a port name"}));
 
+// Opening a device the user may not use. Root may use any, so as root the opening is tried by a
+// child that has given up root for the user nobody.
 TEST_F(RealPort, PermissionRefusalNamesTheNeededAccess) {
-    if (geteuid() == 0) GTEST_SKIP() << "root is never refused a device";
     PseudoTerminal terminal;
     chmod(terminal.device().c_str(), 0);
     setenv("TIRVO_COM1", terminal.device().c_str(), 1);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(OPENCOM("COM1:"), 0);
-    const std::string message = testing::internal::GetCapturedStderr();
+    int told[2];
+    ASSERT_EQ(pipe(told), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(told[1], STDERR_FILENO);
+        constexpr uid_t kNobody = 65534;
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(2);
+        _exit(OPENCOM("COM1:") == 0 ? 0 : 1);
+    }
+    close(told[1]);
+    std::string message;
+    char buffer[256];
+    for (ssize_t got; (got = read(told[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<std::size_t>(got));
+    close(told[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    ASSERT_NE(WEXITSTATUS(status), 2) << "could not give up root";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the opening did not fail";
+    EXPECT_NE(message.find(terminal.device() + ": " + std::strerror(EACCES)), std::string::npos) << message;
     EXPECT_NE(message.find("dialout"), std::string::npos) << message;
 }
 
