@@ -33,8 +33,9 @@ LoadedLibrary LoadLibrary(const std::string &file_name) {
     void *handle = dlopen(file_name.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle != nullptr) return {handle, {}};
     const std::string failure = LastError();
-    const std::string beside_program = ProgramFolder() + "/" + file_name;
-    if (ProgramFolder().empty() || access(beside_program.c_str(), F_OK) != 0) return {nullptr, failure};
+    const std::string folder = ProgramFolder();
+    const std::string beside_program = folder + "/" + file_name;
+    if (folder.empty() || access(beside_program.c_str(), F_OK) != 0) return {nullptr, failure};
     handle = dlopen(beside_program.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) return {nullptr, LastError()};
     return {handle, {}};

@@ -2,9 +2,9 @@
 
 #include <time.h>
 
-#include <cinttypes>
 #include <cstdio>
 
+#include "monotonic_clock.h"
 #include "output_file.h"
 
 namespace tirvo {
@@ -15,17 +15,8 @@ enum Line { kDtr, kRts, kTxd, kLineCount };
 constexpr const char *kLineNames[kLineCount] = {"DTR", "RTS", "TXD"};
 constexpr char kLineCodes[kLineCount] = {'D', 'R', 'T'};
 
-std::int64_t Nanoseconds(const timespec &time) {
-    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
-}
-
-timespec Now() {
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now;
-}
-
-std::string Header(const std::string &port_name, const timespec &start) {
+std::string Header(const std::string &port_name, Nanoseconds start_time) {
+    const timespec start = ToTimespec(start_time);
     char date[64] = "";
     const time_t wall = time(nullptr);
     tm local {};
@@ -50,8 +41,8 @@ std::string Header(const std::string &port_name, const timespec &start) {
 
 class VcdPort final : public LinePort {
 public:
-    VcdPort(std::unique_ptr<OutputFile> file, const std::string &port_name, const timespec &start)
-        : file_(std::move(file)), start_(Nanoseconds(start)) {
+    VcdPort(std::unique_ptr<OutputFile> file, const std::string &port_name, Nanoseconds start)
+        : file_(std::move(file)), start_(start) {
         file_->Write(Header(port_name, start));
     }
     ~VcdPort() override {
@@ -67,7 +58,7 @@ public:
 
 private:
     // Microseconds since the opening, rounded down: two changes a pause apart stay a pause apart.
-    std::int64_t Elapsed() const { return (Nanoseconds(Now()) - start_) / 1000; }
+    std::int64_t Elapsed() const { return (MonotonicNow() - start_) / 1000; }
 
     static std::string Stamp(std::int64_t time) { return "#" + std::to_string(time) + "\n"; }
 
@@ -88,7 +79,7 @@ private:
     }
 
     std::unique_ptr<OutputFile> file_;
-    std::int64_t start_;  // nanoseconds on the monotonic clock
+    Nanoseconds start_;  // on the monotonic clock
     std::int64_t last_stamp_ = 0;
     bool levels_[kLineCount] = {false, false, false};
 };
@@ -99,7 +90,7 @@ OpenResult OpenVcdPort(const std::string &path, const std::string &port_name) {
     std::string failure;
     std::unique_ptr<OutputFile> file = OutputFile::Open(path, OutputFile::Mode::kReplace, failure);
     if (!file) return Failed(failure);
-    return Opened(std::make_unique<VcdPort>(std::move(file), port_name, Now()));
+    return Opened(std::make_unique<VcdPort>(std::move(file), port_name, MonotonicNow()));
 }
 
 }  // namespace tirvo
