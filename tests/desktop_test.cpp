@@ -18,7 +18,6 @@ using testsupport::DecodeWords;
 using testsupport::RunningProgram;
 using testsupport::WaitFor;
 
-const std::vector<std::uint16_t> kInit100 = {0xF800, 0x306E, 0x2112, 0x3283, 0x2300, 0x8000, 0xC000};
 constexpr std::size_t kInitCalls = 476 + 357;
 
 // The first visible window whose title is `title`, waited for; empty if none comes. Searched
@@ -45,7 +44,7 @@ void ExpectOpeningAndInit(const std::vector<std::string> &calls, std::size_t fro
     EXPECT_EQ(std::vector<std::string>(calls.begin() + from, calls.begin() + from + 4),
               (std::vector<std::string>{"OPENCOM " + port, "DTR 0", "RTS 0", "TXD 0"}));
     const auto init = std::vector<std::string>(calls.begin() + from + 4, calls.begin() + from + 4 + kInitCalls);
-    EXPECT_EQ(DecodeWords(init).words, kInit100);
+    EXPECT_EQ(DecodeWords(init).words, testsupport::kInit100Words);
 }
 
 TEST(Desktop, APersonAnswersTheMessageSwitchesThePortAndClosesTheWindow) {

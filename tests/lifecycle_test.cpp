@@ -16,16 +16,11 @@ using testsupport::RecordingFile;
 
 namespace {
 
-const std::vector<std::uint16_t> kInit100 = {0xF800, 0x306E, 0x2112, 0x3283, 0x2300, 0x8000, 0xC000};
+using testsupport::Head;
+using testsupport::Tail;
+using testsupport::kInit100Words;
+
 const std::vector<std::uint16_t> kInit200 = {0xF800, 0x30DD, 0x2124, 0x3206, 0x2301, 0x8000, 0xC000};
-
-std::vector<std::string> Head(const std::vector<std::string> &calls, std::size_t count) {
-    return {calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(std::min(count, calls.size()))};
-}
-
-std::vector<std::string> Tail(const std::vector<std::string> &calls, std::size_t from) {
-    return {calls.begin() + static_cast<std::ptrdiff_t>(std::min(from, calls.size())), calls.end()};
-}
 
 // The calls that open a port and set its lines low, with the message where it is shown.
 std::vector<std::string> Opening(const std::string &port, bool fails) {
@@ -67,7 +62,7 @@ private slots:
         const auto opening = Opening("COM1:", fails);
         QCOMPARE(Head(calls, opening.size()), opening);
         const auto decoded = DecodeWords(Tail(calls, opening.size()));
-        QCOMPARE(decoded.words, kInit100);
+        QCOMPARE(decoded.words, kInit100Words);
         QVERIFY(decoded.faults.empty());
         QCOMPARE(form->Frequency, 100.0);
     }
@@ -98,7 +93,7 @@ private slots:
         auto expected = Opening(port.toStdString(), fails);
         expected.insert(expected.begin(), "CLOSECOM");
         QCOMPARE(Head(calls, expected.size()), expected);
-        QCOMPARE(DecodeWords(Tail(calls, expected.size())).words, kInit100);
+        QCOMPARE(DecodeWords(Tail(calls, expected.size())).words, kInit100Words);
         QCOMPARE(form->Frequency, 100.0);
     }
 

@@ -76,7 +76,7 @@ TEST_P(EndedBySignal, StartsUpOnCom1AndClosesThePortOnce) {
               (std::vector<std::string>{"OPENCOM COM1:", "DTR 0", "RTS 0", "TXD 0"}));
     const testsupport::LineDecoding decoded =
         testsupport::DecodeWords(std::vector<std::string>(calls.begin() + 4, calls.end() - 1));
-    EXPECT_EQ(decoded.words, (std::vector<std::uint16_t>{0xF800, 0x306E, 0x2112, 0x3283, 0x2300, 0x8000, 0xC000}));
+    EXPECT_EQ(decoded.words, testsupport::kInit100Words);
     EXPECT_TRUE(decoded.faults.empty());
     EXPECT_EQ(calls.back(), "CLOSECOM");
 }
@@ -99,7 +99,7 @@ TEST_F(ProgramRun, AFailedOpeningShowsTheMessageThenMakesTheSameCalls) {
     EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 4),
               (std::vector<std::string>{"OPENCOM COM1:", "DTR 0", "RTS 0", "TXD 0"}));
     EXPECT_EQ(testsupport::DecodeWords(std::vector<std::string>(calls.begin() + 4, calls.end() - 1)).words,
-              (std::vector<std::uint16_t>{0xF800, 0x306E, 0x2112, 0x3283, 0x2300, 0x8000, 0xC000}));
+              testsupport::kInit100Words);
     EXPECT_EQ(calls.back(), "CLOSECOM");
     EXPECT_EQ(Occurrences(Errors(), "COM Interface Error"), 1u) << Errors();
 }

@@ -18,7 +18,7 @@ namespace {
 using testsupport::RunningProgram;
 using testsupport::WaitFor;
 
-const std::vector<std::uint16_t> kStartUpWords = {0xF800, 0x306E, 0x2112, 0x3283, 0x2300, 0x8000, 0xC000};
+using testsupport::kInit100Words;
 constexpr std::int64_t kPauseMicroseconds = 100;
 
 std::size_t WordsEnded(const testsupport::VcdDump &dump) {
@@ -31,14 +31,14 @@ TEST(ProgramOnVirtualPort, StartUpOnARecordingPortGivesTheStartUpWordsToSigrok) 
     testsupport::TemporaryFolder folder;
     const std::string path = folder.File("start-up.vcd");
     RunningProgram program(DDS_PROGRAM, {{"TIRVO_COM1", "vcd:" + path}});
-    ASSERT_TRUE(WaitFor([&] { return WordsEnded(testsupport::ReadVcd(path)) >= kStartUpWords.size(); }));
+    ASSERT_TRUE(WaitFor([&] { return WordsEnded(testsupport::ReadVcd(path)) >= kInit100Words.size(); }));
     const int status = program.Stop();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
 
     const testsupport::VcdDump dump = testsupport::ReadVcd(path);
     EXPECT_EQ(dump.faults, std::vector<std::string>{});
-    EXPECT_EQ(WordsEnded(dump), kStartUpWords.size());
+    EXPECT_EQ(WordsEnded(dump), kInit100Words.size());
     EXPECT_GE(testsupport::ShortestGap(dump), kPauseMicroseconds);
     ASSERT_FALSE(dump.changes.empty());
     EXPECT_GT(dump.last_time, dump.changes.back().time);  // the closing is stamped
@@ -47,7 +47,7 @@ TEST(ProgramOnVirtualPort, StartUpOnARecordingPortGivesTheStartUpWordsToSigrok) 
     ASSERT_EQ(decoding.status, 0) << decoding.output;
     std::vector<std::uint16_t> words;
     for (const std::uint16_t word : decoding.words) words.push_back(static_cast<std::uint16_t>(~word));
-    EXPECT_EQ(words, kStartUpWords) << decoding.output;
+    EXPECT_EQ(words, kInit100Words) << decoding.output;
 }
 
 TEST(ProgramOnVirtualPort, VirtualSynthesizerRunsAt100KilohertzAfterStartUp) {
@@ -64,7 +64,7 @@ TEST(ProgramOnVirtualPort, VirtualSynthesizerRunsAt100KilohertzAfterStartUp) {
     ASSERT_TRUE(WIFEXITED(status)) << status;
 
     const std::vector<std::string> lines = testsupport::ReadLines(path);
-    ASSERT_EQ(lines.size(), 1u + kStartUpWords.size() + 1u) << testing::PrintToString(lines);
+    ASSERT_EQ(lines.size(), 1u + kInit100Words.size() + 1u) << testing::PrintToString(lines);
     EXPECT_EQ(lines[lines.size() - 2],
               "COM1 0xC000 sleep, reset and clear: sleep 0, reset 0, clear 0 -> "
               "99.999993 kHz (tuning word 8589934), running");

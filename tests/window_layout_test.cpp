@@ -26,6 +26,10 @@ using testsupport::RecordingFile;
 
 namespace {
 
+using testsupport::Head;
+using testsupport::Tail;
+using testsupport::kInit100Words;
+
 using testsupport::CentreOf;
 
 enum class Kind { ScrollBar, Label, Button, TextBox };
@@ -100,7 +104,6 @@ Drag DragThumb(QScrollBar *bar, int to_x, QSignalSpy &changes) {
 std::vector<std::string> SwitchTo(const std::string &port) {
     return {"CLOSECOM", "OPENCOM " + port, "DTR 0", "RTS 0", "TXD 0"};
 }
-const std::vector<std::uint16_t> kInit100 = {0xF800, 0x306E, 0x2112, 0x3283, 0x2300, 0x8000, 0xC000};
 
 // The words that load a frequency, from the driver's own arithmetic (checked on its own
 // against worked examples); here they tell which frequency a window action sent.
@@ -117,13 +120,6 @@ std::vector<std::uint16_t> InitWords(double kilohertz) {
     words.insert(words.begin(), 0xF800);
     words.push_back(0xC000);
     return words;
-}
-
-std::vector<std::string> Head(const std::vector<std::string> &calls, std::size_t count) {
-    return {calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(std::min(count, calls.size()))};
-}
-std::vector<std::string> Tail(const std::vector<std::string> &calls, std::size_t from) {
-    return {calls.begin() + static_cast<std::ptrdiff_t>(std::min(from, calls.size())), calls.end()};
 }
 
 bool IsWhite(QRgb pixel) { return qRed(pixel) == 255 && qGreen(pixel) == 255 && qBlue(pixel) == 255; }
@@ -560,11 +556,11 @@ private slots:
         Tab(7);
         QCOMPARE(QApplication::focusWidget(), form->CommandCOM3);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-        ExpectSwitchTo("COM3:", kInit100);
+        ExpectSwitchTo("COM3:", kInit100Words);
 
         recording->Clear();
         QTest::mouseClick(form->CommandCOM2, Qt::LeftButton);
-        ExpectSwitchTo("COM2:", kInit100);
+        ExpectSwitchTo("COM2:", kInit100Words);
         QCOMPARE(form->Label1->text(), QStringLiteral("100 kHz"));
 
         Tab(3);

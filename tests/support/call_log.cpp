@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -32,6 +33,14 @@ std::vector<std::string> ReadLines(const std::string &path) {
     std::ifstream file(path);
     for (std::string line; std::getline(file, line);) calls.push_back(line);
     return calls;
+}
+
+std::vector<std::string> Head(const std::vector<std::string> &calls, std::size_t count) {
+    return {calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(std::min(count, calls.size()))};
+}
+
+std::vector<std::string> Tail(const std::vector<std::string> &calls, std::size_t from) {
+    return {calls.begin() + static_cast<std::ptrdiff_t>(std::min(from, calls.size())), calls.end()};
 }
 
 std::vector<std::string> LineCalls(const std::vector<std::string> &calls) {

@@ -37,6 +37,13 @@ struct LineDecoding {
 };
 LineDecoding DecodeWords(const std::vector<std::string> &calls);
 
+// The words that program 100 kHz from reset: the start-up sequence.
+inline const std::vector<std::uint16_t> kInit100Words = {0xF800, 0x306E, 0x2112, 0x3283, 0x2300, 0x8000, 0xC000};
+
+// The first `count` calls, and the calls from `from` on (fewer where there are fewer).
+std::vector<std::string> Head(const std::vector<std::string> &calls, std::size_t count);
+std::vector<std::string> Tail(const std::vector<std::string> &calls, std::size_t from);
+
 // The calls that are not DELAY, in order.
 std::vector<std::string> LineCalls(const std::vector<std::string> &calls);
 
