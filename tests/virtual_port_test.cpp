@@ -92,8 +92,7 @@ TEST_F(VcdPort, SigrokReadsBackTheWordsOfSetFrequencyAndNoChangesComeCloserThanA
     EXPECT_GE(vcd::ShortestGap(dump), kPauseMicroseconds);
     const testsupport::SigrokDecoding decoding = testsupport::DecodeWithSigrok(path);
     ASSERT_EQ(decoding.status, 0) << decoding.output;
-    EXPECT_EQ(Complements(decoding.words), (std::vector<std::uint16_t>{0x30DD, 0x2124, 0x3206, 0x2301, 0x8000}))
-        << decoding.output;
+    EXPECT_EQ(Complements(decoding.words), testsupport::WordsFor(200).set_words) << decoding.output;
 }
 
 // A program that never calls CLOSECOM: one that ends normally, and one that is killed.
