@@ -7,6 +7,7 @@
 #include "form1.h"
 #include "sim_log.h"
 #include "temporary_folder.h"
+#include "window_support.h"
 
 using testsupport::LastTold;
 using testsupport::ReadLines;
@@ -24,12 +25,15 @@ private slots:
             Form1 form;
             form.Load();
             form.show();
+            QVERIFY(testsupport::WaitForLines(form));
             ExpectRunningAt(LastTold(ReadLines(com1)), 100);
 
             QTest::mouseClick(form.CommandFreq2, Qt::LeftButton);
+            QVERIFY(testsupport::WaitForLines(form));
             ExpectRunningAt(LastTold(ReadLines(com1)), 200);
 
             QTest::mouseClick(form.CommandCOM2, Qt::LeftButton);
+            QVERIFY(testsupport::WaitForLines(form));
             ExpectRunningAt(LastTold(ReadLines(com2)), 200);
             QCOMPARE(ReadLines(com1).back(), std::string("COM1 closed"));
         }
