@@ -58,7 +58,9 @@ public:
 private:
     void Ask() {
         QAccessibleInterface *slider = QAccessible::queryAccessibleInterface(slider_);
-        if (slider != nullptr && slider->valueInterface() != nullptr) answer_ = slider->valueInterface()->currentValue().toInt();
+        if (slider != nullptr && slider->valueInterface() != nullptr) {
+            answer_ = slider->valueInterface()->currentValue().toInt();
+        }
         const Clock::time_point now = Clock::now();
         longest_ = std::max(longest_, now - last_);
         last_ = now;
@@ -145,7 +147,8 @@ KeyFigures RunKeys(const KeyPattern &pattern, double line_cost_milliseconds, con
         figures.lines_quiet_after = Milliseconds(quiet - pressed.back());
         figures.longest_unanswered = probe.LongestGap();
         for (std::size_t key = 0; key < keys; ++key) {
-            figures.longest_key_wait = std::max(figures.longest_key_wait, Milliseconds(watch.handled[key] - pressed[key]));
+            const double waited = Milliseconds(watch.handled[key] - pressed[key]);
+            figures.longest_key_wait = std::max(figures.longest_key_wait, waited);
         }
     }
     figures.loads_sent = LoadsTold(log) - 1;  // the start-up sequence ends with the same word

@@ -92,12 +92,16 @@ int main(int argc, char *argv[]) {
             char cost_text[16], goal_text[16];
             std::snprintf(cost_text, sizeof cost_text, "%g ms", cost);
             std::snprintf(goal_text, sizeof goal_text, "%.0f ms", 2 * SetFrequencyMilliseconds(cost));
-            std::printf("%-30s %-12s %-12s %-26s %-14s %-20s %s\n", pattern.name.c_str(), cost_text,
-                        MedianAndWorst(runs, [](const auto &run) { return double(run.loads_sent); }, "%.0f [%.0f]").c_str(),
-                        MedianAndWorst(runs, [](const auto &run) { return run.lines_quiet_after; }, "%.0f ms [%.0f]").c_str(),
-                        goal_text,
-                        MedianAndWorst(runs, [](const auto &run) { return run.longest_unanswered; }, "%.1f ms [%.1f]").c_str(),
-                        MedianAndWorst(runs, [](const auto &run) { return run.longest_key_wait; }, "%.1f ms [%.1f]").c_str());
+            const std::string loads =
+                MedianAndWorst(runs, [](const auto &run) { return double(run.loads_sent); }, "%.0f [%.0f]");
+            const std::string quiet =
+                MedianAndWorst(runs, [](const auto &run) { return run.lines_quiet_after; }, "%.0f ms [%.0f]");
+            const std::string unanswered =
+                MedianAndWorst(runs, [](const auto &run) { return run.longest_unanswered; }, "%.1f ms [%.1f]");
+            const std::string key_wait =
+                MedianAndWorst(runs, [](const auto &run) { return run.longest_key_wait; }, "%.1f ms [%.1f]");
+            std::printf("%-30s %-12s %-12s %-26s %-14s %-20s %s\n", pattern.name.c_str(), cost_text, loads.c_str(),
+                        quiet.c_str(), goal_text, unanswered.c_str(), key_wait.c_str());
             std::fflush(stdout);
         }
     }
