@@ -27,12 +27,12 @@ extern "C" {
 
 int16_t OPENCOM(const char *name) {
     open_port.reset();
-    const std::optional<tirvo::PortSetting> setting = tirvo::FindPortSetting(name);
-    if (!setting) {
-        ReportFailure(name, "not a port name (COM1: to COM4:)");
+    const tirvo::PortLookup lookup = tirvo::FindPortSetting(name, "/");
+    if (!lookup.setting) {
+        ReportFailure(name, lookup.failure);
         return 0;
     }
-    tirvo::OpenResult result = tirvo::OpenPort(*setting);
+    tirvo::OpenResult result = tirvo::OpenPort(*lookup.setting);
     if (!result.port) {
         ReportFailure(name, result.failure);
         return 0;
