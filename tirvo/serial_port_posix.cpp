@@ -10,8 +10,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 
+#include "break_timing.h"
+#include "last_error.h"
 #include "serial_port.h"
 
 namespace tirvo {
@@ -35,21 +38,43 @@ public:
     // Break holds the transmit line at space, its positive voltage; idle is mark, its negative.
     void SetTxd(bool high) override { Check("TXD", ioctl(fd_, high ? TIOCSBRK : TIOCCBRK)); }
 
+    // The opening's check that the adapter can clock the module: DTR and RTS low, so the module
+    // sees no frame, then the break set and cleared once. Gives why the break cannot be sent, or
+    // nothing; `times` gets how long each change took. Lines that cannot be set low are told as
+    // any line call's failure: a pseudo-terminal has no modem lines, and still serves the tests.
+    std::optional<std::string> CheckClock(OpeningLineTimes &times) {
+        const int both = TIOCM_DTR | TIOCM_RTS;
+        Nanoseconds start = MonotonicNow();
+        Check("DTR and RTS", ioctl(fd_, TIOCMBIC, &both));
+        times.modem_lines = MonotonicNow() - start;
+        for (const auto &[request, time] : {std::pair{TIOCSBRK, &times.break_set}, std::pair{TIOCCBRK, &times.break_clear}}) {
+            start = MonotonicNow();
+            if (ioctl(fd_, request) != 0) {
+                return path_ + ": the adapter cannot send a break, which drives TXD, the module's clock: " +
+                       std::strerror(errno);
+            }
+            *time = MonotonicNow() - start;
+        }
+        return std::nullopt;
+    }
+
 private:
     void SetModemBit(const char *line, int bit, bool high) {
         Check(line, ioctl(fd_, high ? TIOCMBIS : TIOCMBIC, &bit));
     }
 
     // A device that stops answering (an adapter pulled out) fails every call from then on; it
-    // is told once, and the port's button opens it afresh once it is back.
+    // is told once, on standard error and to LASTERROR, and the port's button opens it afresh
+    // once it is back.
     void Check(const char *line, int result) {
         if (result == 0 || failure_reported_) return;
         const int error = errno;
         failure_reported_ = true;
         const bool gone = error == EIO || error == ENODEV || error == ENXIO;
-        std::fprintf(stderr, "TIRVO: %s: setting %s failed: %s%s\n", path_.c_str(), line,
-                     std::strerror(error),
+        const std::string failure = path_ + ": setting " + line + " failed: " + std::strerror(error);
+        std::fprintf(stderr, "TIRVO: %s%s\n", failure.c_str(),
                      gone ? " (the device is gone; press the port's button to open it again)" : "");
+        RecordLastError(gone ? failure + " (the device is gone)" : failure);
     }
 
     int fd_;
@@ -101,7 +126,12 @@ OpenResult OpenSerialPort(const std::string &path) {
         ioctl(fd, TIOCNXCL);
         return fail(Reason(path, error));
     }
-    return Opened(std::make_unique<PosixSerialPort>(fd, previous, path));
+
+    auto port = std::make_unique<PosixSerialPort>(fd, previous, path);
+    OpeningLineTimes times;
+    if (std::optional<std::string> failure = port->CheckClock(times)) return Failed(std::move(*failure));
+    if (BreakIsEmulated(times)) return Opened(std::move(port), path + ": " + EmulatedBreakNotice(times));
+    return Opened(std::move(port));
 }
 
 }  // namespace tirvo
