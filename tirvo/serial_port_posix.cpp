@@ -47,7 +47,8 @@ public:
         Nanoseconds start = MonotonicNow();
         Check("DTR and RTS", ioctl(fd_, TIOCMBIC, &both));
         times.modem_lines = MonotonicNow() - start;
-        for (const auto &[request, time] : {std::pair{TIOCSBRK, &times.break_set}, std::pair{TIOCCBRK, &times.break_clear}}) {
+        for (const auto &[request, time] :
+             {std::pair{TIOCSBRK, &times.break_set}, std::pair{TIOCCBRK, &times.break_clear}}) {
             start = MonotonicNow();
             if (ioctl(fd_, request) != 0) {
                 return path_ + ": the adapter cannot send a break, which drives TXD, the module's clock: " +
