@@ -45,14 +45,16 @@ public:
     std::optional<std::string> CheckClock(OpeningLineTimes &times) {
         const int both = TIOCM_DTR | TIOCM_RTS;
         Nanoseconds start = MonotonicNow();
-        Check("DTR and RTS", ioctl(fd_, TIOCMBIC, &both));
-        times.modem_lines = MonotonicNow() - start;
+        const int cleared = ioctl(fd_, TIOCMBIC, &both);
+        times.modem_lines = MonotonicNow() - start;  // the clock leaves errno as it is
+        Check("DTR and RTS", cleared);
         for (const auto &[request, time] :
              {std::pair{TIOCSBRK, &times.break_set}, std::pair{TIOCCBRK, &times.break_clear}}) {
             start = MonotonicNow();
             if (ioctl(fd_, request) != 0) {
+                const int error = errno;
                 return path_ + ": the adapter cannot send a break, which drives TXD, the module's clock: " +
-                       std::strerror(errno);
+                       std::strerror(error);
             }
             *time = MonotonicNow() - start;
         }
