@@ -13,8 +13,10 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "TIRVO.h"
+#include "allocation_failure.h"
 #include "ioctl_spy.h"
 #include "pseudo_terminal.h"
 
@@ -329,6 +331,48 @@ TEST_F(RealPort, ABreakOfAFewMillisecondsIsTheAdaptersOwn) {
     ASSERT_EQ(OPENCOM("COM1:"), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_STREQ(LASTERROR(), "");
+}
+
+// Out of memory at any allocation of an opening, a line call or a closing: the operation fails,
+// and nothing thrown leaves it, which would end the program. The port is given back. A long
+// name, missing modem lines and a slow break make the opening build texts of every kind.
+TEST_F(RealPort, RunningOutOfMemoryAnywhereNeverEndsTheProgram) {
+    PseudoTerminal terminal;
+    char link[] = "/tmp/dds-a-port-whose-name-takes-memory-XXXXXX";
+    close(mkstemp(link));
+    unlink(link);
+    ASSERT_EQ(symlink(terminal.device().c_str(), link), 0);
+    setenv("TIRVO_COM1", link, 1);
+    testsupport::RestoreIoctl();
+    testsupport::SlowIoctl(TIOCCBRK, std::chrono::milliseconds(21));
+
+    int failed_openings = 0;
+    int count = 1;
+    for (;; ++count) {
+        testing::internal::CaptureStderr();
+        testsupport::FailAllocation(count);
+        const int16_t opened = OPENCOM("COM1:");
+        DTR(1);
+        TXD(1);
+        const std::string_view reason = LASTERROR();
+        CLOSECOM();
+        const bool failed = testsupport::StopFailingAllocations();
+        const std::string told = testing::internal::GetCapturedStderr();
+        if (!failed) {
+            EXPECT_EQ(opened, 1) << told;
+            break;
+        }
+        if (opened == 0) {
+            ++failed_openings;
+            EXPECT_NE(told.find("TIRVO: cannot open COM1"), std::string::npos) << "allocation " << count << ": " << told;
+            EXPECT_NE(told.find(reason), std::string::npos) << "allocation " << count << ": " << told;
+        }
+        EXPECT_FALSE(terminal.Locked()) << "allocation " << count;
+        EXPECT_FALSE(terminal.CarrierIgnored()) << "allocation " << count;
+    }
+    unlink(link);
+    EXPECT_GT(count, 10) << "the stand-in met too few of the operations' allocations";
+    EXPECT_GT(failed_openings, 0);
 }
 
 // Opening a device the user may not use. Root may use any, so as root the opening is tried by a
