@@ -68,7 +68,7 @@ int main(int argc, char *argv[]) {
 
     std::map<std::string, int> level = dump.initial;
     std::map<std::string, std::vector<std::pair<std::int64_t, int>>> steps;  // per line: (time, level)
-    for (const std::string &name : {"DTR", "RTS", "TXD"}) steps[name].push_back({from, 0});
+    for (const char *name : {"DTR", "RTS", "TXD"}) steps[name].push_back({from, 0});
     std::vector<std::pair<std::int64_t, int>> bits;  // time of each rise of TXD in the frame, bit
     for (const testsupport::VcdChange &change : dump.changes) {
         if (change.time <= from) {
@@ -96,7 +96,7 @@ int main(int argc, char *argv[]) {
               << Hex(static_cast<std::uint16_t>(~word)) << ", the complement of the word</text>\n";
     const char *colours[] = {"#1f5fbf", "#bf3f1f", "#2f8f2f"};
     int line_number = 0;
-    for (const std::string &name : {"DTR", "RTS", "TXD"}) {
+    for (const char *name : {"DTR", "RTS", "TXD"}) {
         const double base = top + row * line_number + high + 10;
         const auto &line_steps = steps[name];
         auto y = [&](int line_level) { return std::to_string(base - high * line_level); };
