@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 
 #include "call_log.h"
+#include "case_names.h"
 #include "driver.h"
 #include "tuning_word.h"
 
@@ -67,7 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
                     RtsCase{0x8000, {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
                     RtsCase{0xF800, {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
                     // Bits above bit 15 are not sent.
-                    RtsCase{0x7F800, {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}}));
+                    RtsCase{0x7F800, {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}}),
+    [](const testing::TestParamInfo<RtsCase> &info) {
+        std::ostringstream name;
+        name << "Word" << std::hex << std::uppercase << info.param.word;
+        return name.str();
+    });
 
 struct SequenceCase {
     double kilohertz;
@@ -105,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SequenceCase{24202, {0x30A1, 0x210B, 0x32EA, 0x237B, 0x8000}},
                     SequenceCase{100.5, {0x3034, 0x21BA, 0x3283, 0x2300, 0x8000}},
                     SequenceCase{0.001, {0x3055, 0x2100, 0x3200, 0x2300, 0x8000}},
-                    SequenceCase{24999.99999, {0x30FF, 0x21FF, 0x32FF, 0x237F, 0x8000}}));
+                    SequenceCase{24999.99999, {0x30FF, 0x21FF, 0x32FF, 0x237F, 0x8000}}),
+    [](const testing::TestParamInfo<SequenceCase> &info) { return testsupport::KilohertzName(info.param.kilohertz); });
 
 TEST_F(LineProtocol, SequencesHaveTheirLength) {
     synth::SetFrequency(100);

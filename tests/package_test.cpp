@@ -294,7 +294,8 @@ TEST_P(IconSize, TheEntrysIconIsInTheHicolorThemeAtItsSize) {
     EXPECT_EQ(PngSize(path), std::make_pair(GetParam(), GetParam())) << path;
 }
 
-INSTANTIATE_TEST_SUITE_P(DesktopEntry, IconSize, testing::Values(16u, 32u, 48u, 64u, 128u, 256u));
+INSTANTIATE_TEST_SUITE_P(DesktopEntry, IconSize, testing::Values(16u, 32u, 48u, 64u, 128u, 256u),
+                         [](const auto &info) { return std::to_string(info.param) + "x" + std::to_string(info.param); });
 
 // What the user's menu does: start the entry's command on an X display and see the window.
 TEST(DesktopEntry, ItsCommandOpensTheWindow) {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "TIRVO.h"
+#include "case_names.h"
 #include "ioctl_spy.h"
 #include "pseudo_terminal.h"
 
@@ -180,7 +181,10 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"COM1:", "REGULAR_FILE", "not a terminal device"},
                     RefusedCase{"COM1:", "/dev/null", "not a terminal device"},
                     RefusedCase{"COM5:", nullptr, "not a port name"},
-                    RefusedCase{"LPT1:", nullptr, "not a port name"}));
+                    RefusedCase{"LPT1:", nullptr, "not a port name"}),
+    [](const testing::TestParamInfo<RefusedCase> &info) {
+        return testsupport::Identifier(std::string(info.param.port_name) + (info.param.device ? info.param.device : ""));
+    });
 
 // Opening a device the user may not use. Root may use any, so as root the opening is tried by a
 // child that has given up root for the user nobody.

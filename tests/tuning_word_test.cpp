@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "case_names.h"
 #include "tuning_word.h"
 
 namespace {
@@ -37,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TuningCase{0.001, 85, {0x3055, 0x2100, 0x3200, 0x2300}},
                     TuningCase{24999.99999, 2147483647, {0x30FF, 0x21FF, 0x32FF, 0x237F}},
                     // Negative words keep the truncating split: bytes 1 and 3 borrow.
-                    TuningCase{-1, -85900, {0x3074, 0x20B1, 0x32FF, 0x2300}}));
+                    TuningCase{-1, -85900, {0x3074, 0x20B1, 0x32FF, 0x2300}}),
+    [](const testing::TestParamInfo<TuningCase> &info) { return testsupport::KilohertzName(info.param.kilohertz); });
 
 TEST(TuningWord, IntegerAndDoubleHundredAgree) {
     const short hundred = 100;
