@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "TIRVO.h"
@@ -48,29 +49,44 @@ TEST_F(RealPort, OpensForExclusiveUseIgnoringCarrierAndRestoresOnClose) {
     EXPECT_FALSE(terminal.Locked());
 }
 
-TEST_F(RealPort, EachLineCallIsOneSystemCall) {
+// How each line call reaches the device: DTR and RTS as their own modem bit alone, set or
+// cleared, so that neither touches the other; TXD as the break condition. One ioctl a call.
+struct LineCase {
+    const char *name;
+    void (*line)(int16_t);
+    int16_t level;
+    unsigned long request;
+    int bits;
+};
+
+void PrintTo(const LineCase &c, std::ostream *os) { *os << c.name; }
+
+class LineMapping : public RealPort, public testing::WithParamInterface<LineCase> {};
+
+TEST_P(LineMapping, EachLineCallIsOneSystemCallOnItsOwnLine) {
+    const LineCase &c = GetParam();
     PseudoTerminal terminal;
     setenv("TIRVO_COM3", terminal.device().c_str(), 1);
     ASSERT_EQ(OPENCOM("COM3:"), 1);
 
     testsupport::StartWatchingIoctl();
-    DTR(1);
-    DTR(0);
-    RTS(1);
-    RTS(0);
-    TXD(1);
-    TXD(0);
+    c.line(c.level);
     const std::vector<IoctlCall> calls = testsupport::StopWatchingIoctl();
 
-    const std::vector<std::pair<unsigned long, int>> expected = {
-        {TIOCMBIS, TIOCM_DTR}, {TIOCMBIC, TIOCM_DTR}, {TIOCMBIS, TIOCM_RTS},
-        {TIOCMBIC, TIOCM_RTS}, {TIOCSBRK, 0},         {TIOCCBRK, 0}};
-    ASSERT_EQ(calls.size(), expected.size());
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-        EXPECT_EQ(calls[i].request, expected[i].first) << "call " << i;
-        EXPECT_EQ(calls[i].bits, expected[i].second) << "call " << i;
-    }
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].request, c.request);
+    EXPECT_EQ(calls[0].bits, c.bits);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LineMapping,
+    testing::Values(LineCase{"Dtr1", DTR, 1, TIOCMBIS, TIOCM_DTR}, LineCase{"Dtr0", DTR, 0, TIOCMBIC, TIOCM_DTR},
+                    LineCase{"Rts1", RTS, 1, TIOCMBIS, TIOCM_RTS}, LineCase{"Rts0", RTS, 0, TIOCMBIC, TIOCM_RTS},
+                    LineCase{"Txd1", TXD, 1, TIOCSBRK, 0}, LineCase{"Txd0", TXD, 0, TIOCCBRK, 0},
+                    // Any level but 0 is 1.
+                    LineCase{"Dtr2", DTR, 2, TIOCMBIS, TIOCM_DTR}, LineCase{"RtsMinus1", RTS, -1, TIOCMBIS, TIOCM_RTS},
+                    LineCase{"Txd2", TXD, 2, TIOCSBRK, 0}),
+    [](const testing::TestParamInfo<LineCase> &info) { return std::string(info.param.name); });
 
 TEST_F(RealPort, LineCallsWithoutAnOpenPortDoNothing) {
     CLOSECOM();
