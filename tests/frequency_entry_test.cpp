@@ -230,8 +230,8 @@ private slots:
                                                  << SetFrequencyWords(24999.99999);
         QTest::newRow("the last double below 25000") << 2 << "24999.999999999996" << std::nextafter(25000.0, 0.0)
                                                      << " 25000 kHz" << SetFrequencyWords(24999.99999);
-        QTest::newRow("fifteen digits shown") << 1 << "111.001" << 111.001 << " 111.001 kHz"
-                                              << SetFrequencyWords(111.001);
+        QTest::newRow("fifteen digits shown") << 1 << "12345.67890123456" << 12345.67890123456
+                                              << " 12345.6789012346 kHz" << SetFrequencyWords(12345.67890123456);
     }
     void aPresetShowsAndSendsItsNumber() {
         QFETCH(int, button);
