@@ -1,0 +1,65 @@
+// The frequency, its rules and the port, without Qt: the window drives it, and so can a program
+// of the command line.
+//
+// Every port-line call (OPENCOM, the line operations, DELAY, CLOSECOM) runs on the controller's
+// one line thread, in the order the operations below ask for them; none of the operations waits
+// for the lines, except Unload and WaitUntilIdle. A frequency waits in a slot that keeps only the
+// newest: one stored while words go out replaces the one waiting, and when the lines are free the
+// waiting one goes out as one SetFrequency. Openings queue in order and program the newest
+// frequency with InitSynthesizer, taking a waiting one along.
+//
+// The controller reports a missing port-line library or operation as a message: it takes the
+// port-line report for itself while it lives, so one controller at a time.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "events.h"
+
+namespace control {
+
+inline constexpr const char *kStartPort = "COM1:";
+inline constexpr double kStartKilohertz = 100;
+
+class Controller {
+public:
+    explicit Controller(Events events);
+    ~Controller();  // Unload, if not done
+    Controller(const Controller &) = delete;
+    Controller &operator=(const Controller &) = delete;
+
+    // The window's life. Load stores the frequency and opens the port: OPENCOM, "COM Interface
+    // Error" when it gives 0, DTR, RTS and TXD to 0, InitSynthesizer. SelectPort does the same
+    // with CLOSECOM first and the stored frequency. Unload sends a frequency still waiting, then
+    // CLOSECOM, and returns once the line thread has ended; later operations do nothing.
+    void Load(const std::string &port_name = kStartPort, double kilohertz = kStartKilohertz);
+    void SelectPort(const std::string &port_name);
+    void Unload();
+
+    // Frequency entry: the frequency is stored and shown at once and sent as above.
+    // ApplySliders: coarse + medium kHz plus fine Hz.
+    void ApplySliders(int coarse, int medium, int fine);
+    // ApplyPreset: the leading number of the text, in kHz. ApplyPreset and ApplyFrequency refuse a
+    // frequency outside the preset range (preset_range.h) and give false; nothing changes then.
+    bool ApplyPreset(std::string_view text);
+    bool ApplyFrequency(double kilohertz);
+
+    // The frequency last stored, in kHz.
+    double Frequency() const;
+
+    // Idle: nothing waits to be sent and no sequence or message is in progress. WaitUntilIdle
+    // waits for that, or at most `timeout` (then gives whether it is idle). A program that must
+    // send every frequency of a sweep sends each with ApplyFrequency and WaitUntilIdle.
+    bool Idle() const;
+    void WaitUntilIdle() const;
+    bool WaitUntilIdle(std::chrono::milliseconds timeout) const;
+
+private:
+    class LineThread;
+    std::unique_ptr<LineThread> lines_;
+};
+
+}  // namespace control
