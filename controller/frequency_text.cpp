@@ -54,13 +54,17 @@ FrequencyReading ReadKilohertz(std::string_view text) {
 FrequencyReading ReadFrequency(std::string_view text) {
     FrequencyReading reading = ReadKilohertz(text);
     if (reading.ok() && !PresetInRange(reading.kilohertz)) {
-        reading.refusal = Quoted(Trimmed(text)) + ": " + kFrequencyRangeMessage;
+        reading.refusal = Quoted(Trimmed(text)) + ": " + kPresetRefusal;
     }
     return reading;
 }
 
-std::string FrequencyText(double kilohertz) {
-    std::string text = NumberText(kilohertz);
-    if (!text.empty() && text.front() == ' ') text.erase(0, 1);
-    return text + " kHz";
+std::string PlainNumberText(double number) {
+    std::string text = NumberText(number);
+    if (text.front() == ' ') text.erase(0, 1);
+    const std::size_t point = text.front() == '-' ? 1 : 0;
+    if (text[point] == '.') text.insert(point, "0");
+    return text;
 }
+
+std::string FrequencyText(double kilohertz) { return PlainNumberText(kilohertz) + " kHz"; }

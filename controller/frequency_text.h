@@ -6,10 +6,6 @@
 #include <string>
 #include <string_view>
 
-// The refusal of a frequency outside the range that PresetInRange takes.
-inline constexpr const char *kFrequencyRangeMessage =
-    "The frequency must be from 0 kHz up to, but not including, 25000 kHz.";
-
 // Either a frequency in kHz or, when `refusal` is not empty, the sentence that says why the text
 // is not one.
 struct FrequencyReading {
@@ -28,6 +24,9 @@ FrequencyReading ReadKilohertz(std::string_view text);
 // included).
 FrequencyReading ReadFrequency(std::string_view text);
 
-// The text of a frequency in kHz for messages and answers: "1234.5 kHz", without the display's
-// leading blank.
+// A number for messages and answers, written as the display writes it but without its leading
+// blank and with a zero before a point: "1234.5", "0.5", "-0.25".
+std::string PlainNumberText(double number);
+
+// A frequency in kHz so written, with its unit: "1234.5 kHz".
 std::string FrequencyText(double kilohertz);

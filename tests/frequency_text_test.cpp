@@ -104,10 +104,12 @@ TEST(IsFrequencyUnit, TheThreeUnitsInAnyCase) {
     for (const char *other : {"", "k", "Hzz", "GHz", "10", "kHz "}) EXPECT_FALSE(IsFrequencyUnit(other)) << other;
 }
 
-TEST(FrequencyText, WritesTheNumberWithoutTheDisplaysBlank) {
+TEST(FrequencyText, WritesTheDisplaysNumberWithoutItsBlankAndWithAZeroBeforeAPoint) {
     EXPECT_EQ(FrequencyText(1234.5), "1234.5 kHz");
-    EXPECT_EQ(FrequencyText(0.5), ".5 kHz");
+    EXPECT_EQ(FrequencyText(0.5), "0.5 kHz");
+    EXPECT_EQ(PlainNumberText(-0.25), "-0.25");
     EXPECT_EQ(FrequencyText(0), "0 kHz");
+    EXPECT_EQ(FrequencyText(1.5e-5), "1.5E-05 kHz");
 }
 
 }  // namespace
