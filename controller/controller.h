@@ -13,6 +13,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,6 +60,9 @@ public:
 
 private:
     class LineThread;
+    bool Store(double kilohertz);
+
+    std::function<void(const std::string &text)> show_frequency_;
     std::unique_ptr<LineThread> lines_;
 };
 

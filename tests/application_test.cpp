@@ -1,13 +1,10 @@
 // A failure thrown by an event handler reaches the user as a message, and the program goes on.
-#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
 #include <stdexcept>
 
 #include "application.h"
-#include "call_log.h"
-#include "form1.h"
 #include "message_box.h"
 
 class ApplicationTest : public QObject {
@@ -42,24 +39,6 @@ private slots:
         QCOMPARE(QCoreApplication::exec(), 0);
         QVERIFY(went_on);
         QCOMPARE(messages, QStringList{message});
-    }
-
-    // A port switch with a frequency that the synthesizer cannot take fails inside the button's
-    // handler; the window is still there and still sends.
-    void aDriverFailureInTheWindowLeavesItWorking() {
-        testsupport::RecordingFile recording;
-        Form1 form;
-        form.Load();
-        form.show();
-        form.Frequency = 30000;
-        QTest::mouseClick(form.CommandCOM2, Qt::LeftButton);
-        QCOMPARE(messages.size(), 1);
-        QVERIFY(messages.front().contains("does not fit"));
-
-        recording.Clear();
-        QTest::mouseClick(form.CommandFreq2, Qt::LeftButton);
-        QCOMPARE(testsupport::DecodeWords(recording.Calls()).words.size(), std::size_t{5});
-        QVERIFY(form.isVisible());
     }
 
 private:

@@ -1,5 +1,6 @@
 // The sliders and presets of the window, driven as a user drives them, with the recording
 // port-line library: what Label1 shows, what Frequency holds and which words reach the chip.
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -14,6 +15,7 @@
 #include <memory>
 
 #include "call_log.h"
+#include "line_hold.h"
 #include "window_support.h"
 #include "form1.h"
 #include "message_box.h"
@@ -26,6 +28,7 @@ using testsupport::RecordingFile;
 namespace {
 
 using testsupport::CentreOf;
+using testsupport::WaitForLines;
 
 const QString kRefusal = QStringLiteral("The frequency must be from 0 kHz up to, but not including, 25000 kHz.");
 
@@ -92,6 +95,7 @@ private slots:
         form->Load();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(WaitForLines(*form));
         recording->Clear();
     }
 
@@ -145,7 +149,7 @@ private slots:
         QScrollBar *bars[] = {form->HScroll1, form->HScroll2, form->HScroll3};
         Apply(bars[slider - 1], move);
 
-        QCOMPARE(Exact(form->Frequency), Exact(frequency));
+        QCOMPARE(Exact(form->Frequency()), Exact(frequency));
         QCOMPARE(form->Label1->text(), shown);
         QCOMPARE(SentWords(), words);
     }
@@ -155,23 +159,52 @@ private slots:
         const QPoint start = CentreOf(bar, QStyle::SC_ScrollBarSlider);
         QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, start);
         for (const int offset : {-20, -60, -100}) MoveHeld(bar, start + QPoint(offset, 0));
+        QVERIFY(WaitForLines(*form));
         QVERIFY(recording->Calls().empty());
         QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, start + QPoint(-100, 0));
 
         QVERIFY(bar->value() < 100);
-        QCOMPARE(Exact(form->Frequency), Exact(bar->value()));
+        QCOMPARE(Exact(form->Frequency()), Exact(bar->value()));
         QCOMPARE(SentWords(), SetFrequencyWords(bar->value()));
     }
 
-    void everySliderStepSendsItsOwnSequence() {
-        for (int step = 0; step < 3; ++step) Apply(form->HScroll3, Move::ArrowRight);
+    // On idle lines each step goes out as it comes, once.
+    void stepsOnIdleLinesAreEachSentOnce() {
         Words expected;
         for (const double frequency : {100.001, 100.002, 100.003}) {
+            Apply(form->HScroll3, Move::ArrowRight);
+            QVERIFY(WaitForLines(*form));
             const Words words = SetFrequencyWords(frequency);
             expected.insert(expected.end(), words.begin(), words.end());
         }
         QCOMPARE(SentWords(), expected);
         QCOMPARE(form->Label1->text(), QStringLiteral(" 100.003 kHz"));
+    }
+
+    // While a port takes its time over the words of one step, the window goes on answering: each
+    // further key moves the slider, shows its frequency and is heard by a screen reader, and once
+    // the lines are free only the newest of them goes out.
+    void stepsWhileTheLinesAreBusyAreEachShownAndTheLastIsSent() {
+        const testsupport::LineHold hold;
+        hold.Hold();
+        QTest::keyClick(form->HScroll1, Qt::Key_Right);
+        QTRY_COMPARE(recording->Calls().size(), std::size_t{1});
+
+        QAccessibleValueInterface *heard = QAccessible::queryAccessibleInterface(form->HScroll1)->valueInterface();
+        for (int step = 2; step <= 40; ++step) {
+            QTest::keyClick(form->HScroll1, Qt::Key_Right);
+            QCOMPARE(form->HScroll1->value(), 10 * step);
+            QCOMPARE(form->Label1->text(), QStringLiteral(" %1 kHz").arg(100 + 10 * step));
+            QCOMPARE(heard->currentValue().toInt(), 10 * step);
+        }
+        QCOMPARE(recording->Calls().size(), std::size_t{1});  // the lines were held all along
+        hold.LetGo();
+
+        Words expected = SetFrequencyWords(110);
+        const Words last = SetFrequencyWords(500);
+        expected.insert(expected.end(), last.begin(), last.end());
+        QCOMPARE(SentWords(), expected);
+        QCOMPARE(Exact(form->Frequency()), Exact(500));
     }
 
     void aPresetShowsAndSendsItsNumber_data() {
@@ -213,12 +246,13 @@ private slots:
         if (box->text() != text) {
             box->clear();
             QTest::keyClicks(box, text);
+            QVERIFY(WaitForLines(*form));
             QVERIFY(recording->Calls().empty());
         }
 
         QTest::mouseClick(button == 1 ? form->CommandFreq1 : form->CommandFreq2, Qt::LeftButton);
 
-        QCOMPARE(Exact(form->Frequency), Exact(frequency));
+        QCOMPARE(Exact(form->Frequency()), Exact(frequency));
         QCOMPARE(form->Label1->text(), shown);
         QCOMPARE(SentWords(), words);
         QCOMPARE(messages, QStringList());
@@ -238,20 +272,23 @@ private slots:
     void aPresetOutsideTheRangeIsRefusedAndChangesNothing() {
         QFETCH(QString, text);
         QTest::mouseClick(form->CommandFreq2, Qt::LeftButton);
+        QVERIFY(WaitForLines(*form));
         recording->Clear();
         form->Text1->setText(text);
 
         QTest::mouseClick(form->CommandFreq1, Qt::LeftButton);
+        QVERIFY(WaitForLines(*form));
 
         QCOMPARE(messages, QStringList{kRefusal});
         QCOMPARE(recording->Calls(), std::vector<std::string>{});
-        QCOMPARE(Exact(form->Frequency), Exact(200));
+        QCOMPARE(Exact(form->Frequency()), Exact(200));
         QCOMPARE(form->Label1->text(), QStringLiteral(" 200 kHz"));
         QCOMPARE(form->Text1->text(), text);
     }
 
     void theTwoWaysLeaveEachOtherAlone() {
         QTest::mouseClick(form->CommandFreq2, Qt::LeftButton);
+        QVERIFY(WaitForLines(*form));
         QCOMPARE(form->HScroll1->value(), 0);
         QCOMPARE(form->HScroll2->value(), 100);
         QCOMPARE(form->HScroll3->value(), 0);
@@ -265,8 +302,9 @@ private slots:
         QCOMPARE(form->Text2->text(), QStringLiteral("200.000"));
     }
 
-    void pressingAPresetTwiceSendsItTwice() {
+    void pressingAPresetTwiceOnIdleLinesSendsItTwice() {
         QTest::mouseClick(form->CommandFreq2, Qt::LeftButton);
+        QVERIFY(WaitForLines(*form));
         QTest::mouseClick(form->CommandFreq2, Qt::LeftButton);
         QCOMPARE(SentWords(), Repeated(SetFrequencyWords(200), 2));
     }
@@ -280,8 +318,10 @@ private:
         form->HScroll3->setValue(fine);
     }
 
-    // The words clocked out since the recording was last cleared, checked against the protocol.
+    // The words clocked out since the recording was last cleared, once the lines are idle,
+    // checked against the protocol.
     Words SentWords() const {
+        if (!WaitForLines(*form)) qWarning("the lines are still busy");
         const auto decoded = DecodeWords(recording->Calls());
         if (!decoded.faults.empty()) qWarning("line protocol: %s", decoded.faults.front().c_str());
         return decoded.faults.empty() ? decoded.words : Words{};

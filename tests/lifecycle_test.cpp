@@ -1,12 +1,18 @@
 // The window's life with the recording port-line library: start-up, the port buttons, a port
-// that cannot be opened, and closing, as the calls that reach the library.
+// that cannot be opened, and closing, as the calls that reach the library, also when they come
+// while the lines are busy.
+#include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "call_log.h"
+#include "call_summary.h"
 #include "form1.h"
+#include "line_hold.h"
 #include "message_box.h"
 #include "qtest_printing.h"
 #include "window_support.h"
@@ -17,10 +23,15 @@ using testsupport::RecordingFile;
 namespace {
 
 using testsupport::Head;
+using testsupport::OpeningEntries;
+using testsupport::Summary;
 using testsupport::Tail;
+using testsupport::WaitForLines;
+using testsupport::WordsEntry;
 using testsupport::kInit100Words;
 
 const std::vector<std::uint16_t> kInit200 = {0xF800, 0x30DD, 0x2124, 0x3206, 0x2301, 0x8000, 0xC000};
+const std::vector<std::uint16_t> kSet200 = {0x30DD, 0x2124, 0x3206, 0x2301, 0x8000};
 
 // The calls that open a port and set its lines low, with the message where it is shown.
 std::vector<std::string> Opening(const std::string &port, bool fails) {
@@ -58,13 +69,14 @@ private slots:
         QFETCH(bool, fails);
         if (fails) qputenv("TIRVO_RECORD_FAIL", "COM1:");
         form->Load();
+        QVERIFY(WaitForLines(*form));
         const auto calls = recording->Calls();
         const auto opening = Opening("COM1:", fails);
         QCOMPARE(Head(calls, opening.size()), opening);
         const auto decoded = DecodeWords(Tail(calls, opening.size()));
         QCOMPARE(decoded.words, kInit100Words);
         QVERIFY(decoded.faults.empty());
-        QCOMPARE(form->Frequency, 100.0);
+        QCOMPARE(form->Frequency(), 100.0);
     }
 
     void portButtonsReopenAndProgramTheCurrentFrequency_data() {
@@ -83,34 +95,42 @@ private slots:
         QFETCH(bool, fails);
         form->Load();
         form->show();
+        QVERIFY(WaitForLines(*form));
         if (fails) qputenv("TIRVO_RECORD_FAIL", port.toLatin1());
         recording->Clear();
 
         QPushButton *buttons[] = {form->CommandCOM1, form->CommandCOM2, form->CommandCOM3, form->CommandCOM4};
         QTest::mouseClick(buttons[button - 1], Qt::LeftButton);
+        QVERIFY(WaitForLines(*form));
 
         const auto calls = recording->Calls();
         auto expected = Opening(port.toStdString(), fails);
         expected.insert(expected.begin(), "CLOSECOM");
         QCOMPARE(Head(calls, expected.size()), expected);
         QCOMPARE(DecodeWords(Tail(calls, expected.size())).words, kInit100Words);
-        QCOMPARE(form->Frequency, 100.0);
+        QCOMPARE(form->Frequency(), 100.0);
     }
 
     void aPortSwitchProgramsTheFrequencyLastSet() {
         form->Load();
-        form->Frequency = 200;
+        form->show();
+        QTest::mouseClick(form->CommandFreq2, Qt::LeftButton);
+        QVERIFY(WaitForLines(*form));
         recording->Clear();
         QTest::mouseClick(form->CommandCOM2, Qt::LeftButton);
+        QVERIFY(WaitForLines(*form));
         QCOMPARE(DecodeWords(Tail(recording->Calls(), 5)).words, kInit200);
-        QCOMPARE(form->Frequency, 200.0);
+        QCOMPARE(form->Frequency(), 200.0);
     }
 
     void aPortButtonAfterAFailedOpeningStillClosesFirst() {
         qputenv("TIRVO_RECORD_FAIL", "COM1:");
         form->Load();
+        form->show();
+        QVERIFY(WaitForLines(*form));
         recording->Clear();
         QTest::mouseClick(form->CommandCOM1, Qt::LeftButton);
+        QVERIFY(WaitForLines(*form));
         const auto calls = recording->Calls();
         QCOMPARE(Head(calls, 3), (std::vector<std::string>{"CLOSECOM", "OPENCOM COM1:", "MESSAGE COM Interface Error"}));
     }
@@ -118,11 +138,81 @@ private slots:
     void closingClosesThePortExactlyOnce() {
         form->Load();
         form->show();
+        QVERIFY(WaitForLines(*form));
         recording->Clear();
         QVERIFY(form->close());
         form->close();
         form.reset();
         QCOMPARE(recording->Calls(), std::vector<std::string>{"CLOSECOM"});
+    }
+
+    // A port button pressed while words go out waits its turn, and programs the newest frequency
+    // there: the slider step and the preset that came meanwhile are taken along, not sent first.
+    void aPortButtonWhileTheLinesAreBusyKeepsItsPlaceAndTakesTheNewestFrequency() {
+        form->Load();
+        form->show();
+        QVERIFY(WaitForLines(*form));
+        recording->Clear();
+        const testsupport::LineHold hold;
+        hold.Hold();
+        QTest::mouseClick(form->CommandFreq2, Qt::LeftButton);
+        QTRY_COMPARE(recording->Calls().size(), std::size_t{1});
+
+        QTest::keyClick(form->HScroll3, Qt::Key_Right);
+        QTest::mouseClick(form->CommandCOM3, Qt::LeftButton);
+        QTest::mouseClick(form->CommandFreq1, Qt::LeftButton);
+        QCOMPARE(form->Label1->text(), QStringLiteral(" 100 kHz"));
+        QCOMPARE(recording->Calls().size(), std::size_t{1});
+        hold.LetGo();
+        QVERIFY(WaitForLines(*form));
+
+        std::vector<std::string> expected = {WordsEntry(kSet200)};
+        for (const std::string &entry : OpeningEntries("COM3:", true, false)) expected.push_back(entry);
+        expected.push_back(WordsEntry(kInit100Words));
+        QCOMPARE(Summary(recording->Calls()), expected);
+    }
+
+    // Closing while a frequency waits: it goes out before the port is closed.
+    void closingSendsTheWaitingFrequencyFirst() {
+        form->Load();
+        form->show();
+        QVERIFY(WaitForLines(*form));
+        recording->Clear();
+        const testsupport::LineHold hold;
+        hold.Hold();
+        QTest::mouseClick(form->CommandFreq1, Qt::LeftButton);
+        QTRY_COMPARE(recording->Calls().size(), std::size_t{1});
+        QTest::mouseClick(form->CommandFreq2, Qt::LeftButton);
+
+        // The closing waits for the lines; they are let go while it waits or before, alike.
+        std::thread let_go([&hold] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            hold.LetGo();
+        });
+        QVERIFY(form->close());
+        let_go.join();
+        const std::vector<std::uint16_t> set100 = {0x306E, 0x2112, 0x3283, 0x2300, 0x8000};
+        std::vector<std::uint16_t> both = set100;
+        both.insert(both.end(), kSet200.begin(), kSet200.end());
+        QCOMPARE(Summary(recording->Calls()), (std::vector<std::string>{WordsEntry(both), "CLOSECOM"}));
+    }
+
+    // A port that cannot be opened, chosen just before the window closes: its message is told on
+    // standard error alone, with no box left to answer, and the program does not hang.
+    void closingRightAfterAFailingPortButtonShowsNoBox() {
+        form->Load();
+        form->show();
+        QVERIFY(WaitForLines(*form));
+        qputenv("TIRVO_RECORD_FAIL", "COM2:");
+        recording->Clear();
+        QTest::mouseClick(form->CommandCOM2, Qt::LeftButton);
+        QVERIFY(form->close());
+        QCoreApplication::processEvents();
+
+        std::vector<std::string> expected = OpeningEntries("COM2:", true, false);
+        expected.push_back(WordsEntry(kInit100Words));
+        expected.push_back("CLOSECOM");
+        QCOMPARE(Summary(recording->Calls()), expected);
     }
 
 private:

@@ -472,6 +472,7 @@ private slots:
 
         QCOMPARE(edit->text(), text);
         for (const auto &spy : spies) QCOMPARE(spy->count(), 0);
+        QVERIFY(testsupport::WaitForLines(*form));
         QCOMPARE(recording->Calls(), std::vector<std::string>{});
         QCOMPARE(form->Label1->text(), QStringLiteral("100 kHz"));
         QCOMPARE(QApplication::focusWidget(), edit);
@@ -607,6 +608,7 @@ private:
         form->Load();
         form->show();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QVERIFY(testsupport::WaitForLines(*form));
     }
 
     std::vector<QPushButton *> Buttons() const {
@@ -619,6 +621,7 @@ private:
     }
 
     void ExpectSwitchTo(const std::string &port, const std::vector<std::uint16_t> &words) {
+        QVERIFY(testsupport::WaitForLines(*form));
         const auto calls = recording->Calls();
         const auto switching = SwitchTo(port);
         QCOMPARE(Head(calls, switching.size()), switching);
@@ -629,11 +632,12 @@ private:
 
     // What one user action sends: the five words of the frequency, and the display showing it.
     void ExpectSent(double kilohertz, const QString &display) {
+        QVERIFY(testsupport::WaitForLines(*form));
         const auto decoded = DecodeWords(recording->Calls());
         QCOMPARE(decoded.words, SetWords(kilohertz));
         QVERIFY(decoded.faults.empty());
         QCOMPARE(form->Label1->text(), display);
-        QCOMPARE(form->Frequency, kilohertz);
+        QCOMPARE(form->Frequency(), kilohertz);
     }
 
     template <typename Action>

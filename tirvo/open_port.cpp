@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "serial_port.h"
+#include "virtual/line_cost.h"
 #include "virtual/sim_port.h"
 #include "virtual/vcd_port.h"
 
@@ -13,25 +14,53 @@ namespace {
 
 constexpr const char *kVirtualPorts = "vcd:FILE, sim or sim:FILE";
 
-// A virtual port is named by a word, optionally followed by a colon and an argument: "vcd:FILE",
-// "sim". A device is a path; one that begins with "/" or "." may hold colons of its own.
+// A virtual port is named by a word, optionally followed by "@" and the cost of a line change,
+// then optionally by a colon and an argument: "vcd:FILE", "sim", "sim@1ms:FILE". A device is a
+// path; one that begins with "/" or "." may hold colons of its own.
 struct VirtualTarget {
     std::string kind;
+    std::optional<std::string> line_cost;
     std::optional<std::string> argument;
 };
+
+bool IsWord(const std::string &text) {
+    for (const char c : text) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    }
+    return !text.empty();
+}
 
 std::optional<VirtualTarget> ReadVirtualTarget(const std::string &target) {
     if (target.empty() || target[0] == '/' || target[0] == '.') return std::nullopt;
     const std::size_t colon = target.find(':');
-    const std::string kind = target.substr(0, colon);
-    for (const char c : kind) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) return std::nullopt;
-    }
+    const std::string head = target.substr(0, colon);
+    const std::size_t at = head.find('@');
+    VirtualTarget read{head.substr(0, at), std::nullopt, std::nullopt};
+    if (!IsWord(read.kind)) return std::nullopt;
+    if (at != std::string::npos) read.line_cost = head.substr(at + 1);
     if (colon == std::string::npos) {
-        if (kind != "vcd" && kind != "sim") return std::nullopt;
-        return VirtualTarget{kind, std::nullopt};
+        if (read.kind != "vcd" && read.kind != "sim") return std::nullopt;
+        return read;
     }
-    return VirtualTarget{kind, target.substr(colon + 1)};
+    read.argument = target.substr(colon + 1);
+    return read;
+}
+
+OpenResult OpenVirtualPort(const PortSetting &setting, const VirtualTarget &virtual_target) {
+    const std::string port_name = "COM" + std::to_string(setting.number);
+    const std::optional<std::string> &argument = virtual_target.argument;
+    if (virtual_target.kind == "vcd") {
+        if (!argument || argument->empty()) return Failed("\"" + setting.target + "\": vcd needs a file, vcd:FILE");
+        return OpenVcdPort(*argument, port_name);
+    }
+    if (virtual_target.kind == "sim") {
+        if (argument && argument->empty()) {
+            return Failed("\"" + setting.target + "\": sim needs a file after the colon, or no colon");
+        }
+        return OpenSimPort(argument, port_name);
+    }
+    return Failed("\"" + setting.target + "\": unknown kind of virtual port \"" + virtual_target.kind +
+                  ":\" (" + kVirtualPorts + ")");
 }
 
 }  // namespace
@@ -39,21 +68,15 @@ std::optional<VirtualTarget> ReadVirtualTarget(const std::string &target) {
 OpenResult OpenPort(const PortSetting &setting) {
     const std::optional<VirtualTarget> virtual_target = ReadVirtualTarget(setting.target);
     if (!virtual_target) return OpenSerialPort(setting.target);
+    if (!virtual_target->line_cost) return OpenVirtualPort(setting, *virtual_target);
 
-    const std::string port_name = "COM" + std::to_string(setting.number);
-    const std::optional<std::string> &argument = virtual_target->argument;
-    if (virtual_target->kind == "vcd") {
-        if (!argument || argument->empty()) return Failed("\"" + setting.target + "\": vcd needs a file, vcd:FILE");
-        return OpenVcdPort(*argument, port_name);
+    const std::optional<double> cost = ReadLineCost(*virtual_target->line_cost);
+    if (!cost) {
+        return Failed("\"" + setting.target + "\": the cost of a line change after \"@\" is a time such as 1ms or 250us");
     }
-    if (virtual_target->kind == "sim") {
-        if (argument && argument->empty()) {
-            return Failed("\"" + setting.target + "\": sim needs a file after the colon, or no colon");
-        }
-        return OpenSimPort(argument, port_name);
-    }
-    return Failed("\"" + setting.target + "\": unknown kind of virtual port \"" + virtual_target->kind +
-                  ":\" (" + kVirtualPorts + ")");
+    OpenResult opened = OpenVirtualPort(setting, *virtual_target);
+    if (opened.port) opened.port = WithLineCost(std::move(opened.port), *cost);
+    return opened;
 }
 
 }  // namespace tirvo

@@ -118,7 +118,8 @@ Form1::Form1(QWidget *parent)
       Label2(MakeLabel(this, "24 MHz", 5640, 600, 735)),
       Label3(MakeLabel(this, "200 kHz", 5640, 1080, 735)),
       HScroll3(MakeScrollBar(this, 1560, 2000, 1, 10, 0)),
-      Label4(MakeLabel(this, "2000 Hz", 5640, 1560, 735)) {
+      Label4(MakeLabel(this, "2000 Hz", 5640, 1560, 735)),
+      controller_(ControllerEvents()) {
     setWindowTitle(QStringLiteral("DDS-Generator PALVEKOR"));
     setFixedSize(Twips(6525), Twips(3735));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -141,8 +142,3 @@ Form1::Form1(QWidget *parent)
 }
 
 Form1::~Form1() { Unload(); }
-
-void Form1::closeEvent(QCloseEvent *event) {
-    Unload();
-    event->accept();
-}

@@ -1,8 +1,13 @@
 // The control window: three sliders, two presets with their buttons, the frequency display and
-// the four port buttons. Each control event calls one operation of the window, nothing more.
+// the four port buttons. Each control event calls one operation of the window, which hands it to
+// the controller; the window shows what the controller tells it and never waits on the lines.
 #pragma once
 
 #include <QWidget>
+#include <atomic>
+#include <string>
+
+#include "controller.h"
 
 class QCloseEvent;
 class QLabel;
@@ -17,17 +22,16 @@ public:
     explicit Form1(QWidget *parent = nullptr);
     ~Form1() override;
 
-    // The window's life (lifecycle.cpp).
+    // The window's life and frequency entry (operations.cpp).
     void Load();
     void Unload();
     void SelectPort(const char *port_name);
-
-    // Frequency entry and display (frequency_entry.cpp).
     void ApplySliders();
     void ApplyPreset(const QString &text);
 
-    // The frequency in kHz that was last programmed.
-    double Frequency = 100;
+    // The frequency in kHz last stored; the lines carry it as soon as they are free.
+    double Frequency() const { return controller_.Frequency(); }
+    const control::Controller &controller() const { return controller_; }
 
     QScrollBar *HScroll1;
     QLabel *Label1;
@@ -49,5 +53,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    bool unloaded_ = false;
+    control::Events ControllerEvents();
+    void TellUser(const std::string &text, const control::Dismiss &dismiss);
+
+    std::atomic<bool> unloading_ = false;
+    // Last, so that the line thread has ended before the controls go.
+    control::Controller controller_;
 };

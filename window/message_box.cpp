@@ -15,8 +15,13 @@ MessageAnswer &Answer() {
 }  // namespace
 
 void ShowMessage(QWidget *parent, const QString &text) {
-    // Also on standard error, where a desktop session keeps it and a terminal shows it.
-    std::fprintf(stderr, "DDS: %s\n", text.toLocal8Bit().constData());
+    EchoMessage(text);
+    ShowMessageBox(parent, text);
+}
+
+void EchoMessage(const QString &text) { std::fprintf(stderr, "DDS: %s\n", text.toLocal8Bit().constData()); }
+
+void ShowMessageBox(QWidget *parent, const QString &text) {
     if (TerminationRequested()) return;
     if (Answer()) {
         Answer()(text);

@@ -8,7 +8,15 @@
 
 class QWidget;
 
+// EchoMessage, then ShowMessageBox.
 void ShowMessage(QWidget *parent, const QString &text);
+
+// The text on standard error, where a desktop session keeps it and a terminal shows it. Safe on
+// any thread.
+void EchoMessage(const QString &text);
+
+// The modal box alone, on the window's thread; returns when it is dismissed.
+void ShowMessageBox(QWidget *parent, const QString &text);
 
 // Replaces the modal box with `answer` (nullptr brings the box back).
 using MessageAnswer = std::function<void(const QString &text)>;

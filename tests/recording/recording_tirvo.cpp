@@ -2,7 +2,10 @@
 // file named by TIRVO_RECORD, one line each ("OPENCOM COM1:", "DTR 1", "DELAY 0.1", ...).
 // OPENCOM gives 0 for the port names listed in TIRVO_RECORD_FAIL (comma-separated, or "*" for
 // every name) and 1 otherwise. DELAY returns at once.
+// While the file named by TIRVO_RECORD_HOLD exists, each call, once recorded, waits for it to go:
+// a test holds the lines in the middle of a sequence that way, as a slow port would.
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +17,13 @@
 
 namespace {
 
+void WaitWhileHeld() {
+    const char *hold = std::getenv("TIRVO_RECORD_HOLD");
+    if (hold == nullptr || hold[0] == '\0') return;
+    const timespec a_millisecond{0, 1000000};
+    while (access(hold, F_OK) == 0) nanosleep(&a_millisecond, nullptr);
+}
+
 void Record(const std::string &line) {
     const char *path = std::getenv("TIRVO_RECORD");
     if (path == nullptr || path[0] == '\0') return;
@@ -22,6 +32,7 @@ void Record(const std::string &line) {
     const std::string text = line + "\n";
     [[maybe_unused]] const ssize_t written = write(fd, text.data(), text.size());
     close(fd);
+    WaitWhileHeld();
 }
 
 bool ListedAsFailing(const char *name) {

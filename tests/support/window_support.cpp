@@ -1,10 +1,13 @@
 #include "window_support.h"
 
+#include <QCoreApplication>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
+#include <chrono>
 #include <fstream>
 
 #include "call_log.h"
+#include "form1.h"
 #include "message_box.h"
 
 namespace testsupport {
@@ -22,6 +25,18 @@ QPoint CentreOf(const QScrollBar *bar, QStyle::SubControl part) {
     option.singleStep = bar->singleStep();
     option.pageStep = bar->pageStep();
     return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
+}
+
+bool WaitForLines(const Form1 &form) {
+    using namespace std::chrono_literals;
+    const auto give_up = std::chrono::steady_clock::now() + 20s;
+    while (!form.controller().WaitUntilIdle(1ms)) {
+        if (std::chrono::steady_clock::now() > give_up) return false;
+        QCoreApplication::processEvents();
+    }
+    // What the line thread posted last, before it fell idle.
+    QCoreApplication::processEvents();
+    return true;
 }
 
 MessagesIntoRecording::MessagesIntoRecording(const RecordingFile &recording) {

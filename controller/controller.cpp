@@ -1,0 +1,58 @@
+#include "controller.h"
+
+#include "line_thread.h"
+#include "number_text.h"
+#include "preset_range.h"
+
+namespace control {
+
+namespace {
+
+std::string DisplayText(double kilohertz) { return NumberText(kilohertz) + " kHz"; }
+
+}  // namespace
+
+Controller::Controller(Events events) : show_frequency_(events.show_frequency),
+                                        lines_(std::make_unique<LineThread>(std::move(events))) {}
+
+Controller::~Controller() { Unload(); }
+
+void Controller::Load(const std::string &port_name, double kilohertz) {
+    lines_->Open(port_name, false, &kilohertz);
+}
+
+void Controller::SelectPort(const std::string &port_name) { lines_->Open(port_name, true, nullptr); }
+
+void Controller::Unload() { lines_->Close(); }
+
+void Controller::ApplySliders(int coarse, int medium, int fine) {
+    const int coarse_and_medium = coarse + medium;
+    Store(static_cast<double>(coarse_and_medium) + static_cast<double>(fine) / 1000);
+}
+
+bool Controller::ApplyPreset(std::string_view text) { return ApplyFrequency(LeadingNumber(text)); }
+
+bool Controller::ApplyFrequency(double kilohertz) {
+    // Refused before it is stored: what was shown and sent last stays.
+    if (!PresetInRange(kilohertz)) return false;
+    return Store(kilohertz);
+}
+
+bool Controller::Store(double kilohertz) {
+    if (!lines_->Store(kilohertz)) return false;
+    if (show_frequency_) show_frequency_(DisplayText(kilohertz));
+    return true;
+}
+
+double Controller::Frequency() const { return lines_->Stored(); }
+
+bool Controller::Idle() const { return lines_->Idle(); }
+
+void Controller::WaitUntilIdle() const { lines_->WaitUntilIdle(nullptr); }
+
+bool Controller::WaitUntilIdle(std::chrono::milliseconds timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    return lines_->WaitUntilIdle(&deadline);
+}
+
+}  // namespace control

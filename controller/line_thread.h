@@ -1,0 +1,49 @@
+// The one thread that makes every port-line call, and what waits for it: openings in a queue, a
+// frequency in a slot that keeps only the newest, the closing last.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "controller.h"
+
+namespace control {
+
+class Controller::LineThread {
+public:
+    explicit LineThread(Events events);
+    ~LineThread();  // Close, if not done
+    LineThread(const LineThread &) = delete;
+    LineThread &operator=(const LineThread &) = delete;
+
+    // Queues an opening of the port: CLOSECOM first where asked, OPENCOM, the three lines to 0,
+    // InitSynthesizer with the frequency stored by then. A `kilohertz` given is stored first.
+    // False once the closing has begun.
+    bool Open(const std::string &port_name, bool close_first, const double *kilohertz);
+
+    // Stores the frequency and lets it wait in the slot. False once the closing has begun.
+    bool Store(double kilohertz);
+    double Stored() const;
+
+    // Lets what is queued go out, then a waiting frequency, then CLOSECOM; returns when the thread
+    // has ended. Messages are no longer waited for.
+    void Close();
+
+    bool Idle() const;
+    bool WaitUntilIdle(const std::chrono::steady_clock::time_point *deadline) const;
+
+private:
+    struct State;
+    struct Job;
+    void Run();
+    void Perform(const Job &job);
+    double TakeNewest();
+    static void Tell(const std::shared_ptr<State> &state, const std::string &text);
+
+    std::shared_ptr<State> state_;
+    std::thread thread_;
+};
+
+}  // namespace control

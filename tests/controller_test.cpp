@@ -1,0 +1,362 @@
+// The controller without Qt, on the recording port-line library: what it stores and shows, and
+// the order in which its line thread makes the calls while frequencies, port changes, messages
+// and the closing arrive.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "call_log.h"
+#include "call_summary.h"
+#include "controller.h"
+#include "tuning_word.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::OpeningEntries;
+using testsupport::Summary;
+using testsupport::WordsEntry;
+using Words = std::vector<std::uint16_t>;
+using Entries = std::vector<std::string>;
+
+Words SetWords(double kilohertz) {
+    Words words;
+    for (const std::int32_t word : synth::FrequencyLoadWords(synth::SplitTuningWord(synth::TuningWord(kilohertz))))
+        words.push_back(static_cast<std::uint16_t>(word));
+    words.push_back(0x8000);
+    return words;
+}
+
+Words InitWords(double kilohertz) {
+    Words words = SetWords(kilohertz);
+    words.insert(words.begin(), 0xF800);
+    words.push_back(0xC000);
+    return words;
+}
+
+Words Joined(std::initializer_list<Words> runs) {
+    Words all;
+    for (const Words &run : runs) all.insert(all.end(), run.begin(), run.end());
+    return all;
+}
+
+Entries Concatenated(std::initializer_list<Entries> parts) {
+    Entries all;
+    for (const Entries &part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// Holds the line thread at the end of its next sequence, until let go.
+class SequenceGate {
+public:
+    void Hold() {
+        std::lock_guard lock(mutex_);
+        holding_ = true;
+        reached_ = false;
+    }
+    void LetGo() {
+        {
+            std::lock_guard lock(mutex_);
+            holding_ = false;
+        }
+        changed_.notify_all();
+    }
+    // On the line thread.
+    void Pass() {
+        std::unique_lock lock(mutex_);
+        reached_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return !holding_; });
+    }
+    bool WaitUntilReached() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 20s, [this] { return reached_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool holding_ = false;
+    bool reached_ = false;
+};
+
+// Messages written into the recording where they come, answered at once unless held; the
+// dismissal of a held one is kept for the test.
+class Messages {
+public:
+    explicit Messages(const testsupport::RecordingFile &recording) : path_(recording.path()) {}
+
+    void Ask(const std::string &text, const control::Dismiss &dismiss) {
+        std::ofstream(path_, std::ios::app) << "MESSAGE " << text << "\n";
+        std::lock_guard lock(mutex_);
+        texts_.push_back(text);
+        if (hold_) {
+            held_ = dismiss;
+            asked_.notify_all();
+        } else {
+            dismiss();
+        }
+    }
+    void HoldThem() {
+        std::lock_guard lock(mutex_);
+        hold_ = true;
+    }
+    control::Dismiss WaitForHeld() {
+        std::unique_lock lock(mutex_);
+        asked_.wait_for(lock, 20s, [this] { return held_ != nullptr; });
+        return held_;
+    }
+    std::vector<std::string> Texts() {
+        std::lock_guard lock(mutex_);
+        return texts_;
+    }
+
+private:
+    std::string path_;
+    std::mutex mutex_;
+    std::condition_variable asked_;
+    bool hold_ = false;
+    control::Dismiss held_;
+    std::vector<std::string> texts_;
+};
+
+class ControllerTest : public testing::Test {
+protected:
+    ControllerTest() : messages_(recording_) {}
+    ~ControllerTest() override { unsetenv("TIRVO_RECORD_FAIL"); }
+
+    control::Controller &Make() {
+        control::Events events;
+        events.show_frequency = [this](const std::string &text) { shown_.push_back(text); };
+        events.message = [this](const std::string &text, const control::Dismiss &dismiss) {
+            messages_.Ask(text, dismiss);
+        };
+        events.port_opened = [this](const control::PortOpening &opening) {
+            std::lock_guard lock(openings_mutex_);
+            openings_.push_back(opening.port_name + (opening.opened ? " opened" : " failed"));
+        };
+        events.sequence_done = [this] { gate_.Pass(); };
+        controller_.emplace(std::move(events));
+        return *controller_;
+    }
+
+    // A controller that has opened COM1 at 100 kHz, with the recording cleared.
+    control::Controller &Loaded() {
+        control::Controller &controller = Make();
+        controller.Load();
+        controller.WaitUntilIdle();
+        recording_.Clear();
+        return controller;
+    }
+
+    // Holds the line thread after the load of this frequency has gone out.
+    void HoldAfterSending(control::Controller &controller, double kilohertz) {
+        gate_.Hold();
+        ASSERT_TRUE(controller.ApplyFrequency(kilohertz));
+        ASSERT_TRUE(gate_.WaitUntilReached());
+    }
+
+    Entries Story() const { return Summary(recording_.Calls()); }
+
+    testsupport::RecordingFile recording_;
+    Messages messages_;
+    SequenceGate gate_;
+    std::vector<std::string> shown_;
+    std::mutex openings_mutex_;
+    std::vector<std::string> openings_;
+    std::optional<control::Controller> controller_;
+};
+
+TEST_F(ControllerTest, LoadOpensCom1ClearsTheLinesAndPrograms100kHzShowingNothing) {
+    control::Controller &controller = Make();
+    controller.Load();
+    controller.WaitUntilIdle();
+    EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM1:", false, false), {WordsEntry(InitWords(100))}}));
+    EXPECT_EQ(controller.Frequency(), 100);
+    EXPECT_EQ(openings_, Entries{"COM1: opened"});
+    EXPECT_TRUE(shown_.empty());
+}
+
+TEST_F(ControllerTest, LoadTakesAnyPortAndFrequency) {
+    control::Controller &controller = Make();
+    controller.Load("COM4:", 200);
+    controller.WaitUntilIdle();
+    EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM4:", false, false), {WordsEntry(InitWords(200))}}));
+    EXPECT_EQ(controller.Frequency(), 200);
+}
+
+struct SliderCase {
+    int coarse, medium, fine;
+    double kilohertz;
+    const char *shown;
+};
+
+class SliderSum : public ControllerTest, public testing::WithParamInterface<SliderCase> {};
+
+TEST_P(SliderSum, IsStoredShownAtOnceAndSent) {
+    const SliderCase &slider = GetParam();
+    control::Controller &controller = Loaded();
+    controller.ApplySliders(slider.coarse, slider.medium, slider.fine);
+    EXPECT_EQ(shown_, Entries{slider.shown});  // before the lines are done
+    EXPECT_EQ(controller.Frequency(), slider.kilohertz);
+    controller.WaitUntilIdle();
+    EXPECT_EQ(Story(), Entries{WordsEntry(SetWords(slider.kilohertz))});
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, SliderSum,
+                         testing::Values(SliderCase{0, 0, 0, 0, " 0 kHz"}, SliderCase{0, 100, 1, 100.001, " 100.001 kHz"},
+                                         SliderCase{24000, 200, 1999, 24201.999, " 24201.999 kHz"},
+                                         SliderCase{24000, 200, 2000, 24202, " 24202 kHz"}));
+
+TEST_F(ControllerTest, APresetIsReadStoredShownAndSent) {
+    control::Controller &controller = Loaded();
+    EXPECT_TRUE(controller.ApplyPreset(" 12.5kHz"));
+    controller.WaitUntilIdle();
+    EXPECT_EQ(shown_, Entries{" 12.5 kHz"});
+    EXPECT_EQ(controller.Frequency(), 12.5);
+    EXPECT_EQ(Story(), Entries{WordsEntry(SetWords(12.5))});
+}
+
+TEST_F(ControllerTest, AFrequencyOutsideTheRangeIsRefusedAndChangesNothing) {
+    control::Controller &controller = Loaded();
+    for (const char *text : {"-0.001", "25000", "1e400", "-1e400"}) {
+        EXPECT_FALSE(controller.ApplyPreset(text)) << text;
+    }
+    for (const double kilohertz : {-5.0, 25000.0, std::nan("")}) {
+        EXPECT_FALSE(controller.ApplyFrequency(kilohertz)) << kilohertz;
+    }
+    controller.WaitUntilIdle();
+    EXPECT_EQ(controller.Frequency(), 100);
+    EXPECT_TRUE(shown_.empty());
+    EXPECT_TRUE(recording_.Calls().empty());
+}
+
+TEST_F(ControllerTest, FrequenciesOnIdleLinesAreEachSentOnce) {
+    control::Controller &controller = Loaded();
+    for (const double kilohertz : {1.0, 2.0, 2.0}) {
+        controller.ApplyFrequency(kilohertz);
+        controller.WaitUntilIdle();
+    }
+    EXPECT_EQ(Story(), Entries{WordsEntry(Joined({SetWords(1), SetWords(2), SetWords(2)}))});
+}
+
+TEST_F(ControllerTest, WhileWordsGoOutEveryFrequencyIsShownAndOnlyTheNewestWaits) {
+    control::Controller &controller = Loaded();
+    HoldAfterSending(controller, 1);
+    for (const double kilohertz : {2.0, 3.0, 4.0}) controller.ApplyFrequency(kilohertz);
+    EXPECT_FALSE(controller.Idle());
+    EXPECT_EQ(controller.Frequency(), 4);
+    gate_.LetGo();
+    controller.WaitUntilIdle();
+    EXPECT_EQ(shown_, (Entries{" 1 kHz", " 2 kHz", " 3 kHz", " 4 kHz"}));
+    EXPECT_EQ(Story(), Entries{WordsEntry(Joined({SetWords(1), SetWords(4)}))});
+}
+
+TEST_F(ControllerTest, PortChangesQueueInOrderAndTakeTheWaitingFrequencyAlong) {
+    control::Controller &controller = Loaded();
+    HoldAfterSending(controller, 1);
+    controller.ApplyFrequency(2);
+    controller.SelectPort("COM2:");
+    controller.ApplyFrequency(3);
+    controller.SelectPort("COM3:");
+    gate_.LetGo();
+    controller.WaitUntilIdle();
+    EXPECT_EQ(Story(), Concatenated({{WordsEntry(SetWords(1))},
+                                     OpeningEntries("COM2:", true, false),
+                                     {WordsEntry(InitWords(3))},
+                                     OpeningEntries("COM3:", true, false),
+                                     {WordsEntry(InitWords(3))}}));
+    EXPECT_EQ(openings_, (Entries{"COM1: opened", "COM2: opened", "COM3: opened"}));
+}
+
+TEST_F(ControllerTest, AFailedOpeningHoldsTheLinesUntilItsMessageIsDismissed) {
+    setenv("TIRVO_RECORD_FAIL", "COM2:", 1);
+    control::Controller &controller = Loaded();
+    messages_.HoldThem();
+    controller.SelectPort("COM2:");
+    const control::Dismiss dismiss = messages_.WaitForHeld();
+    ASSERT_TRUE(dismiss);
+    EXPECT_EQ(Story(), (Entries{"CLOSECOM", "OPENCOM COM2:", "MESSAGE COM Interface Error"}));
+    EXPECT_EQ(openings_, (Entries{"COM1: opened", "COM2: failed"}));
+    controller.ApplyFrequency(5);  // meanwhile
+    EXPECT_FALSE(controller.WaitUntilIdle(10ms));
+
+    dismiss();
+    dismiss();  // a second time does nothing more
+    controller.WaitUntilIdle();
+    EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM2:", true, true), {WordsEntry(InitWords(5))}}));
+}
+
+TEST_F(ControllerTest, ClosingSendsTheWaitingFrequencyThenClosesAndEndsTheOperations) {
+    control::Controller &controller = Loaded();
+    HoldAfterSending(controller, 1);
+    std::thread closing([&controller] { controller.Unload(); });
+    // Once the closing has begun, a frequency is no longer taken; the one before it waits.
+    while (controller.ApplyFrequency(2)) std::this_thread::sleep_for(1ms);
+    gate_.LetGo();
+    closing.join();
+    EXPECT_EQ(Story(), (Entries{WordsEntry(Joined({SetWords(1), SetWords(2)})), "CLOSECOM"}));
+
+    recording_.Clear();
+    controller.SelectPort("COM2:");
+    controller.ApplySliders(0, 0, 0);
+    controller.Unload();
+    EXPECT_TRUE(recording_.Calls().empty());
+    EXPECT_TRUE(controller.Idle());
+}
+
+TEST_F(ControllerTest, ClosingWhileAMessageIsUpGoesOnWithoutItsAnswer) {
+    setenv("TIRVO_RECORD_FAIL", "COM1:", 1);
+    messages_.HoldThem();
+    control::Controller &controller = Make();
+    controller.Load();
+    ASSERT_TRUE(messages_.WaitForHeld());
+    controller.ApplyFrequency(7);
+    controller.Unload();
+    EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM1:", false, true), {WordsEntry(InitWords(7)), "CLOSECOM"}}));
+}
+
+TEST_F(ControllerTest, AMessageAskedForWhileClosingIsToldButNotWaitedFor) {
+    setenv("TIRVO_RECORD_FAIL", "COM3:", 1);
+    control::Controller &controller = Loaded();
+    messages_.HoldThem();
+    controller.SelectPort("COM3:");
+    controller.Unload();
+    EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM3:", true, true), {WordsEntry(InitWords(100)), "CLOSECOM"}}));
+}
+
+TEST_F(ControllerTest, AFailureOfTheDriverIsAMessageAndTheLinesGoOn) {
+    control::Controller &controller = Make();
+    controller.Load("COM1:", 30000);
+    controller.WaitUntilIdle();
+    ASSERT_EQ(messages_.Texts().size(), 1u);
+    EXPECT_THAT(messages_.Texts().front(), testing::HasSubstr("does not fit"));
+    recording_.Clear();
+    controller.ApplyFrequency(200);
+    controller.WaitUntilIdle();
+    EXPECT_EQ(Story(), Entries{WordsEntry(SetWords(200))});
+}
+
+TEST_F(ControllerTest, EachSequenceEndsWithTheHookOnTheLineThread) {
+    std::vector<std::thread::id> threads;
+    control::Events events;
+    events.sequence_done = [&threads] { threads.push_back(std::this_thread::get_id()); };
+    {
+        control::Controller controller(std::move(events));
+        controller.Load();
+        controller.WaitUntilIdle();
+        controller.ApplyFrequency(1);
+        controller.WaitUntilIdle();
+    }
+    ASSERT_EQ(threads.size(), 3u);  // the opening, the load, the closing
+    EXPECT_NE(threads.front(), std::this_thread::get_id());
+    EXPECT_EQ(threads.front(), threads.back());
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// A virtual port given a set cost per line change, through the real port-line library: each
+// change takes at least that long, the chip still takes every word, and a cost that cannot be
+// read makes the opening fail.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "call_log.h"
+#include "driver.h"
+#include "portlines.h"
+#include "sim_log.h"
+#include "temporary_folder.h"
+#include "vcd_reader.h"
+
+namespace {
+
+class LineCost : public testing::Test {
+protected:
+    void TearDown() override {
+        portlines::CLOSECOM();
+        unsetenv("TIRVO_COM1");
+    }
+
+    bool Open(const std::string &target) {
+        setenv("TIRVO_COM1", target.c_str(), 1);
+        const bool opened = portlines::OPENCOM("COM1:") != 0;
+        portlines::DTR(0);
+        portlines::RTS(0);
+        portlines::TXD(0);
+        return opened;
+    }
+
+    testsupport::TemporaryFolder folder;
+};
+
+struct CostCase {
+    const char *setting;
+    std::int64_t microseconds;
+};
+
+class EachChange : public LineCost, public testing::WithParamInterface<CostCase> {};
+
+TEST_P(EachChange, TakesAtLeastTheCost) {
+    const std::string file = folder.File("lines.vcd");
+    ASSERT_TRUE(Open(std::string(GetParam().setting) + ":" + file));
+    synth::SetFrequency(200);
+    portlines::CLOSECOM();
+    const testsupport::VcdDump dump = testsupport::ReadVcd(file);
+    EXPECT_TRUE(dump.faults.empty());
+    EXPECT_GT(dump.changes.size(), 100u);
+    EXPECT_GE(testsupport::ShortestGap(dump), GetParam().microseconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Costs, EachChange,
+                         testing::Values(CostCase{"vcd@1ms", 1000}, CostCase{"vcd@0.25ms", 250},
+                                         CostCase{"vcd@400us", 400}));
+
+TEST_F(LineCost, TheChipBehindACostlyPortTakesEveryWord) {
+    const std::string file = folder.File("chip.log");
+    ASSERT_TRUE(Open("sim@0.5ms:" + file));
+    synth::InitSynthesizer(200);
+    const testsupport::Told told = testsupport::LastTold(testsupport::ReadLines(file));
+    EXPECT_NEAR(told.kilohertz, 200, testsupport::kStepKhz);
+    EXPECT_TRUE(told.running);
+}
+
+class UnreadableCost : public LineCost, public testing::WithParamInterface<const char *> {};
+
+TEST_P(UnreadableCost, MakesTheOpeningFail) { EXPECT_FALSE(Open(GetParam())); }
+
+INSTANTIATE_TEST_SUITE_P(Settings, UnreadableCost,
+                         testing::Values("sim@", "sim@1", "sim@-1ms", "sim@+1ms", "sim@fast", "sim@1s", "sim@nanms",
+                                         "vcd@1 ms:/tmp/x.vcd"));
+
+}  // namespace

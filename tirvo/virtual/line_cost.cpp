@@ -1,0 +1,52 @@
+#include "line_cost.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "pause.h"
+
+namespace tirvo {
+
+namespace {
+
+class CostlyPort final : public LinePort {
+public:
+    CostlyPort(std::unique_ptr<LinePort> port, double milliseconds) : port_(std::move(port)), cost_(milliseconds) {}
+
+    void SetDtr(bool high) override {
+        PauseMilliseconds(cost_);
+        port_->SetDtr(high);
+    }
+    void SetRts(bool high) override {
+        PauseMilliseconds(cost_);
+        port_->SetRts(high);
+    }
+    void SetTxd(bool high) override {
+        PauseMilliseconds(cost_);
+        port_->SetTxd(high);
+    }
+
+private:
+    std::unique_ptr<LinePort> port_;
+    double cost_;
+};
+
+}  // namespace
+
+std::optional<double> ReadLineCost(const std::string &text) {
+    const char *start = text.c_str();
+    char *end = nullptr;
+    const double amount = std::strtod(start, &end);
+    if (end == start || !std::isfinite(amount) || amount < 0 || *start == '+' || *start == '-') return std::nullopt;
+    const std::string unit(end);
+    if (unit == "ms") return amount;
+    if (unit == "us") return amount / 1000;
+    return std::nullopt;
+}
+
+std::unique_ptr<LinePort> WithLineCost(std::unique_ptr<LinePort> port, double milliseconds) {
+    if (milliseconds <= 0) return port;
+    return std::make_unique<CostlyPort>(std::move(port), milliseconds);
+}
+
+}  // namespace tirvo
