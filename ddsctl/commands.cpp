@@ -126,7 +126,7 @@ std::string MadeText(double kilohertz) {
 
 int Perform(Generator &generator, const Invocation &invocation, bool terminal, int input) {
     if (!generator.Open(invocation.port)) {
-        std::fprintf(stderr, "ddsctl: %s: COM Interface Error\n", invocation.port.c_str());
+        generator.Close();
         return kPortFailed;
     }
     int status = kDone;

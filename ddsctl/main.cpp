@@ -12,7 +12,11 @@
 
 namespace {
 
+std::string port;  // the port that messages of the port-line calls are about
+
 void TellOnStandardError(const std::string &message) { std::fprintf(stderr, "ddsctl: %s\n", message.c_str()); }
+
+void TellAboutThePort(const std::string &message) { TellOnStandardError(port + ": " + message); }
 
 }  // namespace
 
@@ -33,6 +37,7 @@ int main(int argc, char *argv[]) {
         std::printf("ddsctl %s\n", DDS_VERSION);
         return ddsctl::kDone;
     }
-    const auto generator = ddsctl::MakeGenerator(TellOnStandardError);
-    return ddsctl::Perform(*generator, invocation, isatty(STDOUT_FILENO) != 0, STDIN_FILENO);
+    port = invocation.port;
+    ddsctl::Generator generator(TellAboutThePort);
+    return ddsctl::Perform(generator, invocation, isatty(STDOUT_FILENO) != 0, STDIN_FILENO);
 }

@@ -239,13 +239,14 @@ TEST_P(DdsctlPortFails, TellsTheErrorAndItsReasonWithStatus1) {
     EXPECT_EQ(finished.output, "");
 }
 
-TEST_P(DdsctlPortFails, SendsNothingAfterTheFailedOpening) {
+// The opening is the window's, the lines to 0 included; then no word, and the port is closed.
+TEST_P(DdsctlPortFails, SendsNoWordAfterTheFailedOpening) {
     const testsupport::RecordingFile recording;
     Environment environment = OnRecordingLibrary(recording);
     environment["TIRVO_RECORD_FAIL"] = "COM1:";
     const testsupport::Finished finished = RunProgram(DDSCTL_PROGRAM, GetParam(), environment, "set 100\n");
     EXPECT_EQ(ExitStatus(finished.status), 1);
-    EXPECT_EQ(recording.Calls(), std::vector<std::string>{"OPENCOM COM1:"});
+    EXPECT_EQ(recording.Calls(), (std::vector<std::string>{"OPENCOM COM1:", "DTR 0", "RTS 0", "TXD 0", "CLOSECOM"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, DdsctlPortFails,
