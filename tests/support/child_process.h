@@ -32,6 +32,7 @@ public:
     std::string Errors() const;
 
     void Signal(int signal_number) const;
+    pid_t pid() const { return pid_; }
 
     // Closes the input, waits for the end and gives the wait status; kills the program if it has
     // not ended within 20 s.
