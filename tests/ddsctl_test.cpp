@@ -329,7 +329,7 @@ struct SignalCase {
 
 void PrintTo(const SignalCase &c, std::ostream *out) { *out << strsignal(c.signal_number); }
 
-const SignalCase kSignals[] = {{SIGINT, 130}, {SIGTERM, 143}};
+const SignalCase kSignals[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
 
 class DdsctlInterrupted : public Ddsctl, public ::testing::WithParamInterface<SignalCase> {
 protected:
