@@ -1,6 +1,7 @@
 #include "words.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "frequency_text.h"
@@ -29,7 +30,7 @@ std::variant<SplitWords, Refusal> Split(const std::vector<std::string> &words,
                                         const std::vector<std::string> &flag_options) {
     SplitWords split;
     bool options_ended = false;
-    bool last_was_number = false;  // whether a unit word may join the word before it
+    bool may_take_unit = false;  // whether a unit word joins the operand before it
     // Adds a frequency's unit given as the next word.
     auto join_unit = [&](std::string &number, std::size_t &at) {
         if (at + 1 < words.size() && IsFrequencyUnit(words[at + 1])) number += " " + words[++at];
@@ -37,16 +38,16 @@ std::variant<SplitWords, Refusal> Split(const std::vector<std::string> &words,
     for (std::size_t at = 0; at < words.size(); ++at) {
         const std::string &word = words[at];
         if (options_ended || !IsOption(word)) {
-            if (!options_ended && last_was_number && IsFrequencyUnit(word)) {
+            if (may_take_unit && IsFrequencyUnit(word)) {
                 split.operands.back() += " " + word;
-                last_was_number = false;
+                may_take_unit = false;
             } else {
                 split.operands.push_back(word);
-                last_was_number = true;
+                may_take_unit = true;
             }
             continue;
         }
-        last_was_number = false;
+        may_take_unit = false;
         if (word == "--") {
             options_ended = true;
             continue;

@@ -51,7 +51,7 @@ const Accepted kAccepted[] = {
     {"-pCOM2 set 5", Action::kSet, "COM2", 5},
     {"set 5 -p COM2", Action::kSet, "COM2", 5},
     {"-p COM2 -p COM3 set 5", Action::kSet, "COM3", 5},
-    {"set -- 5", Action::kSet, "COM1", 5},
+    {"set -- 5 kHz", Action::kSet, "COM1", 5},
     {"sweep 1000 2000 --step 100", Action::kSweep, "COM1", 1000, 2000, 100},
     {"sweep 1 MHz 2 MHz --step 10 kHz --dwell 0.5 --repeat 3", Action::kSweep, "COM1", 1000, 2000, 10, 0.5, 3},
     {"--step=10kHz --repeat=0 sweep 2000 1000", Action::kSweep, "COM1", 2000, 1000, 10, 0, 0},
