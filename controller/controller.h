@@ -6,7 +6,8 @@
 // for the lines, except Unload and WaitUntilIdle. A frequency waits in a slot that keeps only the
 // newest: one stored while words go out replaces the one waiting, and when the lines are free the
 // waiting one goes out as one SetFrequency. Openings queue in order and program the newest
-// frequency with InitSynthesizer, taking a waiting one along.
+// frequency with InitSynthesizer, taking a waiting one along. The events that come from the line
+// thread must not call Unload or WaitUntilIdle, which wait for it.
 //
 // The controller reports a missing port-line library or operation as a message: it takes the
 // port-line report for itself while it lives, so one controller at a time.
