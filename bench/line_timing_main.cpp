@@ -1,5 +1,5 @@
 // Times the synthesizer's sequences through the port-line library on a pseudo-terminal, against
-// the same library built with a plain-sleep pause and with a busy-wait pause.
+// the same library built with other pauses: each shows what a part of the library's pause buys.
 //
 //   line_timing_bench [--rounds N]
 //
@@ -39,11 +39,13 @@ struct PauseKind {
 
 const PauseKind kKinds[] = {
     {"library", REAL_LIBRARY_FOLDER, true},
-    {"plain sleep", PLAIN_SLEEP_LIBRARY_FOLDER, false},
+    {"fixed margin", FIXED_MARGIN_LIBRARY_FOLDER, false},  // the library's, without adapting
+    {"slack sleep", SLACK_SLEEP_LIBRARY_FOLDER, false},    // its sleep alone, without the margin
+    {"plain sleep", PLAIN_SLEEP_LIBRARY_FOLDER, false},    // nanosleep with the default slack
     {"busy-wait", BUSY_WAIT_LIBRARY_FOLDER, false},
 };
 constexpr int kKindCount = sizeof(kKinds) / sizeof(kKinds[0]);
-constexpr int kBusyWait = 2;
+constexpr int kBusyWait = kKindCount - 1;
 constexpr Sequence kSequences[] = {Sequence::kSetFrequency, Sequence::kInitSynthesizer};
 
 std::string LoadAverage() {
@@ -84,8 +86,11 @@ void Report(const Results &results, int rounds, const std::string &load_before) 
         const double ideal = bench::IdealMilliseconds(sequence) * 1e6;
         std::printf("\n%s: %d pauses of %.1f ms, ideal %.1f ms\n", bench::Name(sequence),
                     bench::Pauses(sequence), bench::kPauseMilliseconds, ideal / 1e6);
-        std::printf("  %-12s %-28s %-26s %s\n", "pause", "time / ideal", "processor share",
-                    "shortest pause");
+        std::printf("  %-12s %-26s %-22s %-16s %s\n", "pause", "time / ideal", "processor share",
+                    "shortest pause", "against busy-wait (medians)");
+        const auto &busy = results.at({kBusyWait, sequence});
+        auto wall = [](const SequenceFigures &run) { return static_cast<double>(run.wall_nanoseconds); };
+        auto processor = [](const SequenceFigures &run) { return static_cast<double>(run.processor_nanoseconds); };
         for (int kind = 0; kind < kKindCount; ++kind) {
             const auto &runs = results.at({kind, sequence});
             const auto time = SpreadOf(runs, [&](const SequenceFigures &run) { return run.wall_nanoseconds / ideal; });
@@ -94,17 +99,13 @@ void Report(const Results &results, int rounds, const std::string &load_before) 
             });
             std::int64_t shortest = runs.front().shortest_pause_nanoseconds;
             for (const SequenceFigures &run : runs) shortest = std::min(shortest, run.shortest_pause_nanoseconds);
-            std::printf("  %-12s %-28s %-26s %.3f µs\n", kKinds[kind].name,
-                        Format("%.4f [%.4f, %.4f]", time).c_str(),
-                        Format("%.3f [%.3f, %.3f]", share).c_str(), shortest / 1e3);
+            char shortest_text[32];
+            std::snprintf(shortest_text, sizeof shortest_text, "%.3f µs", shortest / 1e3);
+            std::printf("  %-12s %-26s %-22s %-17s time %+.2f %%, processor time %.3f\n", kKinds[kind].name,
+                        Format("%.4f [%.4f, %.4f]", time).c_str(), Format("%.3f [%.3f, %.3f]", share).c_str(),
+                        shortest_text, (SpreadOf(runs, wall).median / SpreadOf(busy, wall).median - 1) * 100,
+                        SpreadOf(runs, processor).median / SpreadOf(busy, processor).median);
         }
-        const auto &library = results.at({0, sequence});
-        const auto &busy = results.at({kBusyWait, sequence});
-        auto wall = [](const SequenceFigures &run) { return static_cast<double>(run.wall_nanoseconds); };
-        auto processor = [](const SequenceFigures &run) { return static_cast<double>(run.processor_nanoseconds); };
-        std::printf("  library against busy-wait (medians): time %+.2f %%, processor time %.3f of it\n",
-                    (SpreadOf(library, wall).median / SpreadOf(busy, wall).median - 1) * 100,
-                    SpreadOf(library, processor).median / SpreadOf(busy, processor).median);
     }
 }
 

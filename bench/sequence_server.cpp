@@ -13,8 +13,8 @@
 #include "monotonic_clock.h"
 #include "pause_timing.h"
 #include "portlines.h"
-#include "pseudo_terminal.h"
 #include "sequence.h"
+#include "stand_in_port.h"
 
 namespace bench {
 
@@ -59,10 +59,10 @@ SequenceFigures Run(Sequence sequence, double kilohertz) {
 }  // namespace
 
 int ServeSequences() {
-    testsupport::PseudoTerminal terminal;
-    setenv("TIRVO_COM1", terminal.device().c_str(), 1);
+    const StandInPort port;
+    setenv("TIRVO_COM1", port.device().c_str(), 1);
     if (portlines::OPENCOM("COM1:") == 0) {
-        std::cerr << "line_timing_bench: the library could not open " << terminal.device() << "\n";
+        std::cerr << "line_timing_bench: the library could not open " << port.device() << "\n";
         return 1;
     }
     portlines::DTR(0);

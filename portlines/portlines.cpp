@@ -39,11 +39,13 @@ void *Library() {
 }
 
 // One operation of the library, looked up at its first call and remembered; null when the
-// library or the operation is missing.
+// library or the operation is missing. An optional operation's absence is not told.
+enum class Need { kRequired, kOptional };
+
 template <typename Function>
 class Operation {
 public:
-    explicit Operation(const char *name) : name_(name) {}
+    explicit Operation(const char *name, Need need = Need::kRequired) : name_(name), need_(need) {}
 
     Function *Get() {
         if (!tried_) {
@@ -51,7 +53,7 @@ public:
             if (void *library = Library()) {
                 LoadedSymbol symbol = FindSymbol(library, name_);
                 address_ = reinterpret_cast<Function *>(symbol.address);
-                if (address_ == nullptr) {
+                if (address_ == nullptr && need_ == Need::kRequired) {
                     Tell("The operation " + std::string(name_) + " is missing from the port-line library " +
                          kLibraryName + ": " + symbol.failure + ".");
                 }
@@ -62,6 +64,7 @@ public:
 
 private:
     const char *name_;
+    Need need_;
     bool tried_ = false;
     Function *address_ = nullptr;
 };
@@ -71,6 +74,7 @@ using OpenFunction = std::int16_t(const char *);
 using CloseFunction = void();
 using LevelFunction = void(std::int16_t);
 using DelayFunction = void(double);
+using LastErrorFunction = const char *();
 }
 
 Operation<OpenFunction> open_operation("OPENCOM");
@@ -79,6 +83,7 @@ Operation<LevelFunction> dtr_operation("DTR");
 Operation<LevelFunction> rts_operation("RTS");
 Operation<LevelFunction> txd_operation("TXD");
 Operation<DelayFunction> delay_operation("DELAY");
+Operation<LastErrorFunction> last_error_operation("LASTERROR", Need::kOptional);
 
 }  // namespace
 
@@ -107,6 +112,12 @@ void TXD(std::int16_t level) {
 
 void DELAY(double duration) {
     if (DelayFunction *delay = delay_operation.Get()) delay(duration);
+}
+
+std::string LastError() {
+    LastErrorFunction *last_error = last_error_operation.Get();
+    const char *text = last_error != nullptr ? last_error() : nullptr;
+    return text != nullptr ? text : "";
 }
 
 }  // namespace portlines

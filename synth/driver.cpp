@@ -13,8 +13,8 @@ void Pause() { portlines::DELAY(0.1); }
 void SendFrequencyLoad(double kilohertz, bool with_reset) {
     // The whole tuning word is worked out before the first line changes.
     const auto load_words = FrequencyLoadWords(SplitTuningWord(TuningWord(kilohertz)));
-    if (with_reset) SendWord(kSleepResetClear);
-    for (const std::int32_t word : load_words) SendWord(word);
+    if (with_reset) SendWord(kEnterReset);
+    for (const CommandWord word : load_words) SendWord(word);
     SendWord(kSyncSelectClear);
     if (with_reset) SendWord(kRun);
 }

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "command_words.h"
-
 namespace synth {
 
 namespace {
@@ -33,14 +31,19 @@ std::int32_t TuningWord(double kilohertz) {
 }
 
 TuningBytes SplitTuningWord(std::int32_t tuning_word) {
-    const std::int32_t high_half = tuning_word / 65536;
-    const std::int32_t low_half = tuning_word - high_half * 65536;
-    return {low_half & 255, low_half / 256, high_half & 255, high_half / 256};
+    const bool negative = tuning_word < 0;
+    const auto bits = static_cast<std::uint32_t>(tuning_word);
+    const std::uint32_t magnitude = negative ? 0u - bits : bits;
+    const auto with_sign = [negative](std::uint32_t part) { return negative ? 0u - part : part; };
+    return {with_sign(magnitude & 0xFFFF) & 0xFF, with_sign(magnitude >> 8 & 0xFF),
+            with_sign(magnitude >> 16) & 0xFF, with_sign(magnitude >> 24)};
 }
 
-std::array<std::int32_t, 4> FrequencyLoadWords(const TuningBytes &bytes) {
-    return {kDeferFreq0Bits7To0 + bytes.byte0, kWriteFreq0Bits15To8 + bytes.byte1,
-            kDeferFreq0Bits23To16 + bytes.byte2, kWriteFreq0Bits31To24 + bytes.byte3};
+std::array<CommandWord, 4> FrequencyLoadWords(const TuningBytes &bytes) {
+    return {FrequencyWord(Command::kDeferFrequency8, kFrequency0Byte0, bytes.byte0),
+            FrequencyWord(Command::kWriteFrequency16, kFrequency0Byte1, bytes.byte1),
+            FrequencyWord(Command::kDeferFrequency8, kFrequency0Byte2, bytes.byte2),
+            FrequencyWord(Command::kWriteFrequency16, kFrequency0Byte3, bytes.byte3)};
 }
 
 }  // namespace synth

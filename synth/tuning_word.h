@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "command_words.h"
+
 namespace synth {
 
 constexpr double kMasterClockKhz = 50000.0;
@@ -23,14 +25,18 @@ private:
 // The floor of f / 50000 x 2^32.
 std::int32_t TuningWord(double kilohertz);
 
+// The data of the four words that load the tuning word: bits 7..0, 15..8, 23..16 and 31..24.
 struct TuningBytes {
-    std::int32_t byte0, byte1, byte2, byte3;  // bits 7..0, 15..8, 23..16, 31..24
+    std::uint32_t byte0, byte1, byte2, byte3;
 };
 
-// The split by halves and truncating division; for a negative word bytes 1 and 3 can be negative.
+// A word from 0 up splits into its four bytes. A negative word (the window never sends one) is
+// split as truncating division by 65536 and by 256 splits it: its magnitude is split, and each
+// half, and each byte above a half, takes the word's sign. Bytes 1 and 3 then come out below zero
+// (modulo 2^32) and borrow from their words' address bits.
 TuningBytes SplitTuningWord(std::int32_t tuning_word);
 
 // The four words that load frequency register 0 with the bytes, low half first.
-std::array<std::int32_t, 4> FrequencyLoadWords(const TuningBytes &bytes);
+std::array<CommandWord, 4> FrequencyLoadWords(const TuningBytes &bytes);
 
 }  // namespace synth

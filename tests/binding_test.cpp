@@ -37,6 +37,7 @@ TEST_F(LibraryMissing, IsReportedOnceAndEveryOperationDoesNothing) {
     portlines::DELAY(0.1);
     portlines::CLOSECOM();
     EXPECT_EQ(portlines::OPENCOM("COM2:"), 0);
+    EXPECT_EQ(portlines::LastError(), "");
 
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("libTIRVO.so"), std::string::npos) << reports[0];
@@ -45,8 +46,11 @@ TEST_F(LibraryMissing, IsReportedOnceAndEveryOperationDoesNothing) {
 
 using OperationMissing = Binding;
 
+// The library lacks DELAY and CLOSECOM, and LASTERROR, which is optional and never reported.
 TEST_F(OperationMissing, IsReportedOnceByNameWhileTheOthersWork) {
     EXPECT_EQ(portlines::OPENCOM("COM1:"), 1);
+    EXPECT_EQ(portlines::LastError(), "");
+    EXPECT_EQ(portlines::LastError(), "");
     EXPECT_TRUE(reports.empty());
     portlines::DELAY(0.1);
     portlines::DELAY(0.1);
@@ -68,6 +72,54 @@ TEST_F(LazyBinding, LoadsTheLibraryAtTheFirstCallOnly) {
     EXPECT_TRUE(TirvoIsLoaded());
     EXPECT_EQ(portlines::OPENCOM("COM4:"), 1);
     EXPECT_EQ(recording.Calls(), (std::vector<std::string>{"TXD 1", "OPENCOM COM4:"}));
+    EXPECT_TRUE(reports.empty());
+}
+
+// The recording library's failures, as LastError gives them: once each, and afresh at each opening.
+class LastErrorOfTheLibrary : public Binding {
+protected:
+    void TearDown() override {
+        for (const char *name : {"TIRVO_RECORD_FAIL", "TIRVO_RECORD_REASON", "TIRVO_RECORD_GONE", "TIRVO_RECORD_NOTICE"}) {
+            unsetenv(name);
+        }
+        Binding::TearDown();
+    }
+
+    testsupport::RecordingFile recording;
+};
+
+TEST_F(LastErrorOfTheLibrary, GivesEachFailureOnce) {
+    setenv("TIRVO_RECORD_FAIL", "COM2:", 1);
+    setenv("TIRVO_RECORD_REASON", "/dev/ttyUSB0: Permission denied", 1);
+    setenv("TIRVO_RECORD_GONE", "COM3:", 1);
+    setenv("TIRVO_RECORD_NOTICE", "the adapter emulates the break", 1);
+
+    EXPECT_EQ(portlines::OPENCOM("COM2:"), 0);
+    EXPECT_EQ(portlines::LastError(), "/dev/ttyUSB0: Permission denied");
+    EXPECT_EQ(portlines::LastError(), "");
+
+    EXPECT_EQ(portlines::OPENCOM("COM1:"), 1);
+    EXPECT_EQ(portlines::LastError(), "the adapter emulates the break");
+    portlines::DTR(0);
+    EXPECT_EQ(portlines::LastError(), "");
+
+    // Pulled out right after the opening: the first line call fails, and only it is told.
+    EXPECT_EQ(portlines::OPENCOM("COM3:"), 1);
+    portlines::DTR(0);
+    portlines::RTS(0);
+    EXPECT_EQ(portlines::LastError(), "COM3: the device is gone");
+    portlines::TXD(0);
+    EXPECT_EQ(portlines::LastError(), "");
+    // Opened again, it is told again.
+    portlines::CLOSECOM();
+    EXPECT_EQ(portlines::OPENCOM("COM3:"), 1);
+    EXPECT_EQ(portlines::LastError(), "the adapter emulates the break");
+    portlines::TXD(0);
+    EXPECT_EQ(portlines::LastError(), "COM3: the device is gone");
+
+    EXPECT_EQ(recording.Calls(), (std::vector<std::string>{"OPENCOM COM2:", "OPENCOM COM1:", "DTR 0", "OPENCOM COM3:",
+                                                            "DTR 0", "RTS 0", "TXD 0", "CLOSECOM", "OPENCOM COM3:",
+                                                            "TXD 0"}));
     EXPECT_TRUE(reports.empty());
 }
 

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <vector>
 
+#include "frequency_words.h"
 #include "serial_interface.h"
 #include "synthesizer.h"
 
@@ -90,8 +91,8 @@ TEST(SerialInput, AFrameThatBeginsWithTheClockHighWaitsForTheNextRise) {
 
 constexpr double kStepKhz = 50000.0 / 4294967296.0;
 
-const std::vector<std::uint16_t> kStartUp = {0xF800, 0x306E, 0x2112, 0x3283, 0x2300, 0x8000, 0xC000};
-const std::vector<std::uint16_t> kSet200 = {0x30DD, 0x2124, 0x3206, 0x2301, 0x8000};
+const std::vector<std::uint16_t> &kStartUp = testsupport::kInit100Words;
+const std::vector<std::uint16_t> &kSet200 = testsupport::WordsFor(200).set_words;
 
 std::vector<std::uint16_t> Join(std::vector<std::uint16_t> first, const std::vector<std::uint16_t> &second) {
     first.insert(first.end(), second.begin(), second.end());

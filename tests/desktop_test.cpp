@@ -18,7 +18,8 @@ using testsupport::DecodeWords;
 using testsupport::RunningProgram;
 using testsupport::WaitFor;
 
-constexpr std::size_t kInitCalls = 476 + 357;
+// An opening and the start-up sequence after it, in calls.
+const std::size_t kOpeningAndInitCalls = testsupport::OpeningCalls("COM1:").size() + testsupport::kInitSynthesizerCalls;
 
 // The first visible window whose title is `title`, waited for; empty if none comes. Searched
 // again and again rather than with --sync, which gives up when a window goes while it looks.
@@ -40,10 +41,10 @@ bool Xdotool(const std::string &arguments) { return std::system(("xdotool " + ar
 
 // The calls of one opening of `port` followed by the words that program 100 kHz.
 void ExpectOpeningAndInit(const std::vector<std::string> &calls, std::size_t from, const std::string &port) {
-    ASSERT_GE(calls.size(), from + 4 + kInitCalls);
-    EXPECT_EQ(std::vector<std::string>(calls.begin() + from, calls.begin() + from + 4),
-              (std::vector<std::string>{"OPENCOM " + port, "DTR 0", "RTS 0", "TXD 0"}));
-    const auto init = std::vector<std::string>(calls.begin() + from + 4, calls.begin() + from + 4 + kInitCalls);
+    const std::vector<std::string> opening = testsupport::OpeningCalls(port);
+    ASSERT_GE(calls.size(), from + opening.size() + testsupport::kInitSynthesizerCalls);
+    EXPECT_EQ(testsupport::Head(testsupport::Tail(calls, from), opening.size()), opening);
+    const auto init = testsupport::Head(testsupport::Tail(calls, from + opening.size()), testsupport::kInitSynthesizerCalls);
     EXPECT_EQ(DecodeWords(init).words, testsupport::kInit100Words);
 }
 
@@ -60,18 +61,18 @@ TEST(Desktop, APersonAnswersTheMessageSwitchesThePortAndClosesTheWindow) {
 
     const std::string window = FindWindow("DDS-Generator PALVEKOR");
     ASSERT_FALSE(window.empty()) << "the window did not open";
-    ASSERT_TRUE(WaitFor([&] { return recording.Calls().size() >= 1 + 4 + kInitCalls - 1; }));
+    ASSERT_TRUE(WaitFor([&] { return recording.Calls().size() >= kOpeningAndInitCalls; }));
     ExpectOpeningAndInit(recording.Calls(), 0, "COM1:");
 
     // The focus starts on the coarse slider; seven Tabs reach COM3, and Space presses it.
     recording.Clear();
     ASSERT_TRUE(Xdotool("windowactivate --sync " + window +
                         " key --clearmodifiers --delay 20 Tab Tab Tab Tab Tab Tab Tab space"));
-    ASSERT_TRUE(WaitFor([&] { return recording.Calls().size() >= 1 + 4 + kInitCalls; }));
+    ASSERT_TRUE(WaitFor([&] { return recording.Calls().size() >= 1 + kOpeningAndInitCalls; }));
     const std::vector<std::string> switched = recording.Calls();
     EXPECT_EQ(switched.front(), "CLOSECOM");
     ExpectOpeningAndInit(switched, 1, "COM3:");
-    EXPECT_EQ(switched.size(), 1 + 4 + kInitCalls);
+    EXPECT_EQ(switched.size(), 1 + kOpeningAndInitCalls);
 
     // The window manager's close: the port is closed once and the program ends.
     recording.Clear();

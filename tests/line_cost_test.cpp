@@ -46,10 +46,10 @@ TEST_P(EachChange, TakesAtLeastTheCost) {
     ASSERT_TRUE(Open(std::string(GetParam().setting) + ":" + file));
     synth::SetFrequency(200);
     portlines::CLOSECOM();
-    const testsupport::VcdDump dump = testsupport::ReadVcd(file);
+    const vcd::Dump dump = vcd::Read(file);
     EXPECT_TRUE(dump.faults.empty());
     EXPECT_GT(dump.changes.size(), 100u);
-    EXPECT_GE(testsupport::ShortestGap(dump), GetParam().microseconds);
+    EXPECT_GE(vcd::ShortestGap(dump), GetParam().microseconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Costs, EachChange,

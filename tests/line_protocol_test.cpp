@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
+#include <string>
 
 #include "call_log.h"
+#include "case_names.h"
 #include "driver.h"
+#include "frequency_words.h"
 #include "tuning_word.h"
 
 namespace {
@@ -67,54 +71,44 @@ INSTANTIATE_TEST_SUITE_P(
                     RtsCase{0x8000, {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
                     RtsCase{0xF800, {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
                     // Bits above bit 15 are not sent.
-                    RtsCase{0x7F800, {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}}));
+                    RtsCase{0x7F800, {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}}),
+    [](const testing::TestParamInfo<RtsCase> &info) {
+        std::ostringstream name;
+        name << "Word" << std::hex << std::uppercase << info.param.word;
+        return name.str();
+    });
 
-struct SequenceCase {
-    double kilohertz;
-    std::vector<std::uint16_t> set_words;
-};
+using testsupport::FrequencyWords;
 
-class Sequences : public LineProtocol, public testing::WithParamInterface<SequenceCase> {};
+class Sequences : public LineProtocol, public testing::WithParamInterface<FrequencyWords> {};
 
 TEST_P(Sequences, SetFrequencySendsFiveWords) {
     synth::SetFrequency(GetParam().kilohertz);
     const testsupport::LineDecoding decoded = DecodeWords(recording.Calls());
     EXPECT_EQ(decoded.words, GetParam().set_words);
     EXPECT_EQ(decoded.faults, std::vector<std::string>{});
+    EXPECT_EQ(recording.Calls().size(), testsupport::kSetFrequencyCalls);
 }
 
 TEST_P(Sequences, InitSynthesizerWrapsThemInResetAndRun) {
     synth::InitSynthesizer(GetParam().kilohertz);
-    std::vector<std::uint16_t> expected = {0xF800};
-    expected.insert(expected.end(), GetParam().set_words.begin(), GetParam().set_words.end());
-    expected.push_back(0xC000);
     const testsupport::LineDecoding decoded = DecodeWords(recording.Calls());
-    EXPECT_EQ(decoded.words, expected);
+    EXPECT_EQ(decoded.words, testsupport::InitWords(GetParam()));
     EXPECT_EQ(decoded.faults, std::vector<std::string>{});
+    EXPECT_EQ(recording.Calls().size(), testsupport::kInitSynthesizerCalls);
     // Both sequences leave the lines at DTR 0, RTS 1, TXD 0.
     const std::vector<std::string> lines = LineCalls(recording.Calls());
     EXPECT_EQ(lines.back(), "DTR 0");
     EXPECT_EQ(RtsLevels(lines).back(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frequencies, Sequences,
-    testing::Values(SequenceCase{100, {0x306E, 0x2112, 0x3283, 0x2300, 0x8000}},
-                    SequenceCase{200, {0x30DD, 0x2124, 0x3206, 0x2301, 0x8000}},
-                    SequenceCase{0, {0x3000, 0x2100, 0x3200, 0x2300, 0x8000}},
-                    SequenceCase{24202, {0x30A1, 0x210B, 0x32EA, 0x237B, 0x8000}},
-                    SequenceCase{100.5, {0x3034, 0x21BA, 0x3283, 0x2300, 0x8000}},
-                    SequenceCase{0.001, {0x3055, 0x2100, 0x3200, 0x2300, 0x8000}},
-                    SequenceCase{24999.99999, {0x30FF, 0x21FF, 0x32FF, 0x237F, 0x8000}}));
-
-TEST_F(LineProtocol, SequencesHaveTheirLength) {
-    synth::SetFrequency(100);
-    const auto set_calls = recording.Calls();
-    EXPECT_EQ(set_calls.size(), 340u + 255u);
-    recording.Clear();
-    synth::InitSynthesizer(100);
-    EXPECT_EQ(recording.Calls().size(), 476u + 357u);
+std::string FrequencyName(const testing::TestParamInfo<FrequencyWords> &info) {
+    return testsupport::KilohertzName(info.param.kilohertz);
 }
+
+INSTANTIATE_TEST_SUITE_P(Frequencies, Sequences, testing::ValuesIn(testsupport::kFrequencyWords), FrequencyName);
+INSTANTIATE_TEST_SUITE_P(NegativeFrequencies, Sequences, testing::ValuesIn(testsupport::kNegativeFrequencyWords),
+                         FrequencyName);
 
 TEST_F(LineProtocol, OverflowSendsNothingAtAll) {
     for (const double kilohertz : {25000.0, 30000.0, -25001.0}) {

@@ -282,6 +282,31 @@ TEST(DesktopEntry, ExecIsTheInstalledProgramAlone) {
     EXPECT_TRUE(fs::equivalent(ExecProgram(exec), Package().Path("usr/bin/dds"), none)) << exec;
 }
 
+// Debian's machine-readable form: a header paragraph naming the format, then a paragraph for
+// all files with their copyright and licence, whose text is LICENSE's below its notice, each
+// line indented by one space and empty lines written as " .".
+TEST(DebianDocuments, TheCopyrightIsMachineReadableAndCarriesTheLicence) {
+    const std::vector<std::string> lines = Lines(Package().Path("usr/share/doc/dds/copyright"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/");
+    const auto files = std::find(lines.begin(), lines.end(), "Files: *");
+    ASSERT_NE(files, lines.end()) << testing::PrintToString(lines);
+    ASSERT_GE(lines.end() - files, 3);
+    EXPECT_TRUE(files[-1].empty()) << "Files: * does not start a paragraph of its own";
+    EXPECT_EQ(files[1], "Copyright: 2026 the DDS developers");
+    EXPECT_EQ(files[2], "License: Expat");
+
+    std::vector<std::string> text;
+    for (auto line = files + 3; line != lines.end(); ++line) {
+        ASSERT_FALSE(line->empty() || line->front() != ' ') << "not a continuation line: " << *line;
+        text.push_back(*line == " ." ? "" : line->substr(1));
+    }
+    std::vector<std::string> licence = Lines(DDS_SOURCE_DIR "/LICENSE");
+    const auto notice = std::find(licence.begin(), licence.end(), "Copyright (c) 2026 the DDS developers");
+    ASSERT_LT(notice + 2, licence.end());
+    EXPECT_EQ(text, std::vector<std::string>(notice + 2, licence.end()));
+}
+
 // The width and height in a PNG file's header.
 std::pair<std::uint32_t, std::uint32_t> PngSize(const std::string &path) {
     std::ifstream file(path, std::ios::binary);
@@ -305,7 +330,8 @@ TEST_P(IconSize, TheEntrysIconIsInTheHicolorThemeAtItsSize) {
     EXPECT_EQ(PngSize(path), std::make_pair(GetParam(), GetParam())) << path;
 }
 
-INSTANTIATE_TEST_SUITE_P(DesktopEntry, IconSize, testing::Values(16u, 32u, 48u, 64u, 128u, 256u));
+INSTANTIATE_TEST_SUITE_P(DesktopEntry, IconSize, testing::Values(16u, 32u, 48u, 64u, 128u, 256u),
+                         [](const auto &info) { return std::to_string(info.param) + "x" + std::to_string(info.param); });
 
 // What the user's menu does: start the entry's command on an X display and see the window.
 TEST(DesktopEntry, ItsCommandOpensTheWindow) {

@@ -1,5 +1,5 @@
-// The library's pause: DELAY through the real library, and the two things it learns from the
-// wake-ups it sees, the wake-up margin and the rhythm of stalled wake-ups.
+// The library's pause: DELAY through the real library, and the wake-up margin that it learns
+// from the wake-ups it sees.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -9,18 +9,14 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <random>
 #include <string>
-#include <vector>
 
 #include "TIRVO.h"
-#include "stall_rhythm.h"
 #include "wake_margin.h"
 
 namespace {
 
 using tirvo::Nanoseconds;
-using tirvo::StallRhythm;
 using tirvo::WakeMargin;
 using Clock = std::chrono::steady_clock;
 
@@ -171,156 +167,6 @@ TEST(WakeMargin, FollowsAMachineThatBecomesBusy) {
     int steps = 0;
     while (margin.value() < 30 * kMicrosecond && steps < 100) margin.Note(EvenLatency(30 * kMicrosecond, 35 * kMicrosecond, steps++));
     EXPECT_LT(steps, 100) << "the margin did not reach the new latencies";
-}
-
-// --- StallRhythm ---------------------------------------------------------------------------
-
-constexpr Nanoseconds kPeriod = 10 * kMillisecond;
-constexpr Nanoseconds kStretch = 150 * kMicrosecond;  // how long a stall holds a wake-up back
-constexpr Nanoseconds kStart = 1000 * kMillisecond;
-
-// A machine that holds wake-ups back in the kStretch before kStart + shift + n kPeriod: a pause
-// that plans to wake in there runs only at the end of the stretch. The end scatters by up to
-// ±40 µs from period to period unless `steady`.
-struct Machine {
-    Nanoseconds shift = 0;
-    bool steady = false;
-
-    Nanoseconds StretchEnd(int period) const {
-        const Nanoseconds scatter = steady ? 0 : (period * 53 % 9 - 4) * 10 * kMicrosecond;
-        return kStart + shift + period * kPeriod + scatter;
-    }
-
-    // Where a pause plans to wake in stretch `period`: 50 to 150 µs before its end.
-    Nanoseconds PlannedWakeUp(int period) const {
-        return StretchEnd(period) - kStretch + (period * 31 % 11) * 10 * kMicrosecond;
-    }
-
-    void StallIn(StallRhythm &rhythm, int period) const {
-        rhythm.NoteStall(StretchEnd(period), StretchEnd(period) - PlannedWakeUp(period));
-    }
-
-    // Whether the pause of stretch `period` is kept awake there by a window.
-    bool StaysAwake(const StallRhythm &rhythm, int period) const {
-        const Nanoseconds planned = PlannedWakeUp(period);
-        const auto window = rhythm.StallAhead(planned - 100 * kMicrosecond, planned);
-        return window && window->start <= planned && window->end > planned;
-    }
-
-    // Lives through periods [from, until) as the pauses do, a stall for each pause that no window
-    // keeps awake, and gives the share of the time the pauses could have been held back that
-    // they were. With `seen`, the rhythm learns from the stalls.
-    double HeldShare(StallRhythm &rhythm, int from, int until, bool seen = true) const {
-        Nanoseconds held = 0;
-        Nanoseconds could = 0;
-        for (int period = from; period < until; ++period) {
-            const Nanoseconds length = StretchEnd(period) - PlannedWakeUp(period);
-            could += length;
-            if (StaysAwake(rhythm, period)) continue;
-            held += length;
-            if (seen) StallIn(rhythm, period);
-        }
-        return static_cast<double>(held) / could;
-    }
-};
-
-// Only the probed stretches, one in kProbeEvery, and a little more.
-constexpr double kFollowedShare = 1.0 / StallRhythm::kProbeEvery + 0.07;
-
-struct TimelineCase {
-    const char *name;
-    std::vector<Nanoseconds> ends;  // of the stalls, each kStretch long
-    bool sets_a_rhythm;
-};
-
-class RhythmFinding : public testing::TestWithParam<TimelineCase> {};
-
-TEST_P(RhythmFinding, TakesOnlyThreeEqualIntervalsOfAPeriodWorthFollowing) {
-    const TimelineCase &c = GetParam();
-    StallRhythm rhythm;
-    for (const Nanoseconds end : c.ends) rhythm.NoteStall(end, kStretch);
-    EXPECT_EQ(rhythm.locked(), c.sets_a_rhythm);
-    if (c.sets_a_rhythm) {
-        EXPECT_NEAR(static_cast<double>(rhythm.period()), static_cast<double>(c.ends.back() - c.ends.end()[-2]),
-                    static_cast<double>(StallRhythm::kTolerance));
-    }
-}
-
-std::string TimelineName(const testing::TestParamInfo<TimelineCase> &info) { return info.param.name; }
-
-INSTANTIATE_TEST_SUITE_P(
-    Timelines, RhythmFinding,
-    testing::Values(
-        TimelineCase{"Steady", {kStart, kStart + kPeriod, kStart + 2 * kPeriod}, true},
-        TimelineCase{"Scattered", {Machine{}.StretchEnd(0), Machine{}.StretchEnd(1), Machine{}.StretchEnd(2)}, true},
-        TimelineCase{"TwoStallsOfOneStretchCountOnce",
-                     {kStart, kStart + 140 * kMicrosecond, kStart + kPeriod, kStart + 2 * kPeriod}, true},
-        TimelineCase{"StrayStallThenSteady",
-                     {kStart - 3700 * kMicrosecond, kStart, kStart + kPeriod, kStart + 2 * kPeriod}, true},
-        TimelineCase{"OnlyTwo", {kStart, kStart + kPeriod}, false},
-        TimelineCase{"Irregular", {kStart, kStart + 3100 * kMicrosecond, kStart + 10800 * kMicrosecond}, false},
-        TimelineCase{"UnequalIntervals", {kStart, kStart + kPeriod, kStart + 3 * kPeriod}, false},
-        TimelineCase{"TooShortAPeriod", {kStart, kStart + kMillisecond, kStart + 2 * kMillisecond}, false},
-        TimelineCase{"TooLongAPeriod", {kStart, kStart + 200 * kMillisecond, kStart + 400 * kMillisecond}, false}),
-    TimelineName);
-
-TEST(StallRhythm, StallsTooLongForAWindowSetNoRhythm) {
-    StallRhythm rhythm;
-    for (int period = 0; period < 3; ++period) rhythm.NoteStall(Machine{}.StretchEnd(period), 3 * kMillisecond);
-    EXPECT_FALSE(rhythm.locked());
-}
-
-TEST(StallRhythm, WindowsCoverTheStretchesAndNothingBetween) {
-    const Machine machine {0, true};
-    StallRhythm rhythm;
-    EXPECT_EQ(machine.HeldShare(rhythm, 0, 3), 1.0);
-    machine.HeldShare(rhythm, 3, 100);
-    EXPECT_LE(machine.HeldShare(rhythm, 100, 200, false), kFollowedShare);
-    for (int period = 100; period < 200; ++period) {
-        const Nanoseconds between = machine.StretchEnd(period) + kPeriod / 2;
-        EXPECT_FALSE(rhythm.StallAhead(between, between + 100 * kMicrosecond)) << period;
-        const auto window = rhythm.StallAhead(between, between + kPeriod);
-        if (window) {
-            EXPECT_LE(window->end - window->start, kPeriod / StallRhythm::kPeriodsPerWindow);
-        }
-    }
-}
-
-// Once pauses stay awake across the stretches, they see the stretches only when probing them or
-// when a window is off; the rhythm must still be placed well long after the last stall seen.
-TEST(StallRhythm, FollowsTheRhythmWhilePausesStayAwakeAcrossIt) {
-    const Machine machine;
-    StallRhythm rhythm;
-    machine.HeldShare(rhythm, 0, 300);
-    EXPECT_LE(machine.HeldShare(rhythm, 300, 400), kFollowedShare);
-    EXPECT_LE(machine.HeldShare(rhythm, 600, 700, false), kFollowedShare);  // two seconds unseen
-}
-
-TEST(StallRhythm, StrayStallsLeaveItInPlace) {
-    const Machine machine;
-    StallRhythm rhythm;
-    machine.HeldShare(rhythm, 0, 200);
-    std::minstd_rand strays(7);
-    std::uniform_int_distribution<Nanoseconds> apart(kMillisecond, 20 * kMillisecond);
-    Nanoseconds stray = machine.StretchEnd(200) + apart(strays);
-    double held = 0;
-    for (int period = 200; period < 400; ++period) {
-        held += machine.HeldShare(rhythm, period, period + 1);
-        for (; stray < machine.StretchEnd(period + 1); stray += apart(strays)) {
-            rhythm.NoteStall(stray, 80 * kMicrosecond);
-        }
-    }
-    EXPECT_TRUE(rhythm.locked());
-    EXPECT_LE(held / 200, kFollowedShare);
-}
-
-TEST(StallRhythm, ARhythmThatMovesIsFoundAgain) {
-    StallRhythm rhythm;
-    Machine{}.HeldShare(rhythm, 0, 200);
-    const Machine moved {4 * kMillisecond};
-    moved.HeldShare(rhythm, 200, 300);
-    EXPECT_LE(moved.HeldShare(rhythm, 300, 400, false), kFollowedShare);
-    EXPECT_EQ(Machine{}.HeldShare(rhythm, 300, 400, false), 1.0);
 }
 
 }  // namespace

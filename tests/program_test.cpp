@@ -22,7 +22,7 @@ using testsupport::RunningProgram;
 using testsupport::WaitFor;
 namespace fs = std::filesystem;
 
-constexpr std::size_t kStartUpCalls = 4 + 476 + 357;
+const std::size_t kStartUpCalls = testsupport::OpeningCalls("COM1:").size() + testsupport::kInitSynthesizerCalls;
 
 std::string ReadFile(const fs::path &path) {
     std::ifstream file(path);
@@ -72,8 +72,7 @@ TEST_P(EndedBySignal, StartsUpOnCom1AndClosesThePortOnce) {
 
     const std::vector<std::string> calls = recording.Calls();
     ASSERT_EQ(calls.size(), kStartUpCalls + 1);
-    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 4),
-              (std::vector<std::string>{"OPENCOM COM1:", "DTR 0", "RTS 0", "TXD 0"}));
+    EXPECT_EQ(testsupport::Head(calls, 4), testsupport::OpeningCalls("COM1:"));
     const testsupport::LineDecoding decoded =
         testsupport::DecodeWords(std::vector<std::string>(calls.begin() + 4, calls.end() - 1));
     EXPECT_EQ(decoded.words, testsupport::kInit100Words);
@@ -96,8 +95,7 @@ TEST_F(ProgramRun, AFailedOpeningShowsTheMessageThenMakesTheSameCalls) {
 
     const std::vector<std::string> calls = recording.Calls();
     ASSERT_EQ(calls.size(), kStartUpCalls + 1);
-    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 4),
-              (std::vector<std::string>{"OPENCOM COM1:", "DTR 0", "RTS 0", "TXD 0"}));
+    EXPECT_EQ(testsupport::Head(calls, 4), testsupport::OpeningCalls("COM1:"));
     EXPECT_EQ(testsupport::DecodeWords(std::vector<std::string>(calls.begin() + 4, calls.end() - 1)).words,
               testsupport::kInit100Words);
     EXPECT_EQ(calls.back(), "CLOSECOM");

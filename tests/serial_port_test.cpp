@@ -12,9 +12,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <string_view>
 
 #include "TIRVO.h"
+#include "allocation_failure.h"
+#include "case_names.h"
 #include "ioctl_spy.h"
 #include "pseudo_terminal.h"
 
@@ -23,10 +27,18 @@ namespace {
 using testsupport::IoctlCall;
 using testsupport::PseudoTerminal;
 
+// A pseudo-terminal has no modem lines; the ioctl stand-in answers for them, so that it behaves
+// as a serial port does.
 class RealPort : public testing::Test {
 protected:
+    void SetUp() override {
+        testsupport::AnswerIoctl(TIOCMBIS);
+        testsupport::AnswerIoctl(TIOCMBIC);
+    }
     void TearDown() override {
         CLOSECOM();
+        LASTERROR();
+        testsupport::RestoreIoctl();
         for (const char *name : {"TIRVO_COM1", "TIRVO_COM2", "TIRVO_COM3", "TIRVO_COM4"}) unsetenv(name);
     }
 };
@@ -47,29 +59,44 @@ TEST_F(RealPort, OpensForExclusiveUseIgnoringCarrierAndRestoresOnClose) {
     EXPECT_FALSE(terminal.Locked());
 }
 
-TEST_F(RealPort, EachLineCallIsOneSystemCall) {
+// How each line call reaches the device: DTR and RTS as their own modem bit alone, set or
+// cleared, so that neither touches the other; TXD as the break condition. One ioctl a call.
+struct LineCase {
+    const char *name;
+    void (*line)(int16_t);
+    int16_t level;
+    unsigned long request;
+    int bits;
+};
+
+void PrintTo(const LineCase &c, std::ostream *os) { *os << c.name; }
+
+class LineMapping : public RealPort, public testing::WithParamInterface<LineCase> {};
+
+TEST_P(LineMapping, EachLineCallIsOneSystemCallOnItsOwnLine) {
+    const LineCase &c = GetParam();
     PseudoTerminal terminal;
     setenv("TIRVO_COM3", terminal.device().c_str(), 1);
     ASSERT_EQ(OPENCOM("COM3:"), 1);
 
     testsupport::StartWatchingIoctl();
-    DTR(1);
-    DTR(0);
-    RTS(1);
-    RTS(0);
-    TXD(1);
-    TXD(0);
+    c.line(c.level);
     const std::vector<IoctlCall> calls = testsupport::StopWatchingIoctl();
 
-    const std::vector<std::pair<unsigned long, int>> expected = {
-        {TIOCMBIS, TIOCM_DTR}, {TIOCMBIC, TIOCM_DTR}, {TIOCMBIS, TIOCM_RTS},
-        {TIOCMBIC, TIOCM_RTS}, {TIOCSBRK, 0},         {TIOCCBRK, 0}};
-    ASSERT_EQ(calls.size(), expected.size());
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-        EXPECT_EQ(calls[i].request, expected[i].first) << "call " << i;
-        EXPECT_EQ(calls[i].bits, expected[i].second) << "call " << i;
-    }
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].request, c.request);
+    EXPECT_EQ(calls[0].bits, c.bits);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LineMapping,
+    testing::Values(LineCase{"Dtr1", DTR, 1, TIOCMBIS, TIOCM_DTR}, LineCase{"Dtr0", DTR, 0, TIOCMBIC, TIOCM_DTR},
+                    LineCase{"Rts1", RTS, 1, TIOCMBIS, TIOCM_RTS}, LineCase{"Rts0", RTS, 0, TIOCMBIC, TIOCM_RTS},
+                    LineCase{"Txd1", TXD, 1, TIOCSBRK, 0}, LineCase{"Txd0", TXD, 0, TIOCCBRK, 0},
+                    // Any level but 0 is 1.
+                    LineCase{"Dtr2", DTR, 2, TIOCMBIS, TIOCM_DTR}, LineCase{"RtsMinus1", RTS, -1, TIOCMBIS, TIOCM_RTS},
+                    LineCase{"Txd2", TXD, 2, TIOCSBRK, 0}),
+    [](const testing::TestParamInfo<LineCase> &info) { return std::string(info.param.name); });
 
 TEST_F(RealPort, LineCallsWithoutAnOpenPortDoNothing) {
     CLOSECOM();
@@ -130,6 +157,8 @@ TEST_F(RealPort, AVanishedDeviceIsToldOnceAndReopeningRecoversIt) {
     EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
     EXPECT_NE(told.find(link), std::string::npos) << told;
     EXPECT_NE(told.find(std::strerror(EIO)), std::string::npos) << told;
+    EXPECT_EQ(std::string(LASTERROR()), std::string(link) + ": setting TXD failed: " + std::strerror(EIO) + " (the device is gone)");
+    EXPECT_STREQ(LASTERROR(), "");
 
     // The device comes back under the same name; the port's button closes and opens again.
     PseudoTerminal back;
@@ -142,6 +171,7 @@ TEST_F(RealPort, AVanishedDeviceIsToldOnceAndReopeningRecoversIt) {
     TXD(1);
     TXD(0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_STREQ(LASTERROR(), "");
     EXPECT_TRUE(back.Locked());
     unlink(link);
 }
@@ -171,6 +201,11 @@ TEST_P(RefusedOpening, GivesZeroAndOneLineNamingTheDeviceAndReason) {
     EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
     EXPECT_NE(message.find(device), std::string::npos) << message;
     EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    // The same reason for the program, once.
+    const std::string reason = LASTERROR();
+    EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+    EXPECT_NE(message.find(": " + reason + "\n"), std::string::npos) << message;
+    EXPECT_STREQ(LASTERROR(), "");
     if (c.device != nullptr && std::string(c.device) == "REGULAR_FILE") unlink(device.c_str());
 }
 
@@ -180,7 +215,185 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"COM1:", "REGULAR_FILE", "not a terminal device"},
                     RefusedCase{"COM1:", "/dev/null", "not a terminal device"},
                     RefusedCase{"COM5:", nullptr, "not a port name"},
-                    RefusedCase{"LPT1:", nullptr, "not a port name"}));
+                    RefusedCase{"LPT1:", nullptr, "not a port name"}),
+    [](const testing::TestParamInfo<RefusedCase> &info) {
+        return testsupport::Identifier(std::string(info.param.port_name) + (info.param.device ? info.param.device : ""));
+    });
+
+// The opening takes the port, sets DTR and RTS low so that the module sees no frame, then
+// clocks once: the break set and cleared, as TXD will be driven.
+TEST_F(RealPort, OpeningClearsDtrAndRtsThenSetsAndClearsTheBreakOnce) {
+    PseudoTerminal terminal;
+    setenv("TIRVO_COM1", terminal.device().c_str(), 1);
+    testsupport::StartWatchingIoctl();
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(OPENCOM("COM1:"), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const std::vector<IoctlCall> calls = testsupport::StopWatchingIoctl();
+
+    const std::vector<std::pair<unsigned long, int>> expected = {
+        {TIOCEXCL, 0}, {TIOCMBIC, TIOCM_DTR | TIOCM_RTS}, {TIOCSBRK, 0}, {TIOCCBRK, 0}};
+    ASSERT_EQ(calls.size(), expected.size());
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].request, expected[i].first) << "call " << i;
+        EXPECT_EQ(calls[i].bits, expected[i].second) << "call " << i;
+    }
+    EXPECT_STREQ(LASTERROR(), "");
+}
+
+// Without modem lines the module cannot be driven either, but the opening goes on (a
+// pseudo-terminal has none): the failure is told once, as a failing line call's.
+TEST_F(RealPort, ModemLinesThatCannotBeSetAreToldOnceAtTheOpening) {
+    PseudoTerminal terminal;
+    testsupport::RestoreIoctl();
+    setenv("TIRVO_COM1", terminal.device().c_str(), 1);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(OPENCOM("COM1:"), 1);
+    DTR(1);
+    RTS(1);
+    const std::string told = testing::internal::GetCapturedStderr();
+    const std::string failure = terminal.device() + ": setting DTR and RTS failed: " + std::strerror(ENOTTY);
+    EXPECT_EQ(told, "TIRVO: " + failure + "\n");
+    EXPECT_EQ(std::string(LASTERROR()), failure);
+    EXPECT_TRUE(terminal.Locked());
+}
+
+struct RefusedBreakCase {
+    unsigned long request;  // the break call that fails
+    int error;
+};
+
+void PrintTo(const RefusedBreakCase &c, std::ostream *out) {
+    *out << (c.request == TIOCSBRK ? "TIOCSBRK" : "TIOCCBRK") << " fails with " << std::strerror(c.error);
+}
+
+class RefusedBreak : public RealPort, public testing::WithParamInterface<RefusedBreakCase> {};
+
+TEST_P(RefusedBreak, FailsTheOpeningWithTheReasonAndGivesThePortBack) {
+    PseudoTerminal terminal;
+    setenv("TIRVO_COM1", terminal.device().c_str(), 1);
+    testsupport::FailIoctl(GetParam().request, GetParam().error);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(OPENCOM("COM1:"), 0);
+    const std::string told = testing::internal::GetCapturedStderr();
+
+    const std::string reason = terminal.device() +
+                               ": the adapter cannot send a break, which drives TXD, the module's clock: " +
+                               std::strerror(GetParam().error);
+    EXPECT_EQ(told, "TIRVO: cannot open COM1: " + reason + "\n");
+    EXPECT_EQ(std::string(LASTERROR()), reason);
+    EXPECT_FALSE(terminal.Locked());
+    EXPECT_FALSE(terminal.Exclusive());
+    EXPECT_FALSE(terminal.CarrierIgnored());
+    testsupport::StartWatchingIoctl();
+    TXD(1);
+    EXPECT_TRUE(testsupport::StopWatchingIoctl().empty()) << "a line call reached the port";
+}
+
+// A PL2303 clone or the second port of a CP2105 answers ENOTTY, a CDC-ACM device without the
+// break capability EOPNOTSUPP; a device that went away, EIO.
+INSTANTIATE_TEST_SUITE_P(Adapters, RefusedBreak,
+                         testing::Values(RefusedBreakCase{TIOCSBRK, ENOTTY}, RefusedBreakCase{TIOCSBRK, EOPNOTSUPP},
+                                         RefusedBreakCase{TIOCCBRK, ENOTTY}, RefusedBreakCase{TIOCSBRK, EIO}));
+
+// The estimate the notice gives: "... so one frequency change will take about 2.5 s".
+double EstimatedSeconds(const std::string &notice) {
+    const std::string about = "one frequency change will take about ";
+    const std::size_t at = notice.find(about);
+    if (at == std::string::npos) return -1;
+    const std::string rest = notice.substr(at + about.size());
+    const double value = std::atof(rest.c_str());
+    if (rest.find(" min") != std::string::npos) return value * 60;
+    if (rest.find(" ms") != std::string::npos) return value / 1000;
+    return value;
+}
+
+class SlowBreak : public RealPort, public testing::WithParamInterface<unsigned long> {};
+
+// An adapter that emulates the break takes long over one of its changes (a CH340 waits in the
+// clear until its NUL byte is out). The opening succeeds, and the user is told once.
+TEST_P(SlowBreak, OpensAndTellsOnceWhatAFrequencyChangeWillTake) {
+    PseudoTerminal terminal;
+    setenv("TIRVO_COM2", terminal.device().c_str(), 1);
+    testsupport::SlowIoctl(GetParam(), std::chrono::milliseconds(30));
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(OPENCOM("COM2:"), 1);
+    const std::string told = testing::internal::GetCapturedStderr();
+
+    const std::string notice = LASTERROR();
+    EXPECT_EQ(notice.rfind(terminal.device() + ": the adapter emulates the break (setting and clearing it took ", 0), 0u)
+        << notice;
+    EXPECT_EQ(told, "TIRVO: COM2: " + notice + "\n");
+    // 80 clock pulses of at least 30 ms each, and a little for the other line changes and the pauses.
+    const double seconds = EstimatedSeconds(notice);
+    EXPECT_GE(seconds, 2.4) << notice;
+    EXPECT_LE(seconds, 4.0) << notice;
+    EXPECT_STREQ(LASTERROR(), "");
+    EXPECT_TRUE(terminal.Locked());
+
+    testsupport::RestoreIoctl();
+    testsupport::AnswerIoctl(TIOCMBIC);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(OPENCOM("COM2:"), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "told again for a port that is quick now";
+    EXPECT_STREQ(LASTERROR(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, SlowBreak, testing::Values(TIOCSBRK, TIOCCBRK));
+
+// A USB adapter's own break takes a control transfer or two: a millisecond or two, no notice.
+TEST_F(RealPort, ABreakOfAFewMillisecondsIsTheAdaptersOwn) {
+    PseudoTerminal terminal;
+    setenv("TIRVO_COM1", terminal.device().c_str(), 1);
+    testsupport::SlowIoctl(TIOCSBRK, std::chrono::milliseconds(2));
+    testsupport::SlowIoctl(TIOCCBRK, std::chrono::milliseconds(2));
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(OPENCOM("COM1:"), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_STREQ(LASTERROR(), "");
+}
+
+// Out of memory at any allocation of an opening, a line call or a closing: the operation fails,
+// and nothing thrown leaves it, which would end the program. The port is given back. A long
+// name, missing modem lines and a slow break make the opening build texts of every kind.
+TEST_F(RealPort, RunningOutOfMemoryAnywhereNeverEndsTheProgram) {
+    PseudoTerminal terminal;
+    char link[] = "/tmp/dds-a-port-whose-name-takes-memory-XXXXXX";
+    close(mkstemp(link));
+    unlink(link);
+    ASSERT_EQ(symlink(terminal.device().c_str(), link), 0);
+    setenv("TIRVO_COM1", link, 1);
+    testsupport::RestoreIoctl();
+    testsupport::SlowIoctl(TIOCCBRK, std::chrono::milliseconds(21));
+
+    int failed_openings = 0;
+    int count = 1;
+    for (;; ++count) {
+        testing::internal::CaptureStderr();
+        testsupport::FailAllocation(count);
+        const int16_t opened = OPENCOM("COM1:");
+        DTR(1);
+        TXD(1);
+        const std::string_view reason = LASTERROR();
+        CLOSECOM();
+        const bool failed = testsupport::StopFailingAllocations();
+        const std::string told = testing::internal::GetCapturedStderr();
+        if (!failed) {
+            EXPECT_EQ(opened, 1) << told;
+            break;
+        }
+        if (opened == 0) {
+            ++failed_openings;
+            EXPECT_NE(told.find("TIRVO: cannot open COM1"), std::string::npos) << "allocation " << count << ": " << told;
+            EXPECT_NE(told.find(reason), std::string::npos) << "allocation " << count << ": " << told;
+        }
+        EXPECT_FALSE(terminal.Locked()) << "allocation " << count;
+        EXPECT_FALSE(terminal.CarrierIgnored()) << "allocation " << count;
+    }
+    unlink(link);
+    EXPECT_GT(count, 10) << "the stand-in met too few of the operations' allocations";
+    EXPECT_GT(failed_openings, 0);
+}
 
 // Opening a device the user may not use. Root may use any, so as root the opening is tried by a
 // child that has given up root for the user nobody.

@@ -2,7 +2,11 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
+#include "case_names.h"
+#include "frequency_words.h"
 #include "tuning_word.h"
 
 namespace {
@@ -10,49 +14,46 @@ namespace {
 using synth::FrequencyLoadWords;
 using synth::SplitTuningWord;
 using synth::TuningWord;
+using testsupport::FrequencyWords;
 
-struct TuningCase {
-    double kilohertz;
-    std::int32_t tuning_word;
-    std::array<std::int32_t, 4> load_words;
-};
-
-class TuningWordTable : public testing::TestWithParam<TuningCase> {};
+class TuningWordTable : public testing::TestWithParam<FrequencyWords> {};
 
 TEST_P(TuningWordTable, GivesTheWordAndTheLoadWords) {
-    const TuningCase &c = GetParam();
+    const FrequencyWords &c = GetParam();
     const std::int32_t word = TuningWord(c.kilohertz);
     EXPECT_EQ(word, c.tuning_word);
-    EXPECT_EQ(FrequencyLoadWords(SplitTuningWord(word)), c.load_words);
+    const auto load_words = FrequencyLoadWords(SplitTuningWord(word));
+    EXPECT_EQ(std::vector<std::uint16_t>(load_words.begin(), load_words.end()),
+              std::vector<std::uint16_t>(c.set_words.begin(), c.set_words.begin() + 4));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frequencies, TuningWordTable,
-    testing::Values(TuningCase{100, 8589934, {0x306E, 0x2112, 0x3283, 0x2300}},
-                    TuningCase{200, 17179869, {0x30DD, 0x2124, 0x3206, 0x2301}},
-                    TuningCase{0, 0, {0x3000, 0x2100, 0x3200, 0x2300}},
-                    TuningCase{24202, 2078935969, {0x30A1, 0x210B, 0x32EA, 0x237B}},
-                    // A fraction rounds down to the step below, never up.
-                    TuningCase{100.5, 8632884, {0x3034, 0x21BA, 0x3283, 0x2300}},
-                    TuningCase{0.001, 85, {0x3055, 0x2100, 0x3200, 0x2300}},
-                    TuningCase{24999.99999, 2147483647, {0x30FF, 0x21FF, 0x32FF, 0x237F}},
-                    // Negative words keep the truncating split: bytes 1 and 3 borrow.
-                    TuningCase{-1, -85900, {0x3074, 0x20B1, 0x32FF, 0x2300}}));
+std::string FrequencyName(const testing::TestParamInfo<FrequencyWords> &info) {
+    return testsupport::KilohertzName(info.param.kilohertz);
+}
 
-TEST(TuningWord, IntegerAndDoubleHundredAgree) {
-    const short hundred = 100;
-    EXPECT_EQ(TuningWord(hundred), TuningWord(100.0));
+INSTANTIATE_TEST_SUITE_P(Frequencies, TuningWordTable, testing::ValuesIn(testsupport::kFrequencyWords), FrequencyName);
+INSTANTIATE_TEST_SUITE_P(NegativeFrequencies, TuningWordTable,
+                         testing::ValuesIn(testsupport::kNegativeFrequencyWords), FrequencyName);
+
+// Whole kHz, such as the slider values and the start-up's 16-bit 100, against the exact floor
+// worked out in integers.
+TEST(TuningWord, WholeKilohertzGiveTheExactFloor) {
+    int mismatches = 0;
+    for (std::int64_t kilohertz = 0; kilohertz <= 24999; ++kilohertz) {
+        const std::int64_t exact = (kilohertz << 32) / 50000;
+        if (TuningWord(static_cast<double>(kilohertz)) != exact && ++mismatches <= 5) {
+            ADD_FAILURE() << kilohertz << " kHz: " << TuningWord(static_cast<double>(kilohertz)) << ", exactly " << exact;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(TuningWord, EveryNonNegativeWordSplitsIntoBytes) {
     for (const std::int32_t word : {0, 1, 255, 256, 65535, 65536, 0x12345678, 2147483647}) {
         const synth::TuningBytes bytes = SplitTuningWord(word);
-        EXPECT_EQ(bytes.byte0 + (bytes.byte1 << 8) + (bytes.byte2 << 16) + (bytes.byte3 << 24), word);
-        for (const std::int32_t byte : {bytes.byte0, bytes.byte1, bytes.byte2}) {
-            EXPECT_GE(byte, 0);
-            EXPECT_LE(byte, 255);
-        }
-        EXPECT_LE(bytes.byte3, 127);
+        EXPECT_EQ(bytes.byte0 | bytes.byte1 << 8 | bytes.byte2 << 16 | bytes.byte3 << 24, static_cast<std::uint32_t>(word));
+        for (const std::uint32_t byte : {bytes.byte0, bytes.byte1, bytes.byte2}) EXPECT_LE(byte, 255u);
+        EXPECT_LE(bytes.byte3, 127u);
     }
 }
 

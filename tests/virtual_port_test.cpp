@@ -22,10 +22,6 @@
 
 namespace {
 
-using testsupport::ReadVcd;
-using testsupport::VcdChange;
-using testsupport::VcdDump;
-
 constexpr std::int64_t kPauseMicroseconds = 100;  // DELAY(0.1) in the library's milliseconds
 
 class VirtualPort : public testing::Test {
@@ -70,14 +66,14 @@ TEST_F(VcdPort, RecordsEachChangeOnceWithTheTimeItHappened) {
     portlines::DELAY(5);
     portlines::CLOSECOM();
 
-    const VcdDump dump = ReadVcd(path);
+    const vcd::Dump dump = vcd::Read(path);
     EXPECT_EQ(dump.faults, std::vector<std::string>{});
     EXPECT_EQ(dump.timescale, "1 us");
     EXPECT_EQ(dump.signals, (std::vector<std::string>{"DTR", "RTS", "TXD"}));
     EXPECT_EQ(dump.initial, (std::map<std::string, int>{{"DTR", 0}, {"RTS", 0}, {"TXD", 0}}));
     ASSERT_EQ(dump.changes.size(), 4u);
     std::vector<std::pair<std::string, int>> changes;
-    for (const VcdChange &change : dump.changes) changes.emplace_back(change.signal, change.level);
+    for (const vcd::Change &change : dump.changes) changes.emplace_back(change.signal, change.level);
     EXPECT_EQ(changes, (std::vector<std::pair<std::string, int>>{{"DTR", 1}, {"RTS", 1}, {"TXD", 1}, {"DTR", 0}}));
     EXPECT_GE(dump.changes[1].time - dump.changes[0].time, 2000);
     EXPECT_GE(dump.changes[2].time - dump.changes[1].time, 3000);
@@ -91,13 +87,12 @@ TEST_F(VcdPort, SigrokReadsBackTheWordsOfSetFrequencyAndNoChangesComeCloserThanA
     synth::SetFrequency(200);
     portlines::CLOSECOM();
 
-    const VcdDump dump = ReadVcd(path);
+    const vcd::Dump dump = vcd::Read(path);
     EXPECT_EQ(dump.faults, std::vector<std::string>{});
-    EXPECT_GE(testsupport::ShortestGap(dump), kPauseMicroseconds);
+    EXPECT_GE(vcd::ShortestGap(dump), kPauseMicroseconds);
     const testsupport::SigrokDecoding decoding = testsupport::DecodeWithSigrok(path);
     ASSERT_EQ(decoding.status, 0) << decoding.output;
-    EXPECT_EQ(Complements(decoding.words), (std::vector<std::uint16_t>{0x30DD, 0x2124, 0x3206, 0x2301, 0x8000}))
-        << decoding.output;
+    EXPECT_EQ(Complements(decoding.words), testsupport::WordsFor(200).set_words) << decoding.output;
 }
 
 // A program that never calls CLOSECOM: one that ends normally, and one that is killed.
@@ -126,7 +121,7 @@ TEST_P(ProgramEnding, LeavesEveryChangeInTheFileAndStampsANormalEnd) {
     waitpid(child, &status, 0);
     ASSERT_EQ(WIFSIGNALED(status), GetParam().killed) << status;
 
-    const VcdDump dump = ReadVcd(path);
+    const vcd::Dump dump = vcd::Read(path);
     EXPECT_EQ(dump.faults, std::vector<std::string>{});
     // One word: DTR up and down, 7 changes of RTS for 0x306E, 32 of TXD; then DTR up again.
     ASSERT_EQ(dump.changes.size(), 2u + 7u + 32u + 1u);
@@ -154,7 +149,7 @@ TEST_F(VcdPort, EachOpeningStartsTheRecordingAnew) {
     portlines::RTS(1);
     portlines::CLOSECOM();
 
-    const VcdDump dump = ReadVcd(path);
+    const vcd::Dump dump = vcd::Read(path);
     EXPECT_EQ(dump.faults, std::vector<std::string>{});
     ASSERT_EQ(dump.changes.size(), 1u);
     EXPECT_EQ(dump.changes[0].signal, "RTS");

@@ -21,7 +21,7 @@ using testsupport::WaitFor;
 using testsupport::kInit100Words;
 constexpr std::int64_t kPauseMicroseconds = 100;
 
-std::size_t WordsEnded(const testsupport::VcdDump &dump) {
+std::size_t WordsEnded(const vcd::Dump &dump) {
     return static_cast<std::size_t>(std::count_if(dump.changes.begin(), dump.changes.end(), [](const auto &change) {
         return change.signal == "DTR" && change.level == 0;
     }));
@@ -31,15 +31,15 @@ TEST(ProgramOnVirtualPort, StartUpOnARecordingPortGivesTheStartUpWordsToSigrok) 
     testsupport::TemporaryFolder folder;
     const std::string path = folder.File("start-up.vcd");
     RunningProgram program(DDS_PROGRAM, {{"TIRVO_COM1", "vcd:" + path}});
-    ASSERT_TRUE(WaitFor([&] { return WordsEnded(testsupport::ReadVcd(path)) >= kInit100Words.size(); }));
+    ASSERT_TRUE(WaitFor([&] { return WordsEnded(vcd::Read(path)) >= kInit100Words.size(); }));
     const int status = program.Stop();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
 
-    const testsupport::VcdDump dump = testsupport::ReadVcd(path);
+    const vcd::Dump dump = vcd::Read(path);
     EXPECT_EQ(dump.faults, std::vector<std::string>{});
     EXPECT_EQ(WordsEnded(dump), kInit100Words.size());
-    EXPECT_GE(testsupport::ShortestGap(dump), kPauseMicroseconds);
+    EXPECT_GE(vcd::ShortestGap(dump), kPauseMicroseconds);
     ASSERT_FALSE(dump.changes.empty());
     EXPECT_GT(dump.last_time, dump.changes.back().time);  // the closing is stamped
 

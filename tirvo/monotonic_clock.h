@@ -33,14 +33,4 @@ inline Nanoseconds PauseLength(double milliseconds) {
     return static_cast<Nanoseconds>(std::ceil(std::fmin(milliseconds, kLongestPause) * 1e6));
 }
 
-// Tells the processor that the thread is waiting in a loop, which spares a sibling hardware
-// thread and the power budget while the pause watches the clock.
-inline void RelaxWhileWaiting() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__) || defined(__arm__)
-    __asm__ __volatile__("yield");
-#endif
-}
-
 }  // namespace tirvo

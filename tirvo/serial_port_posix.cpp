@@ -10,21 +10,27 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 
+#include "break_timing.h"
+#include "last_error.h"
 #include "serial_port.h"
 
 namespace tirvo {
 
 namespace {
 
+std::string Reason(const std::string &path, int error);
+
+// An open terminal device. It owns the descriptor from the moment it is opened, and gives back
+// whatever the opening has changed when it goes, however the opening ends.
 class PosixSerialPort final : public LinePort {
 public:
-    PosixSerialPort(int fd, const termios &previous, std::string path)
-        : fd_(fd), previous_(previous), path_(std::move(path)) {}
+    PosixSerialPort(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
     ~PosixSerialPort() override {
-        tcsetattr(fd_, TCSANOW, &previous_);
-        ioctl(fd_, TIOCNXCL);
+        if (settings_changed_) tcsetattr(fd_, TCSANOW, &previous_);
+        if (exclusive_) ioctl(fd_, TIOCNXCL);
         close(fd_);  // also releases the flock
     }
     PosixSerialPort(const PosixSerialPort &) = delete;
@@ -35,26 +41,69 @@ public:
     // Break holds the transmit line at space, its positive voltage; idle is mark, its negative.
     void SetTxd(bool high) override { Check("TXD", ioctl(fd_, high ? TIOCSBRK : TIOCCBRK)); }
 
+    // Takes the port for exclusive use, with carrier and modem status ignored and blocking calls;
+    // gives why it cannot, or nothing.
+    std::optional<std::string> Take() {
+        if (!isatty(fd_)) return path_ + ": not a terminal device";
+        if (flock(fd_, LOCK_EX | LOCK_NB) != 0) return Reason(path_, errno);
+        if (ioctl(fd_, TIOCEXCL) != 0) return Reason(path_, errno);
+        exclusive_ = true;
+        if (tcgetattr(fd_, &previous_) != 0) return Reason(path_, errno);
+        termios settings = previous_;
+        settings.c_cflag |= CLOCAL | CREAD;
+        settings_changed_ = true;
+        if (tcsetattr(fd_, TCSANOW, &settings) != 0) return Reason(path_, errno);
+        if (fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK) != 0) return Reason(path_, errno);
+        return std::nullopt;
+    }
+
+    // The opening's check that the adapter can clock the module: DTR and RTS low, so the module
+    // sees no frame, then the break set and cleared once. Gives why the break cannot be sent, or
+    // nothing; `times` gets how long each change took. Lines that cannot be set low are told as
+    // any line call's failure: a pseudo-terminal has no modem lines, and still serves the tests.
+    std::optional<std::string> CheckClock(OpeningLineTimes &times) {
+        const int both = TIOCM_DTR | TIOCM_RTS;
+        Nanoseconds start = MonotonicNow();
+        const int cleared = ioctl(fd_, TIOCMBIC, &both);
+        times.modem_lines = MonotonicNow() - start;  // the clock leaves errno as it is
+        Check("DTR and RTS", cleared);
+        for (const auto &[request, time] :
+             {std::pair{TIOCSBRK, &times.break_set}, std::pair{TIOCCBRK, &times.break_clear}}) {
+            start = MonotonicNow();
+            if (ioctl(fd_, request) != 0) {
+                const int error = errno;
+                return path_ + ": the adapter cannot send a break, which drives TXD, the module's clock: " +
+                       std::strerror(error);
+            }
+            *time = MonotonicNow() - start;
+        }
+        return std::nullopt;
+    }
+
 private:
     void SetModemBit(const char *line, int bit, bool high) {
         Check(line, ioctl(fd_, high ? TIOCMBIS : TIOCMBIC, &bit));
     }
 
     // A device that stops answering (an adapter pulled out) fails every call from then on; it
-    // is told once, and the port's button opens it afresh once it is back.
+    // is told once, on standard error and to LASTERROR, and the port's button opens it afresh
+    // once it is back.
     void Check(const char *line, int result) {
         if (result == 0 || failure_reported_) return;
         const int error = errno;
         failure_reported_ = true;
         const bool gone = error == EIO || error == ENODEV || error == ENXIO;
-        std::fprintf(stderr, "TIRVO: %s: setting %s failed: %s%s\n", path_.c_str(), line,
-                     std::strerror(error),
+        const std::string failure = path_ + ": setting " + line + " failed: " + std::strerror(error);
+        std::fprintf(stderr, "TIRVO: %s%s\n", failure.c_str(),
                      gone ? " (the device is gone; press the port's button to open it again)" : "");
+        RecordLastError(gone ? failure + " (the device is gone)" : failure);
     }
 
     int fd_;
-    termios previous_;
     std::string path_;
+    termios previous_ {};
+    bool exclusive_ = false;
+    bool settings_changed_ = false;
     bool failure_reported_ = false;
 };
 
@@ -76,32 +125,21 @@ OpenResult OpenSerialPort(const std::string &path) {
     // Checked before opening, so that opening never has the side effects of a FIFO or a file.
     if (!S_ISCHR(info.st_mode)) return Failed(path + ": not a terminal device");
 
-    // Non-blocking so that the open does not wait for carrier; blocking again once open.
+    // Non-blocking so that the open does not wait for carrier; blocking again once taken.
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return Failed(Reason(path, errno));
-    auto fail = [&](const std::string &reason) {
+    std::unique_ptr<PosixSerialPort> port;
+    try {
+        port.reset(new PosixSerialPort(fd, path));
+    } catch (...) {
         close(fd);
-        return Failed(reason);
-    };
-    if (!isatty(fd)) return fail(path + ": not a terminal device");
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) return fail(Reason(path, errno));
-    if (ioctl(fd, TIOCEXCL) != 0) return fail(Reason(path, errno));
-    termios previous {};
-    if (tcgetattr(fd, &previous) != 0) {
-        const int error = errno;
-        ioctl(fd, TIOCNXCL);
-        return fail(Reason(path, error));
+        throw;
     }
-    termios settings = previous;
-    settings.c_cflag |= CLOCAL | CREAD;
-    if (tcsetattr(fd, TCSANOW, &settings) != 0 ||
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        const int error = errno;
-        tcsetattr(fd, TCSANOW, &previous);
-        ioctl(fd, TIOCNXCL);
-        return fail(Reason(path, error));
-    }
-    return Opened(std::make_unique<PosixSerialPort>(fd, previous, path));
+    if (std::optional<std::string> failure = port->Take()) return Failed(std::move(*failure));
+    OpeningLineTimes times;
+    if (std::optional<std::string> failure = port->CheckClock(times)) return Failed(std::move(*failure));
+    if (BreakIsEmulated(times)) return Opened(std::move(port), path + ": " + EmulatedBreakNotice(times));
+    return Opened(std::move(port));
 }
 
 }  // namespace tirvo

@@ -19,9 +19,9 @@ struct Frame {
     std::int64_t begin = 0, end = 0;  // DTR rise and fall, in the recording's microseconds
 };
 
-std::vector<Frame> Frames(const testsupport::VcdDump &dump) {
+std::vector<Frame> Frames(const vcd::Dump &dump) {
     std::vector<Frame> frames;
-    for (const testsupport::VcdChange &change : dump.changes) {
+    for (const vcd::Change &change : dump.changes) {
         if (change.signal != "DTR") continue;
         if (change.level == 1) frames.push_back({change.time, change.time});
         if (change.level == 0 && !frames.empty()) frames.back().end = change.time;
@@ -48,7 +48,7 @@ int main(int argc, char *argv[]) {
         std::cerr << "usage: word_picture RECORDING.vcd INDEX > picture.svg\n";
         return 2;
     }
-    const testsupport::VcdDump dump = testsupport::ReadVcd(argv[1]);
+    const vcd::Dump dump = vcd::Read(argv[1]);
     const std::vector<Frame> frames = Frames(dump);
     const std::size_t index = std::strtoul(argv[2], nullptr, 10);
     if (!dump.faults.empty() || index >= frames.size()) {
@@ -68,9 +68,9 @@ int main(int argc, char *argv[]) {
 
     std::map<std::string, int> level = dump.initial;
     std::map<std::string, std::vector<std::pair<std::int64_t, int>>> steps;  // per line: (time, level)
-    for (const std::string &name : {"DTR", "RTS", "TXD"}) steps[name].push_back({from, 0});
+    for (const char *name : {"DTR", "RTS", "TXD"}) steps[name].push_back({from, 0});
     std::vector<std::pair<std::int64_t, int>> bits;  // time of each rise of TXD in the frame, bit
-    for (const testsupport::VcdChange &change : dump.changes) {
+    for (const vcd::Change &change : dump.changes) {
         if (change.time <= from) {
             level[change.signal] = change.level;
             steps[change.signal] = {{from, change.level}};
@@ -96,7 +96,7 @@ int main(int argc, char *argv[]) {
               << Hex(static_cast<std::uint16_t>(~word)) << ", the complement of the word</text>\n";
     const char *colours[] = {"#1f5fbf", "#bf3f1f", "#2f8f2f"};
     int line_number = 0;
-    for (const std::string &name : {"DTR", "RTS", "TXD"}) {
+    for (const char *name : {"DTR", "RTS", "TXD"}) {
         const double base = top + row * line_number + high + 10;
         const auto &line_steps = steps[name];
         auto y = [&](int line_level) { return std::to_string(base - high * line_level); };

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QWidget>
+#include <cerrno>
 #include <csignal>
 
 namespace {
@@ -14,10 +15,13 @@ namespace {
 int signal_pipe[2] = {-1, -1};
 bool termination_requested = false;
 
-// Only async-signal-safe work here: the event loop does the rest.
+// Only async-signal-safe work here: the event loop does the rest. The write may set errno, which
+// belongs to whatever code the signal interrupted.
 extern "C" void WakeEventLoop(int) {
+    const int interrupted_errno = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = write(signal_pipe[0], &byte, 1);
+    errno = interrupted_errno;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <limits>
 
+#include "port_button_description.h"
 #include "scroll_bar.h"
 #include "twips.h"
 #include "window_font.h"
@@ -130,6 +131,9 @@ Form1::Form1(QWidget *parent)
     SetFont(*this);
     SetFocusOrder(*this);
     NameForScreenReaders(*this);
+    int port_number = 1;
+    for (QPushButton *button : {CommandCOM1, CommandCOM2, CommandCOM3, CommandCOM4})
+        DescribePortButton(button, port_number++);
 
     connect(CommandCOM1, &QPushButton::clicked, this, [this] { SelectPort("COM1:"); });
     connect(CommandCOM2, &QPushButton::clicked, this, [this] { SelectPort("COM2:"); });

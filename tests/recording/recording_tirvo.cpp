@@ -1,7 +1,16 @@
 // A port-line library for tests: it drives no port, it appends every call it receives to the
-// file named by TIRVO_RECORD, one line each ("OPENCOM COM1:", "DTR 1", "DELAY 0.1", ...).
-// OPENCOM gives 0 for the port names listed in TIRVO_RECORD_FAIL (comma-separated, or "*" for
-// every name) and 1 otherwise. DELAY returns at once.
+// file named by TIRVO_RECORD, one line each ("OPENCOM COM1:", "DTR 1", "DELAY 0.1", ...);
+// LASTERROR, which changes no line, is not recorded. DELAY returns at once.
+//
+// Failures, with the reasons LASTERROR gives for them (once, as the real library does); port
+// names are listed comma-separated, "*" standing for every name:
+//   TIRVO_RECORD_FAIL    ports whose OPENCOM gives 0; reason TIRVO_RECORD_REASON
+//                        (default "NAME refused by the recording library")
+//   TIRVO_RECORD_GONE    ports that open, but whose line calls all fail, as an adapter pulled out
+//                        right after the opening; reason TIRVO_RECORD_GONE_REASON (default "NAME:
+//                        the device is gone"), given once for each opening
+//   TIRVO_RECORD_NOTICE  a warning that LASTERROR gives after every opening that succeeds
+//
 // While the file named by TIRVO_RECORD_HOLD exists, each call, once recorded, waits for it to go:
 // a test holds the lines in the middle of a sequence that way, as a slow port would.
 #include <fcntl.h>
@@ -24,6 +33,11 @@ void WaitWhileHeld() {
     while (access(hold, F_OK) == 0) nanosleep(&a_millisecond, nullptr);
 }
 
+std::string pending_error;
+std::string given_error;
+bool line_calls_fail = false;
+std::string opened_name;
+
 void Record(const std::string &line) {
     const char *path = std::getenv("TIRVO_RECORD");
     if (path == nullptr || path[0] == '\0') return;
@@ -35,35 +49,63 @@ void Record(const std::string &line) {
     WaitWhileHeld();
 }
 
-bool ListedAsFailing(const char *name) {
-    const char *failing = std::getenv("TIRVO_RECORD_FAIL");
-    if (failing == nullptr) return false;
-    const std::string list = std::string(",") + failing + ",";
+bool Listed(const char *variable, const char *name) {
+    const char *listed = std::getenv(variable);
+    if (listed == nullptr) return false;
+    const std::string list = std::string(",") + listed + ",";
     return list == ",*," || list.find("," + std::string(name) + ",") != std::string::npos;
 }
 
-std::string Level(const char *operation, int16_t level) {
-    return std::string(operation) + " " + std::to_string(level);
+std::string Setting(const char *variable, const std::string &fallback) {
+    const char *value = std::getenv(variable);
+    return value != nullptr ? value : fallback;
+}
+
+void LineCall(const char *operation, int16_t level) {
+    Record(std::string(operation) + " " + std::to_string(level));
+    if (line_calls_fail) {
+        pending_error = Setting("TIRVO_RECORD_GONE_REASON", opened_name + ": the device is gone");
+        line_calls_fail = false;  // told once; the calls go on failing unseen
+    }
 }
 
 }  // namespace
 
 extern "C" {
 
-int16_t OPENCOM(const char *name) {
+int16_t OPENCOM(const char *name) noexcept {
     Record(std::string("OPENCOM ") + name);
-    return ListedAsFailing(name) ? 0 : 1;
+    pending_error.clear();
+    line_calls_fail = false;
+    if (Listed("TIRVO_RECORD_FAIL", name)) {
+        pending_error = Setting("TIRVO_RECORD_REASON", std::string(name) + " refused by the recording library");
+        return 0;
+    }
+    opened_name = name;
+    if (!opened_name.empty() && opened_name.back() == ':') opened_name.pop_back();
+    line_calls_fail = Listed("TIRVO_RECORD_GONE", name);
+    pending_error = Setting("TIRVO_RECORD_NOTICE", "");
+    return 1;
 }
 
-void CLOSECOM(void) { Record("CLOSECOM"); }
-void DTR(int16_t level) { Record(Level("DTR", level)); }
-void RTS(int16_t level) { Record(Level("RTS", level)); }
-void TXD(int16_t level) { Record(Level("TXD", level)); }
+void CLOSECOM(void) noexcept {
+    Record("CLOSECOM");
+    line_calls_fail = false;
+}
+void DTR(int16_t level) noexcept { LineCall("DTR", level); }
+void RTS(int16_t level) noexcept { LineCall("RTS", level); }
+void TXD(int16_t level) noexcept { LineCall("TXD", level); }
 
-void DELAY(double duration) {
+void DELAY(double duration) noexcept {
     char text[64];
     std::snprintf(text, sizeof text, "DELAY %.17g", duration);
     Record(text);
+}
+
+const char *LASTERROR(void) noexcept {
+    given_error.swap(pending_error);
+    pending_error.clear();
+    return given_error.c_str();
 }
 
 }  // extern "C"

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "frequency_words.h"
+
 namespace testsupport {
 
 // A fresh file that the recording library writes to: TIRVO_RECORD names it while this lives.
@@ -37,8 +39,15 @@ struct LineDecoding {
 };
 LineDecoding DecodeWords(const std::vector<std::string> &calls);
 
-// The words that program 100 kHz from reset: the start-up sequence.
-inline const std::vector<std::uint16_t> kInit100Words = {0xF800, 0x306E, 0x2112, 0x3283, 0x2300, 0x8000, 0xC000};
+// The calls that open a port and bring its lines to rest before the first word, as the window
+// makes them at start-up and on a port button ("COM1:" to "COM4:").
+inline std::vector<std::string> OpeningCalls(const std::string &port_name) {
+    return {"OPENCOM " + port_name, "DTR 0", "RTS 0", "TXD 0"};
+}
+
+// The calls of the driver's sequences, pauses and line changes: 68 and 51 a word.
+constexpr std::size_t kSetFrequencyCalls = 340 + 255;
+constexpr std::size_t kInitSynthesizerCalls = 476 + 357;
 
 // The first `count` calls, and the calls from `from` on (fewer where there are fewer).
 std::vector<std::string> Head(const std::vector<std::string> &calls, std::size_t count);

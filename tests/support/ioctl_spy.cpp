@@ -3,12 +3,19 @@
 #include <dlfcn.h>
 #include <sys/ioctl.h>
 
+#include <cerrno>
 #include <cstdarg>
+#include <map>
+#include <set>
+#include <thread>
 
 namespace {
 
 bool watching = false;
 std::vector<testsupport::IoctlCall> seen;
+std::map<unsigned long, int> failing;
+std::map<unsigned long, std::chrono::milliseconds> slow;
+std::set<unsigned long> answered;
 
 }  // namespace
 
@@ -23,6 +30,12 @@ extern "C" int ioctl(int fd, unsigned long request, ...) __THROW {
         const bool modem_bits = request == TIOCMBIS || request == TIOCMBIC;
         seen.push_back({request, modem_bits ? *static_cast<const int *>(argument) : 0});
     }
+    if (const auto refused = failing.find(request); refused != failing.end()) {
+        errno = refused->second;
+        return -1;
+    }
+    if (const auto delayed = slow.find(request); delayed != slow.end()) std::this_thread::sleep_for(delayed->second);
+    if (answered.count(request) != 0) return 0;
     return real_ioctl(fd, request, argument);
 }
 
@@ -36,6 +49,18 @@ void StartWatchingIoctl() {
 std::vector<IoctlCall> StopWatchingIoctl() {
     watching = false;
     return seen;
+}
+
+void FailIoctl(unsigned long request, int error) { failing[request] = error; }
+
+void AnswerIoctl(unsigned long request) { answered.insert(request); }
+
+void SlowIoctl(unsigned long request, std::chrono::milliseconds delay) { slow[request] = delay; }
+
+void RestoreIoctl() {
+    failing.clear();
+    slow.clear();
+    answered.clear();
 }
 
 }  // namespace testsupport

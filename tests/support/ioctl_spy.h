@@ -1,7 +1,9 @@
-// Watches the ioctl calls that this process makes, for the tests of the real port-line library.
+// Watches the ioctl calls that this process makes, for the tests of the real port-line library,
+// and stands in for an adapter that refuses a request or is slow at it.
 // The test program defines ioctl itself and exports it, so the library's calls come here first.
 #pragma once
 
+#include <chrono>
 #include <vector>
 
 namespace testsupport {
@@ -13,5 +15,15 @@ struct IoctlCall {
 
 void StartWatchingIoctl();
 std::vector<IoctlCall> StopWatchingIoctl();
+
+// From now on, calls with `request` fail with `error` and never reach the device.
+void FailIoctl(unsigned long request, int error);
+// From now on, calls with `request` succeed and never reach the device: modem lines for a
+// pseudo-terminal, which has none, so that it stands in for a serial port.
+void AnswerIoctl(unsigned long request);
+// From now on, calls with `request` take `delay` before they reach the device.
+void SlowIoctl(unsigned long request, std::chrono::milliseconds delay);
+// Every call reaches the device at once again.
+void RestoreIoctl();
 
 }  // namespace testsupport

@@ -7,26 +7,26 @@
 #include <string>
 #include <vector>
 
-namespace testsupport {
+namespace vcd {
 
-struct VcdChange {
+struct Change {
     std::int64_t time;
     std::string signal;
     int level;
 };
 
-struct VcdDump {
+struct Dump {
     std::string timescale;               // "1 us"
     std::vector<std::string> signals;    // in the order they are declared
     std::map<std::string, int> initial;  // from $dumpvars
-    std::vector<VcdChange> changes;      // after $dumpvars, in file order
+    std::vector<Change> changes;      // after $dumpvars, in file order
     std::int64_t last_time = 0;          // the last time stamp in the file
     std::vector<std::string> faults;     // a time going back, an undeclared code, a bad line
 };
 
-VcdDump ReadVcd(const std::string &path);
+Dump Read(const std::string &path);
 
 // The smallest time between two changes of any signals; a very large number for fewer than two.
-std::int64_t ShortestGap(const VcdDump &dump);
+std::int64_t ShortestGap(const Dump &dump);
 
-}  // namespace testsupport
+}  // namespace vcd

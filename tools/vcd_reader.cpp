@@ -4,10 +4,10 @@
 #include <limits>
 #include <sstream>
 
-namespace testsupport {
+namespace vcd {
 
-VcdDump ReadVcd(const std::string &path) {
-    VcdDump dump;
+Dump Read(const std::string &path) {
+    Dump dump;
     std::ifstream file(path);
     std::stringstream whole;
     whole << file.rdbuf();
@@ -64,7 +64,7 @@ VcdDump ReadVcd(const std::string &path) {
     return dump;
 }
 
-std::int64_t ShortestGap(const VcdDump &dump) {
+std::int64_t ShortestGap(const Dump &dump) {
     std::int64_t shortest = std::numeric_limits<std::int64_t>::max();
     for (std::size_t i = 1; i < dump.changes.size(); ++i) {
         shortest = std::min(shortest, dump.changes[i].time - dump.changes[i - 1].time);
@@ -72,4 +72,4 @@ std::int64_t ShortestGap(const VcdDump &dump) {
     return shortest;
 }
 
-}  // namespace testsupport
+}  // namespace vcd
