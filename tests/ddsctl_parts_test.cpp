@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "case_names.h"
 #include "command_line.h"
 #include "progress.h"
 #include "run_line.h"
@@ -85,7 +86,13 @@ TEST_P(CommandLineAccepts, WhatItAsks) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, CommandLineAccepts, ::testing::ValuesIn(kAccepted));
+// A case named by its command line.
+template <typename Case>
+std::string LineName(const testing::TestParamInfo<Case> &info) {
+    return testsupport::NumberedName(info.index, info.param.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, CommandLineAccepts, ::testing::ValuesIn(kAccepted), LineName<Accepted>);
 
 struct Rejected {
     std::string line;
@@ -148,7 +155,7 @@ TEST_P(CommandLineRejects, SayingWhy) {
     EXPECT_EQ(std::get<Refusal>(read).with_usage, GetParam().with_usage);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, CommandLineRejects, ::testing::ValuesIn(kRejected));
+INSTANTIATE_TEST_SUITE_P(Lines, CommandLineRejects, ::testing::ValuesIn(kRejected), LineName<Rejected>);
 
 // --- The lines of run. -------------------------------------------------------------------------
 
@@ -231,7 +238,10 @@ TEST_P(SweepPlanGives, TheFrequenciesFromStartTowardsStop) {
     for (std::size_t k = 1; k + 1 < frequencies.size(); ++k) EXPECT_NEAR(frequencies[k], c.frequencies[k], 1e-9) << k;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweeps, SweepPlanGives, ::testing::ValuesIn(kSweeps));
+INSTANTIATE_TEST_SUITE_P(Sweeps, SweepPlanGives, ::testing::ValuesIn(kSweeps), [](const auto &info) {
+    return "From" + testsupport::KilohertzName(info.param.start) + "To" + testsupport::KilohertzName(info.param.stop) +
+           "By" + testsupport::KilohertzName(info.param.step);
+});
 
 TEST(SweepPlan, NeverStepsPastStopNorCountsBeyondTheSynthesizer) {
     // A step that misses STOP by less than a billionth of itself lands on it.

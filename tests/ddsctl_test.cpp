@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "call_log.h"
+#include "case_names.h"
 #include "child_process.h"
 #include "program_process.h"
 #include "temporary_folder.h"
@@ -36,6 +37,18 @@ Environment OnVirtualSynthesizer(const std::string &log) {
 // The recording library in place of the real one: it drives no port at all.
 Environment OnRecordingLibrary(const testsupport::RecordingFile &recording) {
     return {{"LD_LIBRARY_PATH", RECORDING_DIR}, {"TIRVO_RECORD", recording.path()}};
+}
+
+std::string Joined(const std::vector<std::string> &words) {
+    std::string text;
+    for (const std::string &word : words) text += (text.empty() ? "" : " ") + word;
+    return text;
+}
+
+// A case named by the command line it gives.
+template <typename Case>
+std::string ArgumentsName(const testing::TestParamInfo<Case> &info) {
+    return testsupport::NumberedName(info.index, Joined(info.param.arguments));
 }
 
 int ExitStatus(int wait_status) { return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1; }
@@ -147,7 +160,7 @@ TEST_P(DdsctlSet, ProgramsTheFrequencyAndTellsWhatTheChipMakes) {
     EXPECT_EQ(chip.lines.back(), port + " closed");
 }
 
-INSTANTIATE_TEST_SUITE_P(Units, DdsctlSet, ::testing::ValuesIn(kSetCases));
+INSTANTIATE_TEST_SUITE_P(Units, DdsctlSet, ::testing::ValuesIn(kSetCases), ArgumentsName<SetCase>);
 
 // The decimal point is "." for a user whose locale writes a comma, too.
 TEST_F(Ddsctl, ReadsAndWritesAPointInACommaLocale) {
@@ -223,7 +236,7 @@ TEST_P(DdsctlRefuses, BeforeThePortIsOpenedWithStatus2) {
     EXPECT_EQ(recording.Calls(), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(CommandLines, DdsctlRefuses, ::testing::ValuesIn(kRefusedCases));
+INSTANTIATE_TEST_SUITE_P(CommandLines, DdsctlRefuses, ::testing::ValuesIn(kRefusedCases), ArgumentsName<RefusedCase>);
 
 // --- A port that cannot be opened. -----------------------------------------------------------
 
@@ -252,7 +265,8 @@ TEST_P(DdsctlPortFails, SendsNoWordAfterTheFailedOpening) {
 INSTANTIATE_TEST_SUITE_P(Commands, DdsctlPortFails,
                          ::testing::Values(std::vector<std::string>{"set", "100"},
                                            std::vector<std::string>{"sweep", "1", "2", "--step", "1"},
-                                           std::vector<std::string>{"run"}));
+                                           std::vector<std::string>{"run"}),
+                         [](const auto &info) { return info.param.front(); });
 
 // --- sweep ---------------------------------------------------------------------------------------
 
@@ -299,7 +313,7 @@ TEST_P(DdsctlSweep, SendsEachStepAndTellsItOnALineOfItsOwn) {
     EXPECT_EQ(chip.lines.back(), c.progress.front().substr(0, 4) + " closed");
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweeps, DdsctlSweep, ::testing::ValuesIn(kSweepCases));
+INSTANTIATE_TEST_SUITE_P(Sweeps, DdsctlSweep, ::testing::ValuesIn(kSweepCases), ArgumentsName<SweepCase>);
 
 TEST_F(Ddsctl, SweepOnATerminalRewritesOneLine) {
     ChildProcess sweep(DDSCTL_PROGRAM, {"sweep", "1000", "1002", "--step", "1"}, {OnVirtualSynthesizer(log), true});
@@ -386,7 +400,8 @@ TEST_P(DdsctlInterrupted, RunEndsWhileItWaitsForInput) {
     ExpectEndedCleanly({100});
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, DdsctlInterrupted, ::testing::ValuesIn(kSignals));
+INSTANTIATE_TEST_SUITE_P(Signals, DdsctlInterrupted, ::testing::ValuesIn(kSignals),
+                         [](const auto &info) { return "SIG" + std::string(sigabbrev_np(info.param.signal_number)); });
 
 // --- run -----------------------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "case_names.h"
 #include "frequency_text.h"
 
 namespace {
@@ -54,7 +55,13 @@ TEST_P(ReadFrequencyTakes, TheNumberInItsUnit) {
     EXPECT_EQ(reading.kilohertz, GetParam().kilohertz);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ReadFrequencyTakes, ::testing::ValuesIn(kTaken));
+// A case named by its text.
+template <typename Case>
+std::string TextName(const testing::TestParamInfo<Case> &info) {
+    return testsupport::NumberedName(info.index, info.param.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ReadFrequencyTakes, ::testing::ValuesIn(kTaken), TextName<Taken>);
 
 struct Refused {
     std::string text;
@@ -89,7 +96,7 @@ class ReadFrequencyRefuses : public ::testing::TestWithParam<Refused> {};
 
 TEST_P(ReadFrequencyRefuses, SayingWhy) { EXPECT_EQ(ReadFrequency(GetParam().text).refusal, GetParam().refusal); }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ReadFrequencyRefuses, ::testing::ValuesIn(kRefused));
+INSTANTIATE_TEST_SUITE_P(Texts, ReadFrequencyRefuses, ::testing::ValuesIn(kRefused), TextName<Refused>);
 
 // A step is a size: its sign and range are for the sweep to judge.
 TEST(ReadKilohertz, KeepsTheSignAndTheSize) {

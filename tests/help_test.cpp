@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "call_log.h"
+#include "case_names.h"
 #include "child_process.h"
 
 namespace {
@@ -42,6 +44,8 @@ TEST_P(HelpAndVersion, ArePrintedWithoutAWindowOrAPort) {
     EXPECT_EQ(recording.Calls(), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, HelpAndVersion, testing::ValuesIn(kAsked));
+INSTANTIATE_TEST_SUITE_P(Programs, HelpAndVersion, testing::ValuesIn(kAsked), [](const auto &info) {
+    return testsupport::NumberedName(info.index, std::filesystem::path(info.param.program).filename().string() + info.param.argument);
+});
 
 }  // namespace
