@@ -14,7 +14,7 @@
 #include "call_log.h"
 #include "call_summary.h"
 #include "controller.h"
-#include "tuning_word.h"
+#include "frequency_words.h"
 
 namespace {
 
@@ -25,20 +25,10 @@ using testsupport::WordsEntry;
 using Words = std::vector<std::uint16_t>;
 using Entries = std::vector<std::string>;
 
-Words SetWords(double kilohertz) {
-    Words words;
-    for (const std::int32_t word : synth::FrequencyLoadWords(synth::SplitTuningWord(synth::TuningWord(kilohertz))))
-        words.push_back(static_cast<std::uint16_t>(word));
-    words.push_back(0x8000);
-    return words;
-}
-
-Words InitWords(double kilohertz) {
-    Words words = SetWords(kilohertz);
-    words.insert(words.begin(), 0xF800);
-    words.push_back(0xC000);
-    return words;
-}
+// The words that SetFrequency and InitSynthesizer send for a frequency, as written out in the
+// shared table.
+const Words &SetWords(double kilohertz) { return testsupport::WordsFor(kilohertz).set_words; }
+Words InitWords(double kilohertz) { return testsupport::InitWords(testsupport::WordsFor(kilohertz)); }
 
 Words Joined(std::initializer_list<Words> runs) {
     Words all;
