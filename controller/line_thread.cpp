@@ -5,6 +5,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "driver.h"
 #include "portlines.h"
@@ -23,6 +24,7 @@ struct Controller::LineThread::State {
     struct Opening {
         std::string port_name;
         bool close_first;
+        bool program = true;
     };
     std::deque<Opening> openings;
     std::optional<double> waiting;  // the newest frequency not yet sent
@@ -42,6 +44,7 @@ struct Controller::LineThread::Job {
     std::string port_name;
     bool close_first = false;
     double kilohertz = 0;
+    bool program = true;
 };
 
 Controller::LineThread::LineThread(Events events) : state_(std::make_shared<State>(std::move(events))) {
@@ -68,6 +71,16 @@ bool Controller::LineThread::Store(double kilohertz) {
         if (state_->closing) return false;
         state_->stored = kilohertz;
         state_->waiting = kilohertz;
+    }
+    state_->work.notify_one();
+    return true;
+}
+
+bool Controller::LineThread::OpenUnprogrammed(const std::string &port_name) {
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->closing) return false;
+        state_->openings.push_back({port_name, false, false});
     }
     state_->work.notify_one();
     return true;
@@ -117,7 +130,7 @@ void Controller::LineThread::Run() {
             if (!state_->openings.empty()) {
                 const State::Opening opening = state_->openings.front();
                 state_->openings.pop_front();
-                job = {Job::Kind::kOpen, opening.port_name, opening.close_first, 0};
+                job = {Job::Kind::kOpen, opening.port_name, opening.close_first, 0, opening.program};
             } else if (state_->waiting) {
                 job = {Job::Kind::kLoad, {}, false, *state_->waiting};
                 state_->waiting.reset();
@@ -148,11 +161,16 @@ void Controller::LineThread::Perform(const Job &job) {
             portlines::DTR(0);
             portlines::RTS(0);
             portlines::TXD(0);
-            synth::InitSynthesizer(TakeNewest());
+            unprogrammed_ = !job.program;
+            if (job.program) synth::InitSynthesizer(TakeNewest());
             break;
         }
         case Job::Kind::kLoad:
-            synth::SetFrequency(job.kilohertz);
+            if (std::exchange(unprogrammed_, false)) {
+                synth::InitSynthesizer(job.kilohertz);
+            } else {
+                synth::SetFrequency(job.kilohertz);
+            }
             break;
         case Job::Kind::kClose:
             portlines::CLOSECOM();

@@ -21,6 +21,12 @@ inline std::string Identifier(const std::string &text) {
     return name;
 }
 
+// A case by its number and a text that tells it: (3, "set 12 kHzz") gives "3_set_12_kHzz".
+inline std::string NumberedName(std::size_t index, const std::string &text) {
+    const std::string words = Identifier(text);
+    return std::to_string(index) + (words.empty() ? "" : "_" + words);
+}
+
 // A frequency as a name: 100.5 gives "100_5kHz", -1 gives "Minus1kHz".
 inline std::string KilohertzName(double kilohertz) {
     std::ostringstream text;
