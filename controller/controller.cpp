@@ -25,6 +25,8 @@ void Controller::SelectPort(const std::string &port_name) { lines_->Open(port_na
 
 void Controller::Unload() { lines_->Close(); }
 
+void Controller::Open(const std::string &port_name) { lines_->OpenUnprogrammed(port_name); }
+
 void Controller::ApplySliders(int coarse, int medium, int fine) {
     const int coarse_and_medium = coarse + medium;
     Store(static_cast<double>(coarse_and_medium) + static_cast<double>(fine) / 1000);

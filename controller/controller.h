@@ -42,6 +42,9 @@ public:
     void Load(const std::string &port_name = kStartPort, double kilohertz = kStartKilohertz);
     void SelectPort(const std::string &port_name);
     void Unload();
+    // Opens the port as Load does but programs nothing yet: the next frequency applied goes out
+    // with InitSynthesizer. For a program that learns its first frequency after the opening.
+    void Open(const std::string &port_name);
 
     // Frequency entry: the frequency is stored and shown at once and sent as above.
     // ApplySliders: coarse + medium kHz plus fine Hz.

@@ -45,13 +45,9 @@ struct Events {
     // the port just opened (an adapter that only emulates the break), right after the opening and
     // before the lines are set; a line call that failed on the open port (an adapter pulled out),
     // once for each opening, after the sequence in which it failed; a missing port-line library
-    // or operation; a failure of the driver. The port-line library's reason, where it gives one,
-    // follows the text on a line of its own. Called on the line thread; the line calls that follow
+    // or operation; a failure of the driver. Called on the line thread; the line calls that follow
     // wait until `dismiss` is called. Once Unload has begun, nothing waits for it any more.
     std::function<void(const std::string &text, Dismiss dismiss)> message;
-
-    // The same messages with their parts apart; when set, called in place of `message`.
-    std::function<void(const Message &message, Dismiss dismiss)> detailed_message;
 
     // The result of each opening, on the line thread, right after OPENCOM and before its message.
     std::function<void(const PortOpening &opening)> port_opened;
@@ -59,6 +55,11 @@ struct Events {
     // After each sequence of line calls (an opening with its InitSynthesizer, a frequency load,
     // the closing), on the line thread, before the next begins. Port-line calls may be made here.
     std::function<void()> sequence_done;
+
+    // The messages with their parts apart, the port-line library's reason among them; when set,
+    // called in place of `message`, which gets the text alone. Last and with an initializer, so
+    // that a program that lists the members above in order need not list it.
+    std::function<void(const Message &message, Dismiss dismiss)> detailed_message = nullptr;
 };
 
 }  // namespace control

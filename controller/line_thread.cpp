@@ -5,6 +5,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "driver.h"
 #include "portlines.h"
@@ -39,6 +40,7 @@ struct Controller::LineThread::State {
     struct Opening {
         std::string port_name;
         bool close_first;
+        bool program = true;
     };
     std::deque<Opening> openings;
     std::optional<double> waiting;  // the newest frequency not yet sent
@@ -58,6 +60,7 @@ struct Controller::LineThread::Job {
     std::string port_name;
     bool close_first = false;
     double kilohertz = 0;
+    bool program = true;
 };
 
 Controller::LineThread::LineThread(Events events) : state_(std::make_shared<State>(std::move(events))) {
@@ -84,6 +87,16 @@ bool Controller::LineThread::Store(double kilohertz) {
         if (state_->closing) return false;
         state_->stored = kilohertz;
         state_->waiting = kilohertz;
+    }
+    state_->work.notify_one();
+    return true;
+}
+
+bool Controller::LineThread::OpenUnprogrammed(const std::string &port_name) {
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->closing) return false;
+        state_->openings.push_back({port_name, false, false});
     }
     state_->work.notify_one();
     return true;
@@ -133,7 +146,7 @@ void Controller::LineThread::Run() {
             if (!state_->openings.empty()) {
                 const State::Opening opening = state_->openings.front();
                 state_->openings.pop_front();
-                job = {Job::Kind::kOpen, opening.port_name, opening.close_first, 0};
+                job = {Job::Kind::kOpen, opening.port_name, opening.close_first, 0, opening.program};
             } else if (state_->waiting) {
                 job = {Job::Kind::kLoad, {}, false, *state_->waiting};
                 state_->waiting.reset();
@@ -169,7 +182,11 @@ void Controller::LineThread::Perform(const Job &job) {
             Open(job);
             break;
         case Job::Kind::kLoad:
-            synth::SetFrequency(job.kilohertz);
+            if (std::exchange(unprogrammed_, false)) {
+                synth::InitSynthesizer(job.kilohertz);
+            } else {
+                synth::SetFrequency(job.kilohertz);
+            }
             break;
         case Job::Kind::kClose:
             portlines::CLOSECOM();
@@ -198,7 +215,8 @@ void Controller::LineThread::Open(const Job &job) {
     portlines::DTR(0);
     portlines::RTS(0);
     portlines::TXD(0);
-    synth::InitSynthesizer(TakeNewest());
+    unprogrammed_ = !job.program;
+    if (job.program) synth::InitSynthesizer(TakeNewest());
 }
 
 // After each sequence on an open port: a line call that failed (an adapter pulled out) is told
@@ -240,7 +258,7 @@ void Controller::LineThread::Tell(const std::shared_ptr<State> &state, const Mes
     if (events.detailed_message) {
         events.detailed_message(message, std::move(dismiss));
     } else {
-        events.message(message.reason.empty() ? message.text : message.text + "\n" + message.reason, std::move(dismiss));
+        events.message(message.text, std::move(dismiss));
     }
     std::unique_lock lock(state->mutex);
     state->progress.wait(lock, [&state] { return !state->message_up || state->closing; });

@@ -22,6 +22,8 @@ public:
     // InitSynthesizer with the frequency stored by then. A `kilohertz` given is stored first.
     // False once the closing has begun.
     bool Open(const std::string &port_name, bool close_first, const double *kilohertz);
+    // Queues an opening without InitSynthesizer; the next frequency then goes out with it.
+    bool OpenUnprogrammed(const std::string &port_name);
 
     // Stores the frequency and lets it wait in the slot. False once the closing has begun.
     bool Store(double kilohertz);
@@ -50,6 +52,7 @@ private:
     std::string open_port_;
     bool port_failure_told_ = false;
     std::thread thread_;
+    bool unprogrammed_ = false;  // the line thread's own: the port was opened without a frequency
 };
 
 }  // namespace control

@@ -74,23 +74,56 @@ bool TooLarge(const NumberRun &run) {
     return place + (exponent_negative ? -exponent : exponent) > 0;
 }
 
+// The mantissa with its point moved `places` to the right (to the left when negative), padded
+// with zeros as needed: ("1.2345", 3) gives "1234.5", ("12", -3) gives "0.012".
+std::string MovePoint(std::string_view mantissa, int places) {
+    const std::size_t point = mantissa.find('.');
+    std::string digits(mantissa.substr(0, point));
+    if (point != std::string_view::npos) digits += mantissa.substr(point + 1);
+    long long new_point = static_cast<long long>(point == std::string_view::npos ? mantissa.size() : point) + places;
+    if (new_point < 0) {
+        digits.insert(0, static_cast<std::size_t>(-new_point), '0');
+        new_point = 0;
+    }
+    if (static_cast<std::size_t>(new_point) > digits.size()) digits.resize(static_cast<std::size_t>(new_point), '0');
+    return digits.substr(0, static_cast<std::size_t>(new_point)) + "." + digits.substr(static_cast<std::size_t>(new_point));
+}
+
+// Where the first `kept` characters that are not blanks end in the text.
+std::size_t EndOfKept(std::string_view text, std::size_t kept) {
+    std::size_t at = 0;
+    for (; at < text.size() && kept > 0; ++at) {
+        if (text[at] != ' ' && text[at] != '\t' && text[at] != '\n') --kept;
+    }
+    return at;
+}
+
 }  // namespace
 
-double LeadingNumber(std::string_view text) {
+LeadingNumberRead ReadLeadingNumber(std::string_view text, int power_of_ten) {
     const std::string compact = WithoutBlanks(text);
     NumberRun run;
-    if (!ReadRun(compact, run)) return 0;
+    if (!ReadRun(compact, run)) return {};
+    const char *run_end = run.exponent.empty() ? run.mantissa.data() + run.mantissa.size()
+                                               : run.exponent.data() + run.exponent.size();
+    LeadingNumberRead read;
+    read.found = true;
+    read.end = EndOfKept(text, static_cast<std::size_t>(run_end - compact.data()));
+
     // The number without its sign, in the form that std::from_chars reads.
-    const char *begin = run.mantissa.data();
-    const char *end = run.exponent.empty() ? begin + run.mantissa.size()
-                                           : run.exponent.data() + run.exponent.size();
+    const std::string moved = power_of_ten == 0 ? std::string(run.mantissa) : MovePoint(run.mantissa, power_of_ten);
+    const std::string number = moved + std::string(run.exponent);
+    run.mantissa = std::string_view(moved);
     double magnitude = 0;
-    const auto [stop, error] = std::from_chars(begin, end, magnitude);
+    const auto [stop, error] = std::from_chars(number.data(), number.data() + number.size(), magnitude);
     if (error == std::errc::result_out_of_range) {
         magnitude = TooLarge(run) ? std::numeric_limits<double>::infinity() : 0.0;
     }
-    return run.negative ? -magnitude : magnitude;
+    read.value = run.negative ? -magnitude : magnitude;
+    return read;
 }
+
+double LeadingNumber(std::string_view text) { return ReadLeadingNumber(text).value; }
 
 std::string NumberText(double x) {
     if (std::isnan(x)) return " NaN";

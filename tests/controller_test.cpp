@@ -14,7 +14,7 @@
 #include "call_log.h"
 #include "call_summary.h"
 #include "controller.h"
-#include "tuning_word.h"
+#include "frequency_words.h"
 
 namespace {
 
@@ -28,20 +28,10 @@ using control::MessageKind;
 using testing::ElementsAre;
 using testing::FieldsAre;
 
-Words SetWords(double kilohertz) {
-    Words words;
-    for (const std::int32_t word : synth::FrequencyLoadWords(synth::SplitTuningWord(synth::TuningWord(kilohertz))))
-        words.push_back(static_cast<std::uint16_t>(word));
-    words.push_back(0x8000);
-    return words;
-}
-
-Words InitWords(double kilohertz) {
-    Words words = SetWords(kilohertz);
-    words.insert(words.begin(), 0xF800);
-    words.push_back(0xC000);
-    return words;
-}
+// The words that SetFrequency and InitSynthesizer send for a frequency, as written out in the
+// shared table.
+const Words &SetWords(double kilohertz) { return testsupport::WordsFor(kilohertz).set_words; }
+Words InitWords(double kilohertz) { return testsupport::InitWords(testsupport::WordsFor(kilohertz)); }
 
 Words Joined(std::initializer_list<Words> runs) {
     Words all;
@@ -399,25 +389,19 @@ TEST_F(ControllerTest, AFailedOpeningCarriesTheLibrarysReason) {
     EXPECT_EQ(openings_.back(), "COM2: failed: " + reason);
 }
 
-TEST_F(ControllerTest, AProgramThatTakesOnlyTheTextGetsTheReasonOnALineOfItsOwn) {
-    library_.Set("TIRVO_RECORD_FAIL", "COM1:");
-    const std::pair<const char *, const char *> cases[] = {
-        {"/dev/ttyUSB0: Permission denied", "COM Interface Error\n/dev/ttyUSB0: Permission denied"},
-        {"", "COM Interface Error"},  // a library that gives no reason
+// A program that takes the messages' texts alone gets them as before the library gave reasons.
+TEST_F(ControllerTest, AProgramThatTakesOnlyTheTextGetsItWithoutTheReason) {
+    library_.Set("TIRVO_RECORD_FAIL", "COM1:").Set("TIRVO_RECORD_REASON", "/dev/ttyUSB0: Permission denied");
+    Entries texts;
+    control::Events events;
+    events.message = [&texts](const std::string &told, const control::Dismiss &dismiss) {
+        texts.push_back(told);
+        dismiss();
     };
-    for (const auto &[reason, text] : cases) {
-        library_.Set("TIRVO_RECORD_REASON", reason);
-        Entries texts;
-        control::Events events;
-        events.message = [&texts](const std::string &told, const control::Dismiss &dismiss) {
-            texts.push_back(told);
-            dismiss();
-        };
-        control::Controller controller(std::move(events));
-        controller.Load();
-        controller.WaitUntilIdle();
-        EXPECT_EQ(texts, Entries{text}) << reason;
-    }
+    control::Controller controller(std::move(events));
+    controller.Load();
+    controller.WaitUntilIdle();
+    EXPECT_EQ(texts, Entries{"COM Interface Error"});
 }
 
 TEST_F(ControllerTest, AWarningComesRightAfterTheOpeningAndAFailedLineCallAfterTheSequenceEachOnce) {

@@ -15,12 +15,13 @@
 #include <memory>
 
 #include "call_log.h"
+#include "chip_reading.h"
+#include "frequency_words.h"
 #include "line_hold.h"
 #include "window_support.h"
 #include "form1.h"
 #include "message_box.h"
 #include "qtest_printing.h"
-#include "tuning_word.h"
 
 using testsupport::DecodeWords;
 using testsupport::RecordingFile;
@@ -32,13 +33,9 @@ using testsupport::WaitForLines;
 
 const QString kRefusal = QStringLiteral("The frequency must be from 0 kHz up to, but not including, 25000 kHz.");
 
-// The five words that SetFrequency sends for a frequency.
-std::vector<std::uint16_t> SetFrequencyWords(double kilohertz) {
-    std::vector<std::uint16_t> words;
-    for (const std::int32_t word : synth::FrequencyLoadWords(synth::SplitTuningWord(synth::TuningWord(kilohertz))))
-        words.push_back(static_cast<std::uint16_t>(word));
-    words.push_back(0x8000);
-    return words;
+// The five words that SetFrequency sends for a frequency, as written out in the shared table.
+const std::vector<std::uint16_t> &SetFrequencyWords(double kilohertz) {
+    return testsupport::WordsFor(kilohertz).set_words;
 }
 
 std::vector<std::uint16_t> Repeated(const std::vector<std::uint16_t> &words, int times) {
@@ -115,11 +112,11 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<Words>("words");
         QTest::newRow("all three at 0") << 0 << 0 << 1 << 3 << Move::ArrowLeft << 0.0 << " 0 kHz"
-                                        << Words{0x3000, 0x2100, 0x3200, 0x2300, 0x8000};
+                                        << SetFrequencyWords(0);
         QTest::newRow("fine at 1") << 0 << 0 << 0 << 3 << Move::ArrowRight << 0.001 << " .001 kHz"
-                                   << Words{0x3055, 0x2100, 0x3200, 0x2300, 0x8000};
+                                   << SetFrequencyWords(0.001);
         QTest::newRow("all three at their maximum") << 24000 << 200 << 1999 << 3 << Move::EndKey << 24202.0
-                                                    << " 24202 kHz" << Words{0x30A1, 0x210B, 0x32EA, 0x237B, 0x8000};
+                                                    << " 24202 kHz" << SetFrequencyWords(24202);
         QTest::newRow("one hertz below the maximum") << 24000 << 200 << 2000 << 3 << Move::ArrowLeft << 24201.999
                                                      << " 24201.999 kHz" << SetFrequencyWords(24201.999);
         QTest::newRow("from the start, fine to 1") << 0 << 100 << 0 << 3 << Move::ArrowRight << 100.001
@@ -165,7 +162,7 @@ private slots:
 
         QVERIFY(bar->value() < 100);
         QCOMPARE(Exact(form->Frequency()), Exact(bar->value()));
-        QCOMPARE(SentWords(), SetFrequencyWords(bar->value()));
+        QCOMPARE(QString::fromStdString(testsupport::SetFrequencyFaultOnChip(SentWords(), bar->value())), QString());
     }
 
     // On idle lines each step goes out as it comes, once.
@@ -214,9 +211,9 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<Words>("words");
         QTest::newRow("Freq 1 as it starts") << 1 << "100.000" << 100.0 << " 100 kHz"
-                                             << Words{0x306E, 0x2112, 0x3283, 0x2300, 0x8000};
+                                             << SetFrequencyWords(100);
         QTest::newRow("Freq 2 as it starts") << 2 << "200.000" << 200.0 << " 200 kHz"
-                                             << Words{0x30DD, 0x2124, 0x3206, 0x2301, 0x8000};
+                                             << SetFrequencyWords(200);
         QTest::newRow("empty") << 1 << "" << 0.0 << " 0 kHz" << SetFrequencyWords(0);
         QTest::newRow("no number") << 2 << "abc" << 0.0 << " 0 kHz" << SetFrequencyWords(0);
         QTest::newRow("a unit alone") << 1 << "kHz" << 0.0 << " 0 kHz" << SetFrequencyWords(0);
@@ -228,13 +225,13 @@ private slots:
         QTest::newRow("finer than one hertz") << 1 << "100.0005" << 100.0005 << " 100.0005 kHz"
                                               << SetFrequencyWords(100.0005);
         QTest::newRow("a fraction of a kHz") << 2 << "100.5" << 100.5 << " 100.5 kHz"
-                                             << Words{0x3034, 0x21BA, 0x3283, 0x2300, 0x8000};
+                                             << SetFrequencyWords(100.5);
         QTest::newRow("the highest tuning word") << 1 << "24999.99999" << 24999.99999 << " 24999.99999 kHz"
-                                                 << Words{0x30FF, 0x21FF, 0x32FF, 0x237F, 0x8000};
+                                                 << SetFrequencyWords(24999.99999);
         QTest::newRow("the last double below 25000") << 2 << "24999.999999999996" << std::nextafter(25000.0, 0.0)
-                                                     << " 25000 kHz" << Words{0x30FF, 0x21FF, 0x32FF, 0x237F, 0x8000};
-        QTest::newRow("fifteen digits shown") << 1 << "111.001" << 111.001 << " 111.001 kHz"
-                                              << SetFrequencyWords(111.001);
+                                                     << " 25000 kHz" << SetFrequencyWords(24999.99999);
+        QTest::newRow("fifteen digits shown") << 1 << "12345.67890123456" << 12345.67890123456
+                                              << " 12345.6789012346 kHz" << SetFrequencyWords(12345.67890123456);
     }
     void aPresetShowsAndSendsItsNumber() {
         QFETCH(int, button);

@@ -12,6 +12,7 @@
 #include "call_log.h"
 #include "call_summary.h"
 #include "form1.h"
+#include "frequency_words.h"
 #include "line_hold.h"
 #include "message_box.h"
 #include "qtest_printing.h"
@@ -30,16 +31,9 @@ using testsupport::WaitForLines;
 using testsupport::WordsEntry;
 using testsupport::kInit100Words;
 
-const std::vector<std::uint16_t> kInit200 = {0xF800, 0x30DD, 0x2124, 0x3206, 0x2301, 0x8000, 0xC000};
-const std::vector<std::uint16_t> kSet200 = {0x30DD, 0x2124, 0x3206, 0x2301, 0x8000};
-
-// The calls that open a port and set its lines low, with the message where it is shown.
-std::vector<std::string> Opening(const std::string &port, bool fails) {
-    std::vector<std::string> calls = {"OPENCOM " + port};
-    if (fails) calls.push_back("MESSAGE COM Interface Error");
-    for (const char *line : {"DTR 0", "RTS 0", "TXD 0"}) calls.push_back(line);
-    return calls;
-}
+const std::vector<std::uint16_t> &kSet100 = testsupport::WordsFor(100).set_words;
+const std::vector<std::uint16_t> &kSet200 = testsupport::WordsFor(200).set_words;
+const std::vector<std::uint16_t> kInit200 = testsupport::InitWords(testsupport::WordsFor(200));
 
 }  // namespace
 
@@ -71,7 +65,7 @@ private slots:
         form->Load();
         QVERIFY(WaitForLines(*form));
         const auto calls = recording->Calls();
-        const auto opening = Opening("COM1:", fails);
+        const auto opening = OpeningEntries("COM1:", false, fails);
         QCOMPARE(Head(calls, opening.size()), opening);
         const auto decoded = DecodeWords(Tail(calls, opening.size()));
         QCOMPARE(decoded.words, kInit100Words);
@@ -104,8 +98,7 @@ private slots:
         QVERIFY(WaitForLines(*form));
 
         const auto calls = recording->Calls();
-        auto expected = Opening(port.toStdString(), fails);
-        expected.insert(expected.begin(), "CLOSECOM");
+        const auto expected = OpeningEntries(port.toStdString(), true, fails);
         QCOMPARE(Head(calls, expected.size()), expected);
         QCOMPARE(DecodeWords(Tail(calls, expected.size())).words, kInit100Words);
         QCOMPARE(form->Frequency(), 100.0);
@@ -119,7 +112,7 @@ private slots:
         recording->Clear();
         QTest::mouseClick(form->CommandCOM2, Qt::LeftButton);
         QVERIFY(WaitForLines(*form));
-        QCOMPARE(DecodeWords(Tail(recording->Calls(), 5)).words, kInit200);
+        QCOMPARE(DecodeWords(Tail(recording->Calls(), OpeningEntries("COM2:", true, false).size())).words, kInit200);
         QCOMPARE(form->Frequency(), 200.0);
     }
 
@@ -131,8 +124,8 @@ private slots:
         recording->Clear();
         QTest::mouseClick(form->CommandCOM1, Qt::LeftButton);
         QVERIFY(WaitForLines(*form));
-        const auto calls = recording->Calls();
-        QCOMPARE(Head(calls, 3), (std::vector<std::string>{"CLOSECOM", "OPENCOM COM1:", "MESSAGE COM Interface Error"}));
+        const auto opening = OpeningEntries("COM1:", true, true);
+        QCOMPARE(Head(recording->Calls(), opening.size()), opening);
     }
 
     void closingClosesThePortExactlyOnce() {
@@ -191,8 +184,7 @@ private slots:
         });
         QVERIFY(form->close());
         let_go.join();
-        const std::vector<std::uint16_t> set100 = {0x306E, 0x2112, 0x3283, 0x2300, 0x8000};
-        std::vector<std::uint16_t> both = set100;
+        std::vector<std::uint16_t> both = kSet100;
         both.insert(both.end(), kSet200.begin(), kSet200.end());
         QCOMPARE(Summary(recording->Calls()), (std::vector<std::string>{WordsEntry(both), "CLOSECOM"}));
     }

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
+#include <string>
 
 #include "call_log.h"
+#include "case_names.h"
 #include "driver.h"
 #include "frequency_words.h"
 #include "tuning_word.h"
@@ -68,7 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
                     RtsCase{0x8000, {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
                     RtsCase{0xF800, {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
                     // Bits above bit 15 are not sent.
-                    RtsCase{0x7F800, {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}}));
+                    RtsCase{0x7F800, {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}}),
+    [](const testing::TestParamInfo<RtsCase> &info) {
+        std::ostringstream name;
+        name << "Word" << std::hex << std::uppercase << info.param.word;
+        return name.str();
+    });
 
 using testsupport::FrequencyWords;
 
@@ -94,8 +102,13 @@ TEST_P(Sequences, InitSynthesizerWrapsThemInResetAndRun) {
     EXPECT_EQ(RtsLevels(lines).back(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Frequencies, Sequences, testing::ValuesIn(testsupport::kFrequencyWords));
-INSTANTIATE_TEST_SUITE_P(NegativeFrequencies, Sequences, testing::ValuesIn(testsupport::kNegativeFrequencyWords));
+std::string FrequencyName(const testing::TestParamInfo<FrequencyWords> &info) {
+    return testsupport::KilohertzName(info.param.kilohertz);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frequencies, Sequences, testing::ValuesIn(testsupport::kFrequencyWords), FrequencyName);
+INSTANTIATE_TEST_SUITE_P(NegativeFrequencies, Sequences, testing::ValuesIn(testsupport::kNegativeFrequencyWords),
+                         FrequencyName);
 
 TEST_F(LineProtocol, OverflowSendsNothingAtAll) {
     for (const double kilohertz : {25000.0, 30000.0, -25001.0}) {

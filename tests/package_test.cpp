@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "command_output.h"
 #include "program_process.h"
 #include "temporary_folder.h"
@@ -124,17 +125,21 @@ std::map<std::string, std::string> ProgramEnvironment(const std::string &chip_lo
     return {{"TIRVO_COM1", "sim:" + chip_log}, {"LD_LIBRARY_PATH", ""}};
 }
 
-TEST(PackageFiles, TheProgramAndItsLibraryAreTheOnlyBuiltFiles) {
+// The window's program and the command line.
+const std::vector<std::string> kPrograms = {"usr/bin/dds", "usr/bin/ddsctl"};
+
+TEST(PackageFiles, TheProgramsAndTheirLibraryAreTheOnlyBuiltFiles) {
     std::vector<std::string> built;
     for (const std::string &file : Package().Files())
         if (IsElfFile(Package().Path(file))) built.push_back(file);
-    ASSERT_EQ(built.size(), 2u) << testing::PrintToString(built);
-    EXPECT_NE(std::find(built.begin(), built.end(), "usr/bin/dds"), built.end()) << testing::PrintToString(built);
+    ASSERT_EQ(built.size(), 3u) << testing::PrintToString(built);
+    for (const std::string &program : kPrograms)
+        EXPECT_NE(std::find(built.begin(), built.end(), program), built.end()) << testing::PrintToString(built);
     EXPECT_EQ(fs::path(LibraryInPackage()).filename(), "libTIRVO.so") << testing::PrintToString(built);
 }
 
 // Lines of dpkg-deb -c such as "-rwxr-xr-x root/root 110432 2026-01-01 00:00 ./usr/bin/dds".
-TEST(PackageFiles, EveryFileBelongsToRootAndOnlyTheProgramIsExecutable) {
+TEST(PackageFiles, EveryFileBelongsToRootAndOnlyTheProgramsAreExecutable) {
     const auto listing = RunCommand("dpkg-deb -c " + ShellQuoted(Package().file()));
     ASSERT_EQ(listing.status, 0) << listing.output;
     std::istringstream lines(listing.output);
@@ -149,7 +154,8 @@ TEST(PackageFiles, EveryFileBelongsToRootAndOnlyTheProgramIsExecutable) {
             continue;
         }
         ++files;
-        EXPECT_EQ(mode, path == "./usr/bin/dds" ? "-rwxr-xr-x" : "-rw-r--r--") << line;
+        const bool program = path == "./" + kPrograms[0] || path == "./" + kPrograms[1];
+        EXPECT_EQ(mode, program ? "-rwxr-xr-x" : "-rw-r--r--") << line;
     }
     EXPECT_GT(files, 2u) << listing.output;
 }
@@ -172,9 +178,11 @@ std::vector<std::string> RunPath(const std::string &program, std::string *kind) 
     return {};
 }
 
-TEST(RunPath, ReachesTheLibraryFromWhereverThePackageIsUnpacked) {
+class ProgramRunPath : public testing::TestWithParam<std::string> {};
+
+TEST_P(ProgramRunPath, ReachesTheLibraryFromWhereverThePackageIsUnpacked) {
     std::string kind;
-    const std::vector<std::string> entries = RunPath(Package().Path("usr/bin/dds"), &kind);
+    const std::vector<std::string> entries = RunPath(Package().Path(GetParam()), &kind);
     // A RUNPATH, unlike an RPATH, lets LD_LIBRARY_PATH put another library in front.
     EXPECT_EQ(kind, "RUNPATH");
     ASSERT_FALSE(LibraryInPackage().empty());
@@ -189,6 +197,9 @@ TEST(RunPath, ReachesTheLibraryFromWhereverThePackageIsUnpacked) {
     }
     EXPECT_TRUE(reaches) << testing::PrintToString(entries) << " does not reach " << library_folder;
 }
+
+INSTANTIATE_TEST_SUITE_P(RunPath, ProgramRunPath, testing::ValuesIn(kPrograms),
+                         [](const auto &info) { return fs::path(info.param).filename().string(); });
 
 TEST(RunPath, TheUnpackedProgramLoadsTheUnpackedLibrary) {
     testsupport::TemporaryFolder folder;
@@ -271,6 +282,31 @@ TEST(DesktopEntry, ExecIsTheInstalledProgramAlone) {
     EXPECT_TRUE(fs::equivalent(ExecProgram(exec), Package().Path("usr/bin/dds"), none)) << exec;
 }
 
+// Debian's machine-readable form: a header paragraph naming the format, then a paragraph for
+// all files with their copyright and licence, whose text is LICENSE's below its notice, each
+// line indented by one space and empty lines written as " .".
+TEST(DebianDocuments, TheCopyrightIsMachineReadableAndCarriesTheLicence) {
+    const std::vector<std::string> lines = Lines(Package().Path("usr/share/doc/dds/copyright"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/");
+    const auto files = std::find(lines.begin(), lines.end(), "Files: *");
+    ASSERT_NE(files, lines.end()) << testing::PrintToString(lines);
+    ASSERT_GE(lines.end() - files, 3);
+    EXPECT_TRUE(files[-1].empty()) << "Files: * does not start a paragraph of its own";
+    EXPECT_EQ(files[1], "Copyright: 2026 the DDS developers");
+    EXPECT_EQ(files[2], "License: Expat");
+
+    std::vector<std::string> text;
+    for (auto line = files + 3; line != lines.end(); ++line) {
+        ASSERT_FALSE(line->empty() || line->front() != ' ') << "not a continuation line: " << *line;
+        text.push_back(*line == " ." ? "" : line->substr(1));
+    }
+    std::vector<std::string> licence = Lines(DDS_SOURCE_DIR "/LICENSE");
+    const auto notice = std::find(licence.begin(), licence.end(), "Copyright (c) 2026 the DDS developers");
+    ASSERT_LT(notice + 2, licence.end());
+    EXPECT_EQ(text, std::vector<std::string>(notice + 2, licence.end()));
+}
+
 // The width and height in a PNG file's header.
 std::pair<std::uint32_t, std::uint32_t> PngSize(const std::string &path) {
     std::ifstream file(path, std::ios::binary);
@@ -294,7 +330,8 @@ TEST_P(IconSize, TheEntrysIconIsInTheHicolorThemeAtItsSize) {
     EXPECT_EQ(PngSize(path), std::make_pair(GetParam(), GetParam())) << path;
 }
 
-INSTANTIATE_TEST_SUITE_P(DesktopEntry, IconSize, testing::Values(16u, 32u, 48u, 64u, 128u, 256u));
+INSTANTIATE_TEST_SUITE_P(DesktopEntry, IconSize, testing::Values(16u, 32u, 48u, 64u, 128u, 256u),
+                         [](const auto &info) { return std::to_string(info.param) + "x" + std::to_string(info.param); });
 
 // What the user's menu does: start the entry's command on an X display and see the window.
 TEST(DesktopEntry, ItsCommandOpensTheWindow) {
@@ -328,6 +365,35 @@ TEST(DesktopEntry, ItsCommandOpensTheWindow) {
     const std::vector<std::string> told = Lines(chip_log);
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(told.back(), "COM1 closed");
+}
+
+// ddsctl, unpacked, drives the virtual synthesizer through the unpacked library.
+TEST(DdsctlInPackage, TheUnpackedProgramLoadsTheUnpackedLibrary) {
+    testsupport::TemporaryFolder folder;
+    const std::string chip_log = folder.File("chip.log");
+    testsupport::ChildProcess run(Package().Path("usr/bin/ddsctl"), {"run"}, {ProgramEnvironment(chip_log)});
+    run.Write("set 100\n");
+    ASSERT_TRUE(WaitFor([&] { return !run.Output().empty(); })) << run.Errors();
+    EXPECT_EQ(run.Output(), "ok 100 kHz, the synthesizer makes 99.999993 kHz (tuning word 8589934)\n");
+    std::set<fs::path> mapped;
+    for (const std::string &line : Lines("/proc/" + std::to_string(run.pid()) + "/maps")) {
+        const std::size_t path = line.find('/');
+        if (path != std::string::npos && line.find("libTIRVO.so") != std::string::npos) mapped.insert(line.substr(path));
+    }
+    EXPECT_EQ(mapped, std::set<fs::path>{fs::canonical(Package().Path(LibraryInPackage()))});
+    EXPECT_EQ(run.Wait(), 0);
+    EXPECT_EQ(Lines(chip_log).back(), "COM1 closed");
+}
+
+// man finds the page in the unpacked tree, and it renders without a warning.
+TEST(DdsctlInPackage, HasAManualPage) {
+    const std::string manual = Package().Path("usr/share/man");
+    const auto found = RunCommand("man -M " + ShellQuoted(manual) + " -w ddsctl");
+    ASSERT_EQ(found.status, 0) << found.output;
+    EXPECT_EQ(found.output, manual + "/man1/ddsctl.1.gz\n");
+    const auto rendered = RunCommand("zcat " + ShellQuoted(manual + "/man1/ddsctl.1.gz") + " | groff -man -Tutf8 -ww -z");
+    EXPECT_EQ(rendered.status, 0);
+    EXPECT_EQ(rendered.output, "");
 }
 
 }  // namespace

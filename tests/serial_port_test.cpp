@@ -18,6 +18,7 @@
 
 #include "TIRVO.h"
 #include "allocation_failure.h"
+#include "case_names.h"
 #include "ioctl_spy.h"
 #include "pseudo_terminal.h"
 
@@ -214,7 +215,10 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"COM1:", "REGULAR_FILE", "not a terminal device"},
                     RefusedCase{"COM1:", "/dev/null", "not a terminal device"},
                     RefusedCase{"COM5:", nullptr, "not a port name"},
-                    RefusedCase{"LPT1:", nullptr, "not a port name"}));
+                    RefusedCase{"LPT1:", nullptr, "not a port name"}),
+    [](const testing::TestParamInfo<RefusedCase> &info) {
+        return testsupport::Identifier(std::string(info.param.port_name) + (info.param.device ? info.param.device : ""));
+    });
 
 // The opening takes the port, sets DTR and RTS low so that the module sees no frame, then
 // clocks once: the break set and cleared, as TXD will be driven.

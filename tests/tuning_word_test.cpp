@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "case_names.h"
 #include "frequency_words.h"
 #include "tuning_word.h"
 
@@ -27,12 +28,7 @@ TEST_P(TuningWordTable, GivesTheWordAndTheLoadWords) {
 }
 
 std::string FrequencyName(const testing::TestParamInfo<FrequencyWords> &info) {
-    std::string name = testing::PrintToString(info.param.kilohertz);
-    for (char &c : name) {
-        if (c == '-') c = 'm';
-        if (c == '.') c = '_';
-    }
-    return name + "Kilohertz";
+    return testsupport::KilohertzName(info.param.kilohertz);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frequencies, TuningWordTable, testing::ValuesIn(testsupport::kFrequencyWords), FrequencyName);

@@ -11,15 +11,18 @@
 #include <QSignalSpy>
 #include <QStyleOptionSlider>
 #include <QtTest>
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
 #include "call_log.h"
+#include "call_summary.h"
+#include "chip_reading.h"
+#include "frequency_words.h"
 #include "window_support.h"
 #include "form1.h"
 #include "message_box.h"
 #include "qtest_printing.h"
-#include "tuning_word.h"
 
 using testsupport::DecodeWords;
 using testsupport::RecordingFile;
@@ -34,44 +37,58 @@ using testsupport::CentreOf;
 
 enum class Kind { ScrollBar, Label, Button, TextBox };
 
+// From 0 up to `maximum`, moved by `arrow` and `page`, standing at `value` as the window opens.
+struct ScrollRange {
+    int maximum, arrow, page, value;
+};
+
 struct ControlRow {
     const char *name;
+    QWidget *(*find)(Form1 &);  // the control in a window
+    int tab_index;  // the control's place in the focus order
     Kind kind;
     const char *caption;
     int left, top, width, height;  // twips
+    ScrollRange range = {};        // scroll bars only
 };
 
-// In focus order: a control's place here is its tab index.
+template <auto member>
+QWidget *Member(Form1 &form) {
+    return form.*member;
+}
+
+// As the window reads on the screen: row by row from the top, each row from the left.
 const ControlRow kControls[] = {
-    {"HScroll1", Kind::ScrollBar, "", 240, 600, 5175, 255},
-    {"Label1", Kind::Label, "100 kHz", 2400, 240, 1935, 255},
-    {"CommandFreq1", Kind::Button, "Freq 1", 120, 2160, 1215, 375},
-    {"Text1", Kind::TextBox, "100.000", 1560, 2160, 1095, 375},
-    {"CommandFreq2", Kind::Button, "Freq 2", 2760, 2160, 1215, 375},
-    {"Text2", Kind::TextBox, "200.000", 4200, 2160, 1095, 375},
-    {"CommandCOM1", Kind::Button, "COM1", 240, 3000, 735, 375},
-    {"CommandCOM2", Kind::Button, "COM2", 1440, 3000, 735, 375},
-    {"CommandCOM3", Kind::Button, "COM3", 2640, 3000, 735, 375},
-    {"CommandCOM4", Kind::Button, "COM4", 3840, 3000, 855, 375},
-    {"HScroll2", Kind::ScrollBar, "", 240, 1080, 5175, 255},
-    {"Label2", Kind::Label, "24 MHz", 5640, 600, 735, 255},
-    {"Label3", Kind::Label, "200 kHz", 5640, 1080, 735, 255},
-    {"HScroll3", Kind::ScrollBar, "", 240, 1560, 5175, 255},
-    {"Label4", Kind::Label, "2000 Hz", 5640, 1560, 735, 255},
+    {"Label1", Member<&Form1::Label1>, 1, Kind::Label, "100 kHz", 2400, 240, 1935, 255},
+    {"HScroll1", Member<&Form1::HScroll1>, 0, Kind::ScrollBar, "", 240, 600, 5175, 255, {24000, 10, 100, 0}},
+    {"Label2", Member<&Form1::Label2>, 11, Kind::Label, "24 MHz", 5640, 600, 735, 255},
+    {"HScroll2", Member<&Form1::HScroll2>, 10, Kind::ScrollBar, "", 240, 1080, 5175, 255, {200, 1, 10, 100}},
+    {"Label3", Member<&Form1::Label3>, 12, Kind::Label, "200 kHz", 5640, 1080, 735, 255},
+    {"HScroll3", Member<&Form1::HScroll3>, 13, Kind::ScrollBar, "", 240, 1560, 5175, 255, {2000, 1, 10, 0}},
+    {"Label4", Member<&Form1::Label4>, 14, Kind::Label, "2000 Hz", 5640, 1560, 735, 255},
+    {"CommandFreq1", Member<&Form1::CommandFreq1>, 2, Kind::Button, "Freq 1", 120, 2160, 1215, 375},
+    {"Text1", Member<&Form1::Text1>, 3, Kind::TextBox, "100.000", 1560, 2160, 1095, 375},
+    {"CommandFreq2", Member<&Form1::CommandFreq2>, 4, Kind::Button, "Freq 2", 2760, 2160, 1215, 375},
+    {"Text2", Member<&Form1::Text2>, 5, Kind::TextBox, "200.000", 4200, 2160, 1095, 375},
+    {"CommandCOM1", Member<&Form1::CommandCOM1>, 6, Kind::Button, "COM1", 240, 3000, 735, 375},
+    {"CommandCOM2", Member<&Form1::CommandCOM2>, 7, Kind::Button, "COM2", 1440, 3000, 735, 375},
+    {"CommandCOM3", Member<&Form1::CommandCOM3>, 8, Kind::Button, "COM3", 2640, 3000, 735, 375},
+    {"CommandCOM4", Member<&Form1::CommandCOM4>, 9, Kind::Button, "COM4", 3840, 3000, 855, 375},
 };
 
 QRect InPixels(const ControlRow &row) { return {row.left / 15, row.top / 15, row.width / 15, row.height / 15}; }
 
+std::vector<const ControlRow *> InFocusOrder() {
+    std::vector<const ControlRow *> rows;
+    for (const ControlRow &row : kControls) rows.push_back(&row);
+    std::sort(rows.begin(), rows.end(),
+              [](const ControlRow *a, const ControlRow *b) { return a->tab_index < b->tab_index; });
+    return rows;
+}
+
 QWidget *Control(Form1 &form, const QByteArray &name) {
-    const std::pair<const char *, QWidget *> controls[] = {
-        {"HScroll1", form.HScroll1},         {"Label1", form.Label1},           {"CommandFreq1", form.CommandFreq1},
-        {"Text1", form.Text1},               {"CommandFreq2", form.CommandFreq2}, {"Text2", form.Text2},
-        {"CommandCOM1", form.CommandCOM1},   {"CommandCOM2", form.CommandCOM2}, {"CommandCOM3", form.CommandCOM3},
-        {"CommandCOM4", form.CommandCOM4},   {"HScroll2", form.HScroll2},       {"Label2", form.Label2},
-        {"Label3", form.Label3},             {"HScroll3", form.HScroll3},       {"Label4", form.Label4},
-    };
-    for (const auto &[control_name, control] : controls) {
-        if (name == control_name) return control;
+    for (const ControlRow &row : kControls) {
+        if (name == row.name) return row.find(form);
     }
     return nullptr;
 }
@@ -98,28 +115,6 @@ Drag DragThumb(QScrollBar *bar, int to_x, QSignalSpy &changes) {
     drag.moves_seen = int(moved.count());
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(to_x, from.y()));
     return drag;
-}
-
-// The calls that open a port and program 100 kHz there, after the old port is closed.
-std::vector<std::string> SwitchTo(const std::string &port) {
-    return {"CLOSECOM", "OPENCOM " + port, "DTR 0", "RTS 0", "TXD 0"};
-}
-
-// The words that load a frequency, from the driver's own arithmetic (checked on its own
-// against worked examples); here they tell which frequency a window action sent.
-std::vector<std::uint16_t> SetWords(double kilohertz) {
-    std::vector<std::uint16_t> words;
-    for (const std::int32_t word : synth::FrequencyLoadWords(synth::SplitTuningWord(synth::TuningWord(kilohertz)))) {
-        words.push_back(static_cast<std::uint16_t>(word));
-    }
-    words.push_back(0x8000);
-    return words;
-}
-std::vector<std::uint16_t> InitWords(double kilohertz) {
-    std::vector<std::uint16_t> words = SetWords(kilohertz);
-    words.insert(words.begin(), 0xF800);
-    words.push_back(0xC000);
-    return words;
 }
 
 bool IsWhite(QRgb pixel) { return qRed(pixel) == 255 && qGreen(pixel) == 255 && qBlue(pixel) == 255; }
@@ -219,27 +214,21 @@ private slots:
     }
 
     void scrollBarsHaveTheirRangesStepsAndStartValues_data() {
-        QTest::addColumn<QByteArray>("bar");
-        QTest::addColumn<int>("maximum");
-        QTest::addColumn<int>("arrow");
-        QTest::addColumn<int>("page");
-        QTest::addColumn<int>("value");
-        QTest::newRow("HScroll1") << QByteArray("HScroll1") << 24000 << 10 << 100 << 0;
-        QTest::newRow("HScroll2") << QByteArray("HScroll2") << 200 << 1 << 10 << 100;
-        QTest::newRow("HScroll3") << QByteArray("HScroll3") << 2000 << 1 << 10 << 0;
+        QTest::addColumn<int>("row");
+        for (int row = 0; row < int(std::size(kControls)); ++row) {
+            if (kControls[row].kind == Kind::ScrollBar) QTest::newRow(kControls[row].name) << row;
+        }
     }
     void scrollBarsHaveTheirRangesStepsAndStartValues() {
-        QFETCH(QByteArray, bar);
-        QFETCH(int, maximum);
-        QFETCH(int, arrow);
-        QFETCH(int, page);
-        QFETCH(int, value);
-        QScrollBar *scroll = Bar(*form, bar);
+        QFETCH(int, row);
+        const ControlRow &expected = kControls[row];
+        auto *scroll = qobject_cast<QScrollBar *>(expected.find(*form));
+        QVERIFY(scroll != nullptr);
         QCOMPARE(scroll->minimum(), 0);
-        QCOMPARE(scroll->maximum(), maximum);
-        QCOMPARE(scroll->singleStep(), arrow);
-        QCOMPARE(scroll->pageStep(), page);
-        QCOMPARE(scroll->value(), value);
+        QCOMPARE(scroll->maximum(), expected.range.maximum);
+        QCOMPARE(scroll->singleStep(), expected.range.arrow);
+        QCOMPARE(scroll->pageStep(), expected.range.page);
+        QCOMPARE(scroll->value(), expected.range.value);
     }
 
     void everyControlUsesTheWindowsFont() {
@@ -336,8 +325,8 @@ private slots:
     void focusStartsOnHScroll1AndTabWalksTheOrderRoundAndBack() {
         QCOMPARE(QApplication::focusWidget(), form->HScroll1);
         QList<QWidget *> order;
-        for (const ControlRow &row : kControls) {
-            if (row.kind != Kind::Label) order.append(Control(*form, row.name));
+        for (const ControlRow *row : InFocusOrder()) {
+            if (row->kind != Kind::Label) order.append(row->find(*form));
         }
         for (int step = 1; step <= order.size(); ++step) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -601,7 +590,7 @@ private slots:
         // The next port button programs the preset's frequency there.
         recording->Clear();
         QTest::mouseClick(form->CommandCOM4, Qt::LeftButton);
-        ExpectSwitchTo("COM4:", InitWords(12.5));
+        ExpectSwitchTo("COM4:", testsupport::InitWords(testsupport::WordsFor(12.5)));
         QCOMPARE(form->Label1->text(), QStringLiteral(" 12.5 kHz"));
     }
 
@@ -627,18 +616,19 @@ private:
     void ExpectSwitchTo(const std::string &port, const std::vector<std::uint16_t> &words) {
         QVERIFY(testsupport::WaitForLines(*form));
         const auto calls = recording->Calls();
-        const auto switching = SwitchTo(port);
+        const auto switching = testsupport::OpeningEntries(port, true, false);
         QCOMPARE(Head(calls, switching.size()), switching);
         const auto decoded = DecodeWords(Tail(calls, switching.size()));
         QCOMPARE(decoded.words, words);
         QVERIFY(decoded.faults.empty());
     }
 
-    // What one user action sends: the five words of the frequency, and the display showing it.
+    // What one user action sends: the five words of the frequency, as the chip reads them, and the
+    // display showing it.
     void ExpectSent(double kilohertz, const QString &display) {
         QVERIFY(testsupport::WaitForLines(*form));
         const auto decoded = DecodeWords(recording->Calls());
-        QCOMPARE(decoded.words, SetWords(kilohertz));
+        QCOMPARE(QString::fromStdString(testsupport::SetFrequencyFaultOnChip(decoded.words, kilohertz)), QString());
         QVERIFY(decoded.faults.empty());
         QCOMPARE(form->Label1->text(), display);
         QCOMPARE(form->Frequency(), kilohertz);

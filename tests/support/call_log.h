@@ -39,10 +39,15 @@ struct LineDecoding {
 };
 LineDecoding DecodeWords(const std::vector<std::string> &calls);
 
-// The calls that open a port and bring its lines to rest before the first word, as the window
-// makes them at start-up and on a port button ("COM1:" to "COM4:").
+// The calls that bring the lines to rest after an opening, before the first word.
+inline const std::vector<std::string> kRestingLineCalls = {"DTR 0", "RTS 0", "TXD 0"};
+
+// The calls that open a port and bring its lines to rest, as the window makes them at start-up
+// and on a port button ("COM1:" to "COM4:").
 inline std::vector<std::string> OpeningCalls(const std::string &port_name) {
-    return {"OPENCOM " + port_name, "DTR 0", "RTS 0", "TXD 0"};
+    std::vector<std::string> calls = {"OPENCOM " + port_name};
+    calls.insert(calls.end(), kRestingLineCalls.begin(), kRestingLineCalls.end());
+    return calls;
 }
 
 // The calls of the driver's sequences, pauses and line changes: 68 and 51 a word.

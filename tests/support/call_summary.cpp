@@ -8,8 +8,6 @@ namespace testsupport {
 
 namespace {
 
-constexpr const char *kClearedLines[] = {"DTR 0", "RTS 0", "TXD 0"};
-
 bool IsLineOrPause(const std::string &call) {
     for (const char *operation : {"DTR ", "RTS ", "TXD ", "DELAY "}) {
         if (call.rfind(operation, 0) == 0) return true;
@@ -49,7 +47,7 @@ std::vector<std::string> Summary(const std::vector<std::string> &calls) {
         if (calls[at].rfind("OPENCOM ", 0) != 0) continue;
         // The message of a failed opening comes between OPENCOM and the lines.
         if (at + 1 < calls.size() && calls[at + 1].rfind("MESSAGE ", 0) == 0) story.push_back(calls[++at]);
-        for (const char *line : kClearedLines) {
+        for (const std::string &line : kRestingLineCalls) {
             if (at + 1 < calls.size() && calls[at + 1] == line) story.push_back(calls[++at]);
         }
     }
@@ -58,11 +56,9 @@ std::vector<std::string> Summary(const std::vector<std::string> &calls) {
 }
 
 std::vector<std::string> OpeningEntries(const std::string &port, bool close_first, bool fails) {
-    std::vector<std::string> entries;
-    if (close_first) entries.push_back("CLOSECOM");
-    entries.push_back("OPENCOM " + port);
-    if (fails) entries.push_back("MESSAGE COM Interface Error");
-    for (const char *line : kClearedLines) entries.push_back(line);
+    std::vector<std::string> entries = OpeningCalls(port);
+    if (fails) entries.insert(entries.begin() + 1, "MESSAGE COM Interface Error");
+    if (close_first) entries.insert(entries.begin(), "CLOSECOM");
     return entries;
 }
 

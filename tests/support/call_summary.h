@@ -15,8 +15,8 @@ std::vector<std::string> Summary(const std::vector<std::string> &calls);
 // The entry of Summary for a run of these words.
 std::string WordsEntry(const std::vector<std::uint16_t> &words);
 
-// The entries of an opening of `port`: with CLOSECOM first where `close_first`, the message where
-// `fails`, then the three lines to 0.
+// The entries of an opening of `port`, which are its calls as they are: with CLOSECOM first where
+// `close_first`, OPENCOM, the message where `fails`, then the lines brought to rest.
 std::vector<std::string> OpeningEntries(const std::string &port, bool close_first, bool fails);
 
 }  // namespace testsupport

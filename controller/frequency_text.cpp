@@ -1,0 +1,70 @@
+#include "frequency_text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+#include "number_text.h"
+#include "preset_range.h"
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool SameLetters(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The power of ten that turns a number in the unit into kHz.
+std::optional<int> PowerToKilohertz(std::string_view unit) {
+    if (unit.empty() || SameLetters(unit, "kHz")) return 0;
+    if (SameLetters(unit, "Hz")) return -3;
+    if (SameLetters(unit, "MHz")) return 3;
+    return std::nullopt;
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+}  // namespace
+
+bool IsFrequencyUnit(std::string_view text) { return !text.empty() && PowerToKilohertz(text).has_value(); }
+
+FrequencyReading ReadKilohertz(std::string_view text) {
+    const LeadingNumberRead number = ReadLeadingNumber(text);
+    if (!number.found) {
+        return {0, Quoted(Trimmed(text)) + " is not a frequency: a number is needed, then optionally Hz, kHz or MHz."};
+    }
+    const std::string_view unit = Trimmed(text.substr(number.end));
+    const std::optional<int> power = PowerToKilohertz(unit);
+    if (!power) {
+        return {0, Quoted(Trimmed(text)) + " is not a frequency: " + Quoted(unit) +
+                       " is not a unit (Hz, kHz or MHz)."};
+    }
+    return {ReadLeadingNumber(text, *power).value, {}};
+}
+
+FrequencyReading ReadFrequency(std::string_view text) {
+    FrequencyReading reading = ReadKilohertz(text);
+    if (reading.ok() && !PresetInRange(reading.kilohertz)) {
+        reading.refusal = Quoted(Trimmed(text)) + ": " + kPresetRefusal;
+    }
+    return reading;
+}
+
+std::string PlainNumberText(double number) {
+    std::string text = NumberText(number);
+    if (text.front() == ' ') text.erase(0, 1);
+    const std::size_t point = text.front() == '-' ? 1 : 0;
+    if (text[point] == '.') text.insert(point, "0");
+    return text;
+}
+
+std::string FrequencyText(double kilohertz) { return PlainNumberText(kilohertz) + " kHz"; }

@@ -1,0 +1,32 @@
+// A frequency as a person types it on a command line: a number read as a preset is read, then
+// optionally a unit, Hz, kHz or MHz in any letter case, with or without a blank in between.
+// Without a unit the number is in kHz.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Either a frequency in kHz or, when `refusal` is not empty, the sentence that says why the text
+// is not one.
+struct FrequencyReading {
+    double kilohertz = 0;
+    std::string refusal;
+    bool ok() const { return refusal.empty(); }
+};
+
+// Whether the text is one of the units alone, as a separate word after a number may be.
+bool IsFrequencyUnit(std::string_view text);
+
+// The number and its unit, in kHz, whatever its sign and size: a sweep's step is a size.
+FrequencyReading ReadKilohertz(std::string_view text);
+
+// The same, refused too when outside the range from 0 up to, not including, 25000 kHz (infinities
+// included).
+FrequencyReading ReadFrequency(std::string_view text);
+
+// A number for messages and answers, written as the display writes it but without its leading
+// blank and with a zero before a point: "1234.5", "0.5", "-0.25".
+std::string PlainNumberText(double number);
+
+// A frequency in kHz so written, with its unit: "1234.5 kHz".
+std::string FrequencyText(double kilohertz);

@@ -1,0 +1,52 @@
+#include "progress.h"
+
+#include <cmath>
+
+#include "frequency_text.h"
+
+namespace ddsctl {
+
+std::string DurationText(double seconds) {
+    const auto whole = static_cast<std::uint64_t>(std::round(std::fmax(seconds, 0.0)));
+    char text[48];
+    if (whole >= 3600) {
+        std::snprintf(text, sizeof text, "%llu:%02llu:%02llu", static_cast<unsigned long long>(whole / 3600),
+                      static_cast<unsigned long long>(whole / 60 % 60), static_cast<unsigned long long>(whole % 60));
+    } else {
+        std::snprintf(text, sizeof text, "%llu:%02llu", static_cast<unsigned long long>(whole / 60),
+                      static_cast<unsigned long long>(whole % 60));
+    }
+    return text;
+}
+
+std::string ProgressText(const ProgressStep &step) {
+    std::string text = step.port + ": " + FrequencyText(step.frequency_khz) + ", step " + std::to_string(step.step) +
+                       " of " + std::to_string(step.steps);
+    if (step.passes != 1) {
+        text += ", pass " + std::to_string(step.pass);
+        if (step.passes > 1) text += " of " + std::to_string(step.passes);
+    }
+    if (step.seconds_left) text += ", " + DurationText(*step.seconds_left) + " left";
+    return text;
+}
+
+void ProgressReport::Show(const ProgressStep &step) {
+    const std::string text = ProgressText(step);
+    if (terminal_) {
+        // Back to the start of the line, the new text, and the rest of the old one erased.
+        std::fprintf(out_, "\r%s\033[K", text.c_str());
+        line_open_ = true;
+    } else {
+        std::fprintf(out_, "%s\n", text.c_str());
+    }
+    std::fflush(out_);
+}
+
+void ProgressReport::Finish() {
+    if (!line_open_) return;
+    std::fputc('\n', out_);
+    std::fflush(out_);
+    line_open_ = false;
+}
+
+}  // namespace ddsctl

@@ -1,0 +1,44 @@
+// The progress of a sweep: on a terminal one line that each step rewrites, otherwise one line per
+// step, e.g. "COM1: 1100 kHz, step 2 of 11, 0:07 left".
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace ddsctl {
+
+struct ProgressStep {
+    std::string port;
+    double frequency_khz = 0;
+    std::uint64_t step = 1;  // from 1
+    std::uint64_t steps = 1;
+    std::uint64_t pass = 1;    // from 1
+    std::uint64_t passes = 1;  // 0: until interrupted
+    std::optional<double> seconds_left;
+};
+
+std::string ProgressText(const ProgressStep &step);
+
+// A time as "0:07", "12:30" or "1:02:03", to the nearest second.
+std::string DurationText(double seconds);
+
+class ProgressReport {
+public:
+    ProgressReport(std::FILE *out, bool terminal) : out_(out), terminal_(terminal) {}
+    ~ProgressReport() { Finish(); }
+    ProgressReport(const ProgressReport &) = delete;
+    ProgressReport &operator=(const ProgressReport &) = delete;
+
+    void Show(const ProgressStep &step);
+    // Ends the terminal's line, so what follows starts on a line of its own.
+    void Finish();
+
+private:
+    std::FILE *out_;
+    bool terminal_;
+    bool line_open_ = false;
+};
+
+}  // namespace ddsctl

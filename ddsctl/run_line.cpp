@@ -1,0 +1,68 @@
+#include "run_line.h"
+
+#include <string>
+#include <vector>
+
+#include "frequency_text.h"
+#include "words.h"
+
+namespace ddsctl {
+
+namespace {
+
+// The words of the line before any comment; a carriage return counts as a blank, so that lines
+// written with CR LF read the same.
+std::vector<std::string> WordsOf(std::string_view line) {
+    line = line.substr(0, line.find('#'));
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    while (true) {
+        at = line.find_first_not_of(" \t\r\n", at);
+        if (at == std::string_view::npos) return words;
+        const std::size_t end = std::min(line.find_first_of(" \t\r\n", at), line.size());
+        words.emplace_back(line.substr(at, end - at));
+        at = end;
+    }
+}
+
+Refusal Error(std::string message) { return {std::move(message)}; }
+
+}  // namespace
+
+RunLine ReadRunLine(std::string_view line) {
+    const std::vector<std::string> words = WordsOf(line);
+    if (words.empty()) return SkippedLine{};
+    const std::string &command = words.front();
+    const std::vector<std::string> rest(words.begin() + 1, words.end());
+
+    if (command == "sweep") {
+        const auto split = Split(rest, {{"--step"}, {"--dwell"}}, {});
+        if (const Refusal *refusal = std::get_if<Refusal>(&split)) return Error(refusal->message);
+        const SplitWords &words_of_sweep = std::get<SplitWords>(split);
+        auto sweep = ReadSweep(words_of_sweep.operands, words_of_sweep.values);
+        if (const Refusal *refusal = std::get_if<Refusal>(&sweep)) return Error(refusal->message);
+        return SweepLine{std::get<SweepRequest>(sweep)};
+    }
+    if (command == "set") {
+        const auto split = Split(rest, {}, {});
+        if (const Refusal *refusal = std::get_if<Refusal>(&split)) return Error(refusal->message);
+        const std::vector<std::string> &operands = std::get<SplitWords>(split).operands;
+        if (operands.size() != 1) return Error("set takes one frequency");
+        const FrequencyReading frequency = ReadFrequency(operands.front());
+        if (!frequency.ok()) return Error(frequency.refusal);
+        return SetLine{frequency.kilohertz};
+    }
+    if (command == "wait") {
+        if (rest.size() != 1) return Error("wait takes one number of seconds");
+        const std::optional<double> seconds = ReadSeconds(rest.front());
+        if (!seconds) return Error("wait \"" + rest.front() + "\": a number of seconds, 0 or more, is needed.");
+        return WaitLine{*seconds};
+    }
+    if (command == "quit") {
+        if (!rest.empty()) return Error("quit takes nothing after it");
+        return QuitLine{};
+    }
+    return Error("unknown command \"" + command + "\": set, sweep, wait or quit");
+}
+
+}  // namespace ddsctl

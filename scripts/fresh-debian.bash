@@ -1,0 +1,124 @@
+# What the scripts that try the project on a fresh, minimal Debian 12 share; sourced by them.
+# It makes the system with debootstrap in a throwaway folder, gives it the mounts a program
+# needs, runs commands in it, and starts a virtual X server outside that its programs reach.
+# All of it lives in a private mount namespace and goes when the script ends.
+#
+# Needs root (debootstrap, chroot, mount) and Debian's archive: the one this machine's apt is set
+# up with, or DDS_DEBIAN_MIRROR. Where either is missing, or no mount namespace can be had, or
+# DDS_FRESH_DEBIAN=0, the script exits with 77 and says why.
+
+fresh_script=$(basename "$0")
+
+fresh_skip() { echo "$fresh_script: skipped: $*" >&2; exit 77; }
+fresh_fail() { echo "$fresh_script: $*" >&2; exit 1; }
+
+fresh_started=$SECONDS
+fresh_step() { echo "[$((SECONDS - fresh_started)) s] $*" >&2; }
+
+# The first Debian archive among this machine's apt sources (not its security archive).
+fresh_host_mirror() {
+  {
+    grep -hs '^URIs:' /etc/apt/sources.list.d/*.sources | awk '{print $2}'
+    grep -hs '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list | awk '{print $2}'
+  } | grep -v -- '-security' | head -n 1 || true
+}
+fresh_mirror=${DDS_DEBIAN_MIRROR:-$(fresh_host_mirror)}
+
+# Says why the script cannot run here, if it cannot; then runs it again, with its arguments, in
+# a private mount namespace of its own, so that every mount it makes goes when it ends, and
+# there makes the throwaway folder, $fresh_work, that is removed when it ends.
+fresh_enter_namespace() {
+  [[ ${DDS_FRESH_DEBIAN:-1} != 0 ]] || fresh_skip "DDS_FRESH_DEBIAN=0"
+  [[ $(id -u) -eq 0 ]] || fresh_skip "needs root for debootstrap, chroot and mount"
+  command -v debootstrap >/dev/null || fresh_skip "debootstrap is not installed"
+  [[ -n $fresh_mirror ]] || fresh_skip "no Debian archive in this machine's apt sources; set DDS_DEBIAN_MIRROR"
+  if [[ -z ${DDS_FRESH_DEBIAN_NAMESPACE:-} ]]; then
+    # A chroot whose root is not a mount point, as in many containers, cannot make mounts private.
+    local refusal
+    if ! refusal=$(unshare --mount --propagation private true 2>&1); then
+      fresh_skip "no mount namespace of its own can be had here ($refusal)"
+    fi
+    DDS_FRESH_DEBIAN_NAMESPACE=1 exec unshare --mount --propagation private "$0" "$@"
+  fi
+  fresh_work=$(mktemp -d)
+  fresh_system=$fresh_work/system
+  fresh_chroot=(chroot "$fresh_system" /usr/bin/env -i
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root)
+  fresh_pids=()
+  trap fresh_finish EXIT
+}
+
+fresh_finish() {
+  local pid
+  for pid in "${fresh_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  umount --recursive "$fresh_system" 2>/dev/null || true
+  if [[ -n ${DDS_FRESH_DEBIAN_KEEP:-} ]]; then
+    echo "$fresh_script: the fresh system is kept in $fresh_system" >&2
+  else
+    rm -rf --one-file-system "$fresh_work"
+  fi
+}
+
+# Debian's archive out of reach says nothing about the project: the script is skipped then, loudly.
+fresh_unreachable='Failed to fetch|Temporary failure resolving|Could not resolve|Could not connect|Couldn.t download|Failed getting release file'
+fresh_failed() { # LOG WHAT
+  tail -n 30 "$1" >&2
+  if grep -Eq "$fresh_unreachable" "$1"; then fresh_skip "Debian's archive could not be reached ($2)"; fi
+  fresh_fail "$2"
+}
+
+# A minimal Debian 12 in $fresh_system with this machine's apt sources, its own /proc, /dev/pts
+# and /dev/shm. Its root is a mount point, as a container's is, so that the system can make
+# mount namespaces of its own.
+fresh_make_system() {
+  fresh_step "debootstrap: a minimal Debian 12 from $fresh_mirror"
+  debootstrap --variant=minbase bookworm "$fresh_system" "$fresh_mirror" >"$fresh_work/debootstrap.log" 2>&1 ||
+    fresh_failed "$fresh_work/debootstrap.log" "debootstrap failed"
+  # As this machine has them: the release, its updates and its security updates; with a mirror
+  # of one's own, the release and its updates from it.
+  if [[ -n ${DDS_DEBIAN_MIRROR:-} ]]; then
+    printf 'deb %s bookworm main\ndeb %s bookworm-updates main\n' "$fresh_mirror" "$fresh_mirror" \
+      >"$fresh_system/etc/apt/sources.list"
+  else
+    rm -f "$fresh_system/etc/apt/sources.list"
+    local sources
+    for sources in /etc/apt/sources.list /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list; do
+      if [[ -f $sources ]]; then cp "$sources" "$fresh_system$sources"; fi
+    done
+  fi
+  mount --bind "$fresh_system" "$fresh_system"
+  mount -t proc proc "$fresh_system/proc"
+  mount -t devpts -o newinstance,ptmxmode=0666,mode=0620,gid=5 devpts "$fresh_system/dev/pts"
+  mount -t tmpfs -o mode=1777 tmpfs "$fresh_system/dev/shm"
+}
+
+# Runs a command in the fresh system as root, with nothing of this machine's environment but the
+# NAME=VALUE settings given before the command. The command line itself is fresh_chroot, for a
+# command started in the background, whose process id is then the command's own.
+fresh_in_system() { "${fresh_chroot[@]}" "$@"; }
+
+# A virtual X server, outside the fresh system; the programs inside reach it by its abstract
+# socket. Sets fresh_display.
+fresh_start_x_server() {
+  Xvfb -displayfd 3 -screen 0 640x400x24 -nolisten tcp 3>"$fresh_work/display" 2>"$fresh_work/xvfb.log" &
+  fresh_pids+=($!)
+  local _
+  for _ in $(seq 100); do [[ -s $fresh_work/display ]] && break; sleep 0.1; done
+  [[ -s $fresh_work/display ]] || { cat "$fresh_work/xvfb.log" >&2; fresh_fail "the X server did not start"; }
+  fresh_display=:$(cat "$fresh_work/display")
+}
+
+# The id of the first visible window titled TITLE (an extended regular expression) on the X
+# server, waited for up to SECONDS while the process PID lives; empty if none comes.
+fresh_wait_for_window() { # TITLE SECONDS PID
+  local deadline=$((SECONDS + $2)) window
+  while ((SECONDS < deadline)) && kill -0 "$3" 2>/dev/null; do
+    window=$(DISPLAY=$fresh_display xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    if [[ -n $window ]]; then
+      echo "$window"
+      return
+    fi
+    sleep 0.5
+  done
+}

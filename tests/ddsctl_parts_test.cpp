@@ -1,0 +1,297 @@
+// The parts of ddsctl that need no port: its command line, the lines of `run`, the frequencies of
+// a sweep and the text of its progress.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "case_names.h"
+#include "command_line.h"
+#include "progress.h"
+#include "run_line.h"
+#include "sweep_plan.h"
+
+namespace {
+
+using ddsctl::Action;
+using ddsctl::Invocation;
+using ddsctl::Refusal;
+
+std::vector<std::string> Words(const std::string &line) {
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    while ((at = line.find_first_not_of(' ', at)) != std::string::npos) {
+        const std::size_t end = std::min(line.find(' ', at), line.size());
+        words.push_back(line.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+// --- The command line, as the shell splits it at blanks. -------------------------------------
+
+struct Accepted {
+    std::string line;
+    Action action;
+    std::string port;
+    double frequency_khz;  // set, or a sweep's start
+    double stop_khz = 0, step_khz = 0, dwell_seconds = 0;
+    std::uint64_t repeat = 1;
+};
+
+void PrintTo(const Accepted &c, std::ostream *out) { *out << '"' << c.line << '"'; }
+
+const Accepted kAccepted[] = {
+    {"set 1234.5", Action::kSet, "COM1", 1234.5},
+    {"set 1.2345 MHz", Action::kSet, "COM1", 1234.5},
+    {"set 1.2345MHz", Action::kSet, "COM1", 1234.5},
+    {"set 100 hz", Action::kSet, "COM1", 0.1},
+    {"-p COM2 set 5", Action::kSet, "COM2", 5},
+    {"--port COM3 set 5", Action::kSet, "COM3", 5},
+    {"--port=com4: set 5", Action::kSet, "COM4", 5},
+    {"-pCOM2 set 5", Action::kSet, "COM2", 5},
+    {"set 5 -p COM2", Action::kSet, "COM2", 5},
+    {"-p COM2 -p COM3 set 5", Action::kSet, "COM3", 5},
+    {"set -- 5 kHz", Action::kSet, "COM1", 5},
+    {"sweep 1000 2000 --step 100", Action::kSweep, "COM1", 1000, 2000, 100},
+    {"sweep 1 MHz 2 MHz --step 10 kHz --dwell 0.5 --repeat 3", Action::kSweep, "COM1", 1000, 2000, 10, 0.5, 3},
+    {"--step=10kHz --repeat=0 sweep 2000 1000", Action::kSweep, "COM1", 2000, 1000, 10, 0, 0},
+    {"sweep 2000 1000 --step -10", Action::kSweep, "COM1", 2000, 1000, 10},
+    {"sweep 2000 1000 --step -10 Hz", Action::kSweep, "COM1", 2000, 1000, 0.01},
+    {"-p COM2 run", Action::kRun, "COM2", 0},
+    {"run", Action::kRun, "COM1", 0},
+    {"--help", Action::kHelp, "COM1", 0},
+    {"set abc -h", Action::kHelp, "COM1", 0},
+    {"--version", Action::kVersion, "COM1", 0},
+};
+
+class CommandLineAccepts : public ::testing::TestWithParam<Accepted> {};
+
+TEST_P(CommandLineAccepts, WhatItAsks) {
+    const Accepted &c = GetParam();
+    const auto read = ddsctl::ReadCommandLine(Words(c.line));
+    ASSERT_TRUE(std::holds_alternative<Invocation>(read)) << std::get<Refusal>(read).message;
+    const Invocation &invocation = std::get<Invocation>(read);
+    EXPECT_EQ(invocation.action, c.action);
+    EXPECT_EQ(invocation.port, c.port);
+    if (c.action == Action::kSet) {
+        EXPECT_EQ(invocation.frequency_khz, c.frequency_khz);
+    }
+    if (c.action == Action::kSweep) {
+        EXPECT_EQ(invocation.sweep.start_khz, c.frequency_khz);
+        EXPECT_EQ(invocation.sweep.stop_khz, c.stop_khz);
+        EXPECT_EQ(invocation.sweep.step_khz, c.step_khz);
+        EXPECT_EQ(invocation.sweep.dwell_seconds, c.dwell_seconds);
+        EXPECT_EQ(invocation.sweep.repeat, c.repeat);
+    }
+}
+
+// A case named by its command line.
+template <typename Case>
+std::string LineName(const testing::TestParamInfo<Case> &info) {
+    return testsupport::NumberedName(info.index, info.param.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, CommandLineAccepts, ::testing::ValuesIn(kAccepted), LineName<Accepted>);
+
+struct Rejected {
+    std::string line;
+    std::string message;
+    bool with_usage;
+};
+
+void PrintTo(const Rejected &c, std::ostream *out) { *out << '"' << c.line << '"'; }
+
+const std::string kOutOfRange = ": The frequency must be from 0 kHz up to, but not including, 25000 kHz.";
+
+const Rejected kRejected[] = {
+    // Usage errors.
+    {"", "a command is needed: set, sweep or run", true},
+    {"-p COM2", "a command is needed: set, sweep or run", true},
+    {"play 100", "unknown command \"play\": set, sweep or run", true},
+    {"set 100 --loud", "unknown option \"--loud\"", true},
+    {"set 100 -x", "unknown option \"-x\"", true},
+    {"set", "set takes one frequency", true},
+    {"set 1 2", "set takes one frequency", true},
+    {"set 12 kHzz", "set takes one frequency", true},
+    {"set 100 -p", "--port needs a value", true},
+    {"-p COM5 set 100", "unknown port \"COM5\": COM1 to COM4", true},
+    {"-p /dev/ttyS0 set 100", "unknown port \"/dev/ttyS0\": COM1 to COM4", true},
+    {"set 100 --step 1", "--step goes only with sweep", true},
+    {"run --dwell 1", "--dwell goes only with sweep", true},
+    {"run now", "run takes no arguments: its commands come on standard input", true},
+    {"sweep 1 2", "sweep needs --step STEP", true},
+    {"sweep 1 --step 1", "sweep takes two frequencies, START and STOP", true},
+    {"sweep 1 2 3 --step 1", "sweep takes two frequencies, START and STOP", true},
+    {"sweep 1 2 --step 0", "the step of a sweep must not be 0", true},
+    {"sweep 1 2 --step -0 MHz", "the step of a sweep must not be 0", true},
+    // Values refused.
+    {"set abc", "\"abc\" is not a frequency: a number is needed, then optionally Hz, kHz or MHz.", false},
+    {"set 12kHzz", "\"12kHzz\" is not a frequency: \"kHzz\" is not a unit (Hz, kHz or MHz).", false},
+    {"set 25000", "\"25000\"" + kOutOfRange, false},
+    {"set -5", "\"-5\"" + kOutOfRange, false},
+    {"set 1e999", "\"1e999\"" + kOutOfRange, false},
+    {"sweep 100 25 MHz --step 1", "\"25 MHz\"" + kOutOfRange, false},
+    {"sweep -1 100 --step 1", "\"-1\"" + kOutOfRange, false},
+    {"sweep 1 2 --step 25 MHz", "--step \"25 MHz\"" + kOutOfRange, false},
+    {"sweep 1 2 --step x", "--step \"x\" is not a frequency: a number is needed, then optionally Hz, kHz or MHz.",
+     false},
+    {"sweep 1 2 --step 1 --dwell -1", "--dwell \"-1\": a number of seconds, 0 or more, is needed.", false},
+    {"sweep 1 2 --step 1 --dwell 1s", "--dwell \"1s\": a number of seconds, 0 or more, is needed.", false},
+    {"sweep 1 2 --step 1 --dwell 1e999", "--dwell \"1e999\": a number of seconds, 0 or more, is needed.", false},
+    {"sweep 1 2 --step 1 --repeat 1.5", "--repeat \"1.5\": a whole number, 0 or more, is needed.", false},
+    {"sweep 1 2 --step 1 --repeat 99999999999999999999",
+     "--repeat \"99999999999999999999\": a whole number, 0 or more, is needed.", false},
+    {"sweep 0 24999 --step 1e-9",
+     "a sweep of more than 2147483648 steps is refused: the synthesizer makes no more frequencies than that.", false},
+};
+
+class CommandLineRejects : public ::testing::TestWithParam<Rejected> {};
+
+TEST_P(CommandLineRejects, SayingWhy) {
+    const auto read = ddsctl::ReadCommandLine(Words(GetParam().line));
+    ASSERT_TRUE(std::holds_alternative<Refusal>(read));
+    EXPECT_EQ(std::get<Refusal>(read).message, GetParam().message);
+    EXPECT_EQ(std::get<Refusal>(read).with_usage, GetParam().with_usage);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, CommandLineRejects, ::testing::ValuesIn(kRejected), LineName<Rejected>);
+
+// --- The lines of run. -------------------------------------------------------------------------
+
+TEST(RunLine, ReadsEachCommand) {
+    const auto set = ddsctl::ReadRunLine("  set 1.5 MHz\r");
+    ASSERT_TRUE(std::holds_alternative<ddsctl::SetLine>(set));
+    EXPECT_EQ(std::get<ddsctl::SetLine>(set).frequency_khz, 1500);
+
+    const auto sweep = ddsctl::ReadRunLine("sweep 1 kHz 3 kHz --step 500 Hz --dwell 0.25  # the band");
+    ASSERT_TRUE(std::holds_alternative<ddsctl::SweepLine>(sweep));
+    const ddsctl::SweepRequest &request = std::get<ddsctl::SweepLine>(sweep).sweep;
+    EXPECT_EQ(request.start_khz, 1);
+    EXPECT_EQ(request.stop_khz, 3);
+    EXPECT_EQ(request.step_khz, 0.5);
+    EXPECT_EQ(request.dwell_seconds, 0.25);
+    EXPECT_EQ(request.repeat, 1u);
+
+    const auto wait = ddsctl::ReadRunLine("wait 2.5");
+    ASSERT_TRUE(std::holds_alternative<ddsctl::WaitLine>(wait));
+    EXPECT_EQ(std::get<ddsctl::WaitLine>(wait).seconds, 2.5);
+
+    EXPECT_TRUE(std::holds_alternative<ddsctl::QuitLine>(ddsctl::ReadRunLine("quit")));
+    for (const char *skipped : {"", "   \t", "# a comment", "  # set 100", "\r"}) {
+        EXPECT_TRUE(std::holds_alternative<ddsctl::SkippedLine>(ddsctl::ReadRunLine(skipped))) << skipped;
+    }
+}
+
+TEST(RunLine, AnswersABadLineWithWhatIsWrong) {
+    const std::pair<const char *, const char *> bad[] = {
+        {"play 100", "unknown command \"play\": set, sweep, wait or quit"},
+        {"SET 100", "unknown command \"SET\": set, sweep, wait or quit"},
+        {"set", "set takes one frequency"},
+        {"set 30 MHz", "\"30 MHz\": The frequency must be from 0 kHz up to, but not including, 25000 kHz."},
+        {"set 100 -p COM2", "unknown option \"-p\""},
+        {"sweep 1 2", "sweep needs --step STEP"},
+        {"sweep 1 2 --step 1 --repeat 2", "unknown option \"--repeat\""},
+        {"wait", "wait takes one number of seconds"},
+        {"wait soon", "wait \"soon\": a number of seconds, 0 or more, is needed."},
+        {"quit now", "quit takes nothing after it"},
+    };
+    for (const auto &[line, message] : bad) {
+        const auto read = ddsctl::ReadRunLine(line);
+        ASSERT_TRUE(std::holds_alternative<Refusal>(read)) << line;
+        EXPECT_EQ(std::get<Refusal>(read).message, message) << line;
+    }
+}
+
+// --- The frequencies of a sweep. ---------------------------------------------------------------
+
+struct Sweep {
+    double start, stop, step;
+    std::vector<double> frequencies;
+};
+
+void PrintTo(const Sweep &c, std::ostream *out) { *out << c.start << " to " << c.stop << " by " << c.step; }
+
+const Sweep kSweeps[] = {
+    {1000, 1002, 1, {1000, 1001, 1002}},
+    {1000, 1002.5, 1, {1000, 1001, 1002}},
+    {1002, 1000, 1, {1002, 1001, 1000}},
+    {5, 5, 1, {5}},
+    {5, 5.5, 1, {5}},
+    // Decimal steps land on STOP although they are not exact in binary.
+    {0.1, 0.3, 0.1, {0.1, 0.2, 0.3}},
+    {24000, 24000.3, 0.1, {24000, 24000.1, 24000.2, 24000.3}},
+    {0.3, 0, 0.1, {0.3, 0.2, 0.1, 0}},
+};
+
+class SweepPlanGives : public ::testing::TestWithParam<Sweep> {};
+
+TEST_P(SweepPlanGives, TheFrequenciesFromStartTowardsStop) {
+    const Sweep &c = GetParam();
+    const ddsctl::SweepPlan plan(c.start, c.stop, c.step);
+    std::vector<double> frequencies;
+    for (std::uint64_t k = 0; k < plan.steps(); ++k) frequencies.push_back(plan.Frequency(k));
+    // The ends exactly; between them START + k * STEP, as near as doubles come.
+    ASSERT_EQ(frequencies.size(), c.frequencies.size()) << testing::PrintToString(frequencies);
+    EXPECT_EQ(frequencies.front(), c.start);
+    EXPECT_EQ(frequencies.back(), c.frequencies.back());
+    for (std::size_t k = 1; k + 1 < frequencies.size(); ++k) EXPECT_NEAR(frequencies[k], c.frequencies[k], 1e-9) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweeps, SweepPlanGives, ::testing::ValuesIn(kSweeps), [](const auto &info) {
+    return "From" + testsupport::KilohertzName(info.param.start) + "To" + testsupport::KilohertzName(info.param.stop) +
+           "By" + testsupport::KilohertzName(info.param.step);
+});
+
+TEST(SweepPlan, NeverStepsPastStopNorCountsBeyondTheSynthesizer) {
+    // A step that misses STOP by less than a billionth of itself lands on it.
+    EXPECT_EQ(ddsctl::SweepStepCount(0, 1, 1.0 / 3.0), 4u);
+    EXPECT_EQ(ddsctl::SweepStepCount(0, 1.001, 0.5), 3u);
+    EXPECT_EQ(ddsctl::SweepStepCount(0, 24999.99999, 24999.99999 / 2147483647.0), 2147483648u);
+    EXPECT_EQ(ddsctl::SweepStepCount(0, 24999.99999, 24999.99999 / 2147483648.0), std::nullopt);
+    EXPECT_EQ(ddsctl::SweepStepCount(0, 24999, 1e-300), std::nullopt);
+    const ddsctl::SweepPlan up(0.7, 24999.9, 0.7);
+    for (std::uint64_t k = 0; k < up.steps(); ++k) ASSERT_LE(up.Frequency(k), 24999.9) << k;
+    const ddsctl::SweepPlan down(24999.9, 0.1, 0.7);
+    for (std::uint64_t k = 0; k < down.steps(); ++k) ASSERT_GE(down.Frequency(k), 0.1) << k;
+}
+
+// --- The progress of a sweep. ------------------------------------------------------------------
+
+TEST(Progress, TellsTheFrequencyTheStepThePassAndTheTimeLeft) {
+    using ddsctl::ProgressStep;
+    EXPECT_EQ(ddsctl::ProgressText(ProgressStep{"COM1", 1100, 2, 11, 1, 1, 7.2}), "COM1: 1100 kHz, step 2 of 11, 0:07 left");
+    EXPECT_EQ(ddsctl::ProgressText(ProgressStep{"COM2", 0.5, 1, 3, 2, 5, 3725}),
+              "COM2: 0.5 kHz, step 1 of 3, pass 2 of 5, 1:02:05 left");
+    EXPECT_EQ(ddsctl::ProgressText(ProgressStep{"COM1", 24000, 3, 3, 7, 0, std::nullopt}),
+              "COM1: 24000 kHz, step 3 of 3, pass 7");
+    EXPECT_EQ(ddsctl::DurationText(59.4), "0:59");
+    EXPECT_EQ(ddsctl::DurationText(59.6), "1:00");
+    EXPECT_EQ(ddsctl::DurationText(-1), "0:00");
+}
+
+// On a terminal each step rewrites the one line; otherwise each step is a line of its own.
+TEST(Progress, OneUpdatingLineOnATerminalOneLinePerStepOtherwise) {
+    for (const bool terminal : {true, false}) {
+        char *text = nullptr;
+        std::size_t size = 0;
+        std::FILE *out = open_memstream(&text, &size);
+        {
+            ddsctl::ProgressReport report(out, terminal);
+            report.Show({"COM1", 1000, 1, 2, 1, 1, 1.0});
+            report.Show({"COM1", 1001, 2, 2, 1, 1, 0.0});
+        }
+        std::fclose(out);
+        const std::string written(text, size);
+        std::free(text);
+        if (terminal) {
+            EXPECT_EQ(written,
+                      "\rCOM1: 1000 kHz, step 1 of 2, 0:01 left\033[K"
+                      "\rCOM1: 1001 kHz, step 2 of 2, 0:00 left\033[K\n");
+        } else {
+            EXPECT_EQ(written, "COM1: 1000 kHz, step 1 of 2, 0:01 left\nCOM1: 1001 kHz, step 2 of 2, 0:00 left\n");
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+// dds --help and --version, and the same of ddsctl: printed before any window or port is opened.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "call_log.h"
+#include "case_names.h"
+#include "child_process.h"
+
+namespace {
+
+struct Asked {
+    std::string program;
+    std::string argument;
+    std::string starts;  // what the output starts with
+};
+
+void PrintTo(const Asked &c, std::ostream *out) { *out << c.program << " " << c.argument; }
+
+const Asked kAsked[] = {
+    {DDS_PROGRAM, "--help", "usage: dds "},
+    {DDS_PROGRAM, "-h", "usage: dds "},
+    {DDS_PROGRAM, "--version", "dds " DDS_VERSION "\n"},
+    {DDSCTL_PROGRAM, "--help", "usage: ddsctl "},
+    {DDSCTL_PROGRAM, "-h", "usage: ddsctl "},
+    {DDSCTL_PROGRAM, "--version", "ddsctl " DDS_VERSION "\n"},
+};
+
+class HelpAndVersion : public testing::TestWithParam<Asked> {};
+
+TEST_P(HelpAndVersion, ArePrintedWithoutAWindowOrAPort) {
+    const testsupport::RecordingFile recording;
+    // A window could not be made on this platform: the program would fail if it tried.
+    const testsupport::Finished finished = testsupport::RunProgram(
+        GetParam().program, {GetParam().argument},
+        {{"LD_LIBRARY_PATH", RECORDING_DIR}, {"TIRVO_RECORD", recording.path()}, {"QT_QPA_PLATFORM", "no-such-platform"}});
+    ASSERT_TRUE(WIFEXITED(finished.status)) << finished.status;
+    EXPECT_EQ(WEXITSTATUS(finished.status), 0) << finished.errors;
+    EXPECT_EQ(finished.output.rfind(GetParam().starts, 0), 0u) << finished.output;
+    EXPECT_EQ(finished.errors, "");
+    EXPECT_EQ(recording.Calls(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, HelpAndVersion, testing::ValuesIn(kAsked), [](const auto &info) {
+    return testsupport::NumberedName(info.index, std::filesystem::path(info.param.program).filename().string() + info.param.argument);
+});
+
+}  // namespace

@@ -1,0 +1,35 @@
+#include "help_and_version.h"
+
+#include <cstdio>
+#include <string_view>
+
+namespace {
+
+constexpr const char *kHelp =
+    "usage: dds [-h|--help] [--version]\n"
+    "\n"
+    "The control panel of the DDS signal generator module on a serial port: three sliders and\n"
+    "two presets set the frequency, four buttons choose the port, COM1 to COM4. At start-up it\n"
+    "opens COM1 and programs 100 kHz; closing the window closes the port.\n"
+    "\n"
+    "TIRVO_COM1 to TIRVO_COM4 name the device behind a port (/dev/ttyS0 to /dev/ttyS3 by\n"
+    "default) or a virtual one: vcd:FILE, sim or sim:FILE.\n"
+    "ddsctl(1) drives the module from a shell or a script; the README in /usr/share/doc/dds/\n"
+    "tells the rest.\n";
+
+}  // namespace
+
+std::optional<int> AnswerHelpOrVersion(int argc, char *argv[]) {
+    for (int at = 1; at < argc; ++at) {
+        const std::string_view argument = argv[at];
+        if (argument == "--help" || argument == "-h") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (argument == "--version") {
+            std::printf("dds %s\n", DDS_VERSION);
+            return 0;
+        }
+    }
+    return std::nullopt;
+}
