@@ -39,7 +39,6 @@ public:
 
     // Every message answered so far, in order.
     const QList<ShownMessage> &Shown() const { return shown_; }
-    void Clear() { shown_.clear(); }
 
 private:
     QList<ShownMessage> shown_;
