@@ -10,7 +10,9 @@
 // thread must not call Unload or WaitUntilIdle, which wait for it.
 //
 // The controller reports a missing port-line library or operation as a message: it takes the
-// port-line report for itself while it lives, so one controller at a time.
+// port-line report for itself while it lives, so one controller at a time. What the library says
+// about the port (LASTERROR) goes with the messages: why an opening failed, a warning about the
+// port just opened, a line call that failed on the open port (events.h).
 #pragma once
 
 #include <chrono>

@@ -12,6 +12,22 @@
 
 namespace control {
 
+namespace {
+
+// "COM1" for "COM1:", as the user knows the port.
+std::string Caption(const std::string &port_name) {
+    return !port_name.empty() && port_name.back() == ':' ? port_name.substr(0, port_name.size() - 1) : port_name;
+}
+
+// A message of the kind kOther: it is about no port and has no reason of the library's.
+Message Plain(std::string text) {
+    Message message;
+    message.text = std::move(text);
+    return message;
+}
+
+}  // namespace
+
 // What the callers and the line thread share, kept alive by a message's Dismiss as well.
 struct Controller::LineThread::State {
     explicit State(Events given) : events(std::move(given)) {}
@@ -48,7 +64,7 @@ struct Controller::LineThread::Job {
 };
 
 Controller::LineThread::LineThread(Events events) : state_(std::make_shared<State>(std::move(events))) {
-    portlines::SetMissingReport([state = state_](const std::string &message) { Tell(state, message); });
+    portlines::SetMissingReport([state = state_](const std::string &text) { Tell(state, Plain(text)); });
     thread_ = std::thread([this] { Run(); });
 }
 
@@ -151,20 +167,20 @@ void Controller::LineThread::Run() {
 }
 
 void Controller::LineThread::Perform(const Job &job) {
-    try {
-        switch (job.kind) {
-        case Job::Kind::kOpen: {
-            if (job.close_first) portlines::CLOSECOM();
-            const bool opened = portlines::OPENCOM(job.port_name.c_str()) != 0;
-            if (state_->events.port_opened) state_->events.port_opened({job.port_name, opened});
-            if (!opened) Tell(state_, "COM Interface Error");
-            portlines::DTR(0);
-            portlines::RTS(0);
-            portlines::TXD(0);
-            unprogrammed_ = !job.program;
-            if (job.program) synth::InitSynthesizer(TakeNewest());
-            break;
+    const auto telling_failures = [this](auto &&call) {
+        try {
+            call();
+        } catch (const std::exception &failure) {
+            Tell(state_, Plain(failure.what()));
+        } catch (...) {
+            Tell(state_, Plain("An unexpected error occurred."));
         }
+    };
+    telling_failures([&] {
+        switch (job.kind) {
+        case Job::Kind::kOpen:
+            Open(job);
+            break;
         case Job::Kind::kLoad:
             if (std::exchange(unprogrammed_, false)) {
                 synth::InitSynthesizer(job.kilohertz);
@@ -174,13 +190,43 @@ void Controller::LineThread::Perform(const Job &job) {
             break;
         case Job::Kind::kClose:
             portlines::CLOSECOM();
+            open_port_.clear();
             break;
         }
-    } catch (const std::exception &failure) {
-        Tell(state_, failure.what());
-    } catch (...) {
-        Tell(state_, "An unexpected error occurred.");
+    });
+    telling_failures([this] { TellPortFailure(); });
+}
+
+// Right after OPENCOM the library's text is about that opening: why it failed, or a warning
+// about the port it opened. Any text later on is a line call's failure (TellPortFailure).
+void Controller::LineThread::Open(const Job &job) {
+    if (job.close_first) portlines::CLOSECOM();
+    const bool opened = portlines::OPENCOM(job.port_name.c_str()) != 0;
+    const PortOpening opening{job.port_name, opened, portlines::LastError()};
+    open_port_ = opened ? job.port_name : std::string();
+    port_failure_told_ = false;
+    if (state_->events.port_opened) state_->events.port_opened(opening);
+    if (!opened) {
+        Tell(state_, {"COM Interface Error", opening.reason, job.port_name, MessageKind::kOpeningFailed});
+    } else if (!opening.reason.empty()) {
+        Tell(state_, {Caption(job.port_name) + " works, but not as well as it should.", opening.reason, job.port_name,
+                      MessageKind::kPortWarning});
     }
+    portlines::DTR(0);
+    portlines::RTS(0);
+    portlines::TXD(0);
+    unprogrammed_ = !job.program;
+    if (job.program) synth::InitSynthesizer(TakeNewest());
+}
+
+// After each sequence on an open port: a line call that failed (an adapter pulled out) is told
+// once for the opening, however often the library tells it.
+void Controller::LineThread::TellPortFailure() {
+    if (open_port_.empty() || port_failure_told_) return;
+    std::string reason = portlines::LastError();
+    if (reason.empty()) return;
+    port_failure_told_ = true;
+    Tell(state_, {Caption(open_port_) + " stopped working.", std::move(reason), open_port_, MessageKind::kPortFailed});
 }
 
 // The opening programs the newest frequency, so one still waiting goes along with it.
@@ -190,8 +236,9 @@ double Controller::LineThread::TakeNewest() {
     return state_->stored;
 }
 
-void Controller::LineThread::Tell(const std::shared_ptr<State> &state, const std::string &text) {
-    if (!state->events.message) return;
+void Controller::LineThread::Tell(const std::shared_ptr<State> &state, const Message &message) {
+    const Events &events = state->events;
+    if (!events.detailed_message && !events.message) return;
     unsigned long number = 0;
     {
         std::lock_guard lock(state->mutex);
@@ -199,7 +246,7 @@ void Controller::LineThread::Tell(const std::shared_ptr<State> &state, const std
         state->message_up = true;
     }
     const std::weak_ptr<State> weak = state;
-    state->events.message(text, [weak, number] {
+    Dismiss dismiss = [weak, number] {
         if (const std::shared_ptr<State> shared = weak.lock()) {
             {
                 std::lock_guard lock(shared->mutex);
@@ -207,7 +254,12 @@ void Controller::LineThread::Tell(const std::shared_ptr<State> &state, const std
             }
             shared->progress.notify_all();
         }
-    });
+    };
+    if (events.detailed_message) {
+        events.detailed_message(message, std::move(dismiss));
+    } else {
+        events.message(message.text, std::move(dismiss));
+    }
     std::unique_lock lock(state->mutex);
     state->progress.wait(lock, [&state] { return !state->message_up || state->closing; });
     state->message_up = false;

@@ -41,10 +41,16 @@ private:
     struct Job;
     void Run();
     void Perform(const Job &job);
+    void Open(const Job &job);
+    void TellPortFailure();
     double TakeNewest();
-    static void Tell(const std::shared_ptr<State> &state, const std::string &text);
+    static void Tell(const std::shared_ptr<State> &state, const Message &message);
 
     std::shared_ptr<State> state_;
+    // On the line thread alone: the port the last opening opened ("" after a failed opening or
+    // the closing), and whether a failure of its line calls has been told.
+    std::string open_port_;
+    bool port_failure_told_ = false;
     std::thread thread_;
     bool unprogrammed_ = false;  // the line thread's own: the port was opened without a frequency
 };

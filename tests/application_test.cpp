@@ -13,7 +13,7 @@ class ApplicationTest : public QObject {
 private slots:
     void init() {
         messages.clear();
-        AnswerMessagesWith([this](const QString &text) { messages << text; });
+        AnswerMessagesWith([this](const QString &text, const QString &) { messages << text; });
     }
     void cleanup() { AnswerMessagesWith(nullptr); }
 

@@ -24,6 +24,9 @@ using testsupport::Summary;
 using testsupport::WordsEntry;
 using Words = std::vector<std::uint16_t>;
 using Entries = std::vector<std::string>;
+using control::MessageKind;
+using testing::ElementsAre;
+using testing::FieldsAre;
 
 // The words that SetFrequency and InitSynthesizer send for a frequency, as written out in the
 // shared table.
@@ -76,16 +79,16 @@ private:
     bool reached_ = false;
 };
 
-// Messages written into the recording where they come, answered at once unless held; the
-// dismissal of a held one is kept for the test.
+// Messages written into the recording where they come (their text), answered at once unless
+// held; the dismissal of a held one is kept for the test.
 class Messages {
 public:
     explicit Messages(const testsupport::RecordingFile &recording) : path_(recording.path()) {}
 
-    void Ask(const std::string &text, const control::Dismiss &dismiss) {
-        std::ofstream(path_, std::ios::app) << "MESSAGE " << text << "\n";
+    void Ask(const control::Message &message, const control::Dismiss &dismiss) {
+        std::ofstream(path_, std::ios::app) << "MESSAGE " << message.text << "\n";
         std::lock_guard lock(mutex_);
-        texts_.push_back(text);
+        told_.push_back(message);
         if (hold_) {
             held_ = dismiss;
             asked_.notify_all();
@@ -102,9 +105,14 @@ public:
         asked_.wait_for(lock, 20s, [this] { return held_ != nullptr; });
         return held_;
     }
-    std::vector<std::string> Texts() {
+    std::vector<control::Message> Told() {
         std::lock_guard lock(mutex_);
-        return texts_;
+        return told_;
+    }
+    std::vector<std::string> Texts() {
+        std::vector<std::string> texts;
+        for (const control::Message &message : Told()) texts.push_back(message.text);
+        return texts;
     }
 
 private:
@@ -113,23 +121,39 @@ private:
     std::condition_variable asked_;
     bool hold_ = false;
     control::Dismiss held_;
-    std::vector<std::string> texts_;
+    std::vector<control::Message> told_;
+};
+
+// The recording library's failures and warnings (recording_tirvo.cpp), set while this lives.
+class LibrarySays {
+public:
+    LibrarySays &Set(const char *variable, const std::string &value) {
+        setenv(variable, value.c_str(), 1);
+        set_.push_back(variable);
+        return *this;
+    }
+    ~LibrarySays() {
+        for (const char *variable : set_) unsetenv(variable);
+    }
+
+private:
+    std::vector<const char *> set_;
 };
 
 class ControllerTest : public testing::Test {
 protected:
     ControllerTest() : messages_(recording_) {}
-    ~ControllerTest() override { unsetenv("TIRVO_RECORD_FAIL"); }
 
     control::Controller &Make() {
         control::Events events;
         events.show_frequency = [this](const std::string &text) { shown_.push_back(text); };
-        events.message = [this](const std::string &text, const control::Dismiss &dismiss) {
-            messages_.Ask(text, dismiss);
+        events.detailed_message = [this](const control::Message &message, const control::Dismiss &dismiss) {
+            messages_.Ask(message, dismiss);
         };
         events.port_opened = [this](const control::PortOpening &opening) {
             std::lock_guard lock(openings_mutex_);
-            openings_.push_back(opening.port_name + (opening.opened ? " opened" : " failed"));
+            openings_.push_back(opening.port_name + (opening.opened ? " opened" : " failed") +
+                                (opening.reason.empty() ? "" : ": " + opening.reason));
         };
         events.sequence_done = [this] { gate_.Pass(); };
         controller_.emplace(std::move(events));
@@ -154,6 +178,7 @@ protected:
 
     Entries Story() const { return Summary(recording_.Calls()); }
 
+    LibrarySays library_;
     testsupport::RecordingFile recording_;
     Messages messages_;
     SequenceGate gate_;
@@ -266,14 +291,14 @@ TEST_F(ControllerTest, PortChangesQueueInOrderAndTakeTheWaitingFrequencyAlong) {
 }
 
 TEST_F(ControllerTest, AFailedOpeningHoldsTheLinesUntilItsMessageIsDismissed) {
-    setenv("TIRVO_RECORD_FAIL", "COM2:", 1);
+    library_.Set("TIRVO_RECORD_FAIL", "COM2:");
     control::Controller &controller = Loaded();
     messages_.HoldThem();
     controller.SelectPort("COM2:");
     const control::Dismiss dismiss = messages_.WaitForHeld();
     ASSERT_TRUE(dismiss);
     EXPECT_EQ(Story(), (Entries{"CLOSECOM", "OPENCOM COM2:", "MESSAGE COM Interface Error"}));
-    EXPECT_EQ(openings_, (Entries{"COM1: opened", "COM2: failed"}));
+    EXPECT_EQ(openings_, (Entries{"COM1: opened", "COM2: failed: COM2: refused by the recording library"}));
     controller.ApplyFrequency(5);  // meanwhile
     EXPECT_FALSE(controller.WaitUntilIdle(10ms));
 
@@ -302,7 +327,7 @@ TEST_F(ControllerTest, ClosingSendsTheWaitingFrequencyThenClosesAndEndsTheOperat
 }
 
 TEST_F(ControllerTest, ClosingWhileAMessageIsUpGoesOnWithoutItsAnswer) {
-    setenv("TIRVO_RECORD_FAIL", "COM1:", 1);
+    library_.Set("TIRVO_RECORD_FAIL", "COM1:");
     messages_.HoldThem();
     control::Controller &controller = Make();
     controller.Load();
@@ -313,7 +338,7 @@ TEST_F(ControllerTest, ClosingWhileAMessageIsUpGoesOnWithoutItsAnswer) {
 }
 
 TEST_F(ControllerTest, AMessageAskedForWhileClosingIsToldButNotWaitedFor) {
-    setenv("TIRVO_RECORD_FAIL", "COM3:", 1);
+    library_.Set("TIRVO_RECORD_FAIL", "COM3:");
     control::Controller &controller = Loaded();
     messages_.HoldThem();
     controller.SelectPort("COM3:");
@@ -347,6 +372,73 @@ TEST_F(ControllerTest, EachSequenceEndsWithTheHookOnTheLineThread) {
     ASSERT_EQ(threads.size(), 3u);  // the opening, the load, the closing
     EXPECT_NE(threads.front(), std::this_thread::get_id());
     EXPECT_EQ(threads.front(), threads.back());
+}
+
+// What the port-line library says about a port reaches the program with the message it belongs
+// to: why an opening failed, a warning right after an opening, a failed line call after the
+// sequence in which it failed.
+
+TEST_F(ControllerTest, AFailedOpeningCarriesTheLibrarysReason) {
+    const std::string reason = "/dev/ttyUSB0: Permission denied";
+    library_.Set("TIRVO_RECORD_FAIL", "COM2:").Set("TIRVO_RECORD_REASON", reason);
+    control::Controller &controller = Loaded();
+    controller.SelectPort("COM2:");
+    controller.WaitUntilIdle();
+    EXPECT_THAT(messages_.Told(),
+                ElementsAre(FieldsAre("COM Interface Error", reason, "COM2:", MessageKind::kOpeningFailed)));
+    EXPECT_EQ(openings_.back(), "COM2: failed: " + reason);
+}
+
+// A program that takes the messages' texts alone gets them as before the library gave reasons.
+TEST_F(ControllerTest, AProgramThatTakesOnlyTheTextGetsItWithoutTheReason) {
+    library_.Set("TIRVO_RECORD_FAIL", "COM1:").Set("TIRVO_RECORD_REASON", "/dev/ttyUSB0: Permission denied");
+    Entries texts;
+    control::Events events;
+    events.message = [&texts](const std::string &told, const control::Dismiss &dismiss) {
+        texts.push_back(told);
+        dismiss();
+    };
+    control::Controller controller(std::move(events));
+    controller.Load();
+    controller.WaitUntilIdle();
+    EXPECT_EQ(texts, Entries{"COM Interface Error"});
+}
+
+TEST_F(ControllerTest, AWarningComesRightAfterTheOpeningAndAFailedLineCallAfterTheSequenceEachOnce) {
+    const std::string warning = "/dev/ttyUSB0: the adapter emulates the break (setting and clearing it took 241 ms), "
+                                "so one frequency change will take about 19 s";
+    const std::string failure = "/dev/ttyUSB0: setting DTR failed: Input/output error (the device is gone)";
+    library_.Set("TIRVO_RECORD_NOTICE", warning).Set("TIRVO_RECORD_GONE", "COM1:").Set("TIRVO_RECORD_GONE_REASON", failure);
+    control::Controller &controller = Make();
+    controller.Load();
+    controller.WaitUntilIdle();
+    controller.ApplyFrequency(5);
+    controller.WaitUntilIdle();
+    EXPECT_EQ(Story(), (Entries{"OPENCOM COM1:", "MESSAGE COM1 works, but not as well as it should.", "DTR 0", "RTS 0",
+                                "TXD 0", WordsEntry(InitWords(100)), "MESSAGE COM1 stopped working.",
+                                WordsEntry(SetWords(5))}));
+    EXPECT_THAT(messages_.Told(),
+                ElementsAre(FieldsAre("COM1 works, but not as well as it should.", warning, "COM1:", MessageKind::kPortWarning),
+                            FieldsAre("COM1 stopped working.", failure, "COM1:", MessageKind::kPortFailed)));
+    EXPECT_EQ(openings_, Entries{"COM1: opened: " + warning});
+}
+
+TEST_F(ControllerTest, APortThatStoppedWorkingIsToldAgainAfterItIsOpenedAgain) {
+    library_.Set("TIRVO_RECORD_GONE", "COM1:");
+    control::Controller &controller = Make();
+    controller.Load();
+    controller.SelectPort("COM1:");
+    controller.SelectPort("COM2:");
+    controller.WaitUntilIdle();
+    EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM1:", false, false),
+                                     {WordsEntry(InitWords(100)), "MESSAGE COM1 stopped working."},
+                                     OpeningEntries("COM1:", true, false),
+                                     {WordsEntry(InitWords(100)), "MESSAGE COM1 stopped working."},
+                                     OpeningEntries("COM2:", true, false),
+                                     {WordsEntry(InitWords(100))}}));
+    for (const control::Message &message : messages_.Told()) {
+        EXPECT_THAT(message, FieldsAre("COM1 stopped working.", "COM1: the device is gone", "COM1:", MessageKind::kPortFailed));
+    }
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ private slots:
     void init() {
         recording = std::make_unique<RecordingFile>();
         messages.clear();
-        AnswerMessagesWith([this](const QString &text) { messages << text; });
+        AnswerMessagesWith([this](const QString &text, const QString &) { messages << text; });
         form = std::make_unique<Form1>();
         form->Load();
         form->show();
@@ -324,6 +324,7 @@ private:
         return decoded.faults.empty() ? decoded.words : Words{};
     }
 
+    const testsupport::MachineWithoutSerialPorts machine;  // before any window
     std::unique_ptr<RecordingFile> recording;
     std::unique_ptr<Form1> form;
     QStringList messages;

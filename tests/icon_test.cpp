@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "form1.h"
+#include "window_support.h"
 
 namespace {
 
@@ -172,6 +173,9 @@ private slots:
         const QImage kept = QImage(QDir(kIconDir).filePath("dds-32.png")).convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(icon.pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32), kept);
     }
+
+private:
+    const testsupport::MachineWithoutSerialPorts machine;  // before any window
 };
 
 QTEST_MAIN(IconTest)

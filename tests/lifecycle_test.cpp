@@ -208,6 +208,7 @@ private slots:
     }
 
 private:
+    const testsupport::MachineWithoutSerialPorts machine;  // before any window
     std::unique_ptr<RecordingFile> recording;
     std::unique_ptr<testsupport::MessagesIntoRecording> messages;
     std::unique_ptr<Form1> form;

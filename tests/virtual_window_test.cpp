@@ -67,6 +67,8 @@ private:
         QVERIFY2(std::abs(told.kilohertz - kilohertz) <= testsupport::kStepKhz, QByteArray::number(told.kilohertz));
         QVERIFY(told.running);
     }
+
+    const testsupport::MachineWithoutSerialPorts machine;  // before any window
 };
 
 QTEST_MAIN(VirtualWindowTest)

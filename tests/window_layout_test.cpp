@@ -503,9 +503,13 @@ private slots:
         QTest::newRow("Label4") << QByteArray("Label4") << int(QAccessible::StaticText) << "2000 Hz" << "";
         QTest::newRow("Text1") << QByteArray("Text1") << int(QAccessible::EditableText) << "Freq 1" << "100.000";
         QTest::newRow("Text2") << QByteArray("Text2") << int(QAccessible::EditableText) << "Freq 2" << "200.000";
+        // A port button is checkable, checked while its port is open: Qt gives such a button the
+        // role of a check box.
         for (const ControlRow &row : kControls) {
             if (row.kind == Kind::Button) {
-                QTest::newRow(row.name) << QByteArray(row.name) << int(QAccessible::Button) << row.caption << "";
+                const bool port = QByteArray(row.name).startsWith("CommandCOM");
+                QTest::newRow(row.name) << QByteArray(row.name) << int(port ? QAccessible::CheckBox : QAccessible::Button)
+                                        << row.caption << "";
             }
         }
     }
@@ -639,6 +643,7 @@ private:
 
     void ClickOn(QScrollBar *bar, QStyle::SubControl part) { QTest::mouseClick(bar, Qt::LeftButton, {}, CentreOf(bar, part)); }
 
+    const testsupport::MachineWithoutSerialPorts machine;  // before any window
     std::unique_ptr<RecordingFile> recording;
     std::unique_ptr<testsupport::MessagesIntoRecording> messages;
     std::unique_ptr<Form1> form;

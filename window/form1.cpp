@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <limits>
 
+#include "port_button.h"
 #include "port_button_description.h"
 #include "scroll_bar.h"
 #include "twips.h"
@@ -37,8 +38,9 @@ QLabel *MakeLabel(QWidget *window, const char *caption, int left, int top, int w
     return label;
 }
 
+template <typename Button = QPushButton>
 QPushButton *MakeButton(QWidget *window, const char *caption, int left, int top, int width) {
-    auto *button = Place(new QPushButton(QString::fromLatin1(caption), window), left, top, width, 375);
+    auto *button = Place(new Button(QString::fromLatin1(caption), window), left, top, width, 375);
     button->setAutoDefault(false);
     return button;
 }
@@ -111,10 +113,10 @@ Form1::Form1(QWidget *parent)
       Text1(MakeTextBox(this, "100.000", 1560, 2160)),
       CommandFreq2(MakeButton(this, "Freq 2", 2760, 2160, 1215)),
       Text2(MakeTextBox(this, "200.000", 4200, 2160)),
-      CommandCOM1(MakeButton(this, "COM1", 240, 3000, 735)),
-      CommandCOM2(MakeButton(this, "COM2", 1440, 3000, 735)),
-      CommandCOM3(MakeButton(this, "COM3", 2640, 3000, 735)),
-      CommandCOM4(MakeButton(this, "COM4", 3840, 3000, 855)),
+      CommandCOM1(MakeButton<PortButton>(this, "COM1", 240, 3000, 735)),
+      CommandCOM2(MakeButton<PortButton>(this, "COM2", 1440, 3000, 735)),
+      CommandCOM3(MakeButton<PortButton>(this, "COM3", 2640, 3000, 735)),
+      CommandCOM4(MakeButton<PortButton>(this, "COM4", 3840, 3000, 855)),
       HScroll2(MakeScrollBar(this, 1080, 200, 1, 10, 100)),
       Label2(MakeLabel(this, "24 MHz", 5640, 600, 735)),
       Label3(MakeLabel(this, "200 kHz", 5640, 1080, 735)),
@@ -132,13 +134,10 @@ Form1::Form1(QWidget *parent)
     SetFocusOrder(*this);
     NameForScreenReaders(*this);
     int port_number = 1;
-    for (QPushButton *button : {CommandCOM1, CommandCOM2, CommandCOM3, CommandCOM4})
-        DescribePortButton(button, port_number++);
-
-    connect(CommandCOM1, &QPushButton::clicked, this, [this] { SelectPort("COM1:"); });
-    connect(CommandCOM2, &QPushButton::clicked, this, [this] { SelectPort("COM2:"); });
-    connect(CommandCOM3, &QPushButton::clicked, this, [this] { SelectPort("COM3:"); });
-    connect(CommandCOM4, &QPushButton::clicked, this, [this] { SelectPort("COM4:"); });
+    for (const PortButtonOf &port : PortButtons()) {
+        DescribePortButton(port.button, port_number++);
+        connect(port.button, &QPushButton::clicked, this, [this, name = port.port_name] { SelectPort(name); });
+    }
     connect(CommandFreq1, &QPushButton::clicked, this, [this] { ApplyPreset(Text1->text()); });
     connect(CommandFreq2, &QPushButton::clicked, this, [this] { ApplyPreset(Text2->text()); });
     for (QScrollBar *slider : {HScroll1, HScroll2, HScroll3})

@@ -1,9 +1,11 @@
 // The control window: three sliders, two presets with their buttons, the frequency display and
 // the four port buttons. Each control event calls one operation of the window, which hands it to
-// the controller; the window shows what the controller tells it and never waits on the lines.
+// the controller; the window shows what the controller tells it and never waits on the lines. The
+// button of the port the last opening opened shows pressed.
 #pragma once
 
 #include <QWidget>
+#include <array>
 #include <atomic>
 #include <string>
 
@@ -53,8 +55,17 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    struct PortButtonOf {
+        QPushButton *button;
+        const char *port_name;  // "COM1:"
+    };
+    std::array<PortButtonOf, 4> PortButtons() const;
+    QPushButton *PortButtonFor(const std::string &port_name) const;
+
     control::Events ControllerEvents();
-    void TellUser(const std::string &text, const control::Dismiss &dismiss);
+    void TellUser(const control::Message &message, const control::Dismiss &dismiss);
+    // The button of `port_name` checked, the others not; none for "".
+    void ShowOpenPort(const std::string &port_name);
 
     std::atomic<bool> unloading_ = false;
     // Last, so that the line thread has ended before the controls go.

@@ -14,20 +14,25 @@ MessageAnswer &Answer() {
 
 }  // namespace
 
-void ShowMessage(QWidget *parent, const QString &text) {
-    EchoMessage(text);
-    ShowMessageBox(parent, text);
+void ShowMessage(QWidget *parent, const QString &text, const QString &informative) {
+    EchoMessage(text, informative);
+    ShowMessageBox(parent, text, informative);
 }
 
-void EchoMessage(const QString &text) { std::fprintf(stderr, "DDS: %s\n", text.toLocal8Bit().constData()); }
+void EchoMessage(const QString &text, const QString &informative) {
+    QString lines = QStringLiteral("DDS: ") + text + QLatin1Char('\n');
+    if (!informative.isEmpty()) lines += QStringLiteral("DDS: ") + informative + QLatin1Char('\n');
+    std::fputs(lines.toLocal8Bit().constData(), stderr);  // in one piece, whichever thread writes too
+}
 
-void ShowMessageBox(QWidget *parent, const QString &text) {
+void ShowMessageBox(QWidget *parent, const QString &text, const QString &informative) {
     if (TerminationRequested()) return;
     if (Answer()) {
-        Answer()(text);
+        Answer()(text, informative);
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("DDS"), text, QMessageBox::Ok, parent);
+    if (!informative.isEmpty()) box.setInformativeText(informative);
     box.exec();
 }
 

@@ -10,6 +10,7 @@
 //                        right after the opening; reason TIRVO_RECORD_GONE_REASON (default "NAME:
 //                        the device is gone"), given once for each opening
 //   TIRVO_RECORD_NOTICE  a warning that LASTERROR gives after every opening that succeeds
+// Built with RECORDING_WITHOUT_LAST_ERROR, it lacks LASTERROR, as a library from before it did.
 //
 // While the file named by TIRVO_RECORD_HOLD exists, each call, once recorded, waits for it to go:
 // a test holds the lines in the middle of a sequence that way, as a slow port would.
@@ -102,10 +103,12 @@ void DELAY(double duration) noexcept {
     Record(text);
 }
 
+#ifndef RECORDING_WITHOUT_LAST_ERROR
 const char *LASTERROR(void) noexcept {
     given_error.swap(pending_error);
     pending_error.clear();
     return given_error.c_str();
 }
+#endif
 
 }  // extern "C"

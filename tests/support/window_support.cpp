@@ -9,6 +9,7 @@
 #include "call_log.h"
 #include "form1.h"
 #include "message_box.h"
+#include "port_button_description.h"
 
 namespace testsupport {
 
@@ -40,11 +41,16 @@ bool WaitForLines(const Form1 &form) {
 }
 
 MessagesIntoRecording::MessagesIntoRecording(const RecordingFile &recording) {
-    AnswerMessagesWith([path = recording.path()](const QString &text) {
+    AnswerMessagesWith([this, path = recording.path()](const QString &text, const QString &informative) {
         std::ofstream(path, std::ios::app) << "MESSAGE " << text.toStdString() << "\n";
+        shown_.append({text, informative});
     });
 }
 
 MessagesIntoRecording::~MessagesIntoRecording() { AnswerMessagesWith(nullptr); }
+
+MachineWithoutSerialPorts::MachineWithoutSerialPorts() { SetDeviceTreeRoot(tree_.root()); }
+
+MachineWithoutSerialPorts::~MachineWithoutSerialPorts() { SetDeviceTreeRoot("/"); }
 
 }  // namespace testsupport

@@ -1,8 +1,13 @@
 // Helpers for the tests that drive the window.
 #pragma once
 
+#include <QList>
 #include <QPoint>
+#include <QString>
 #include <QStyle>
+#include <utility>
+
+#include "fake_device_tree.h"
 
 class Form1;
 class QScrollBar;
@@ -20,14 +25,36 @@ QPoint CentreOf(const QScrollBar *bar, QStyle::SubControl part);
 // that takes more than 20 s.
 bool WaitForLines(const Form1 &form);
 
+// A message box's text and informative text ("" for none).
+using ShownMessage = std::pair<QString, QString>;
+
 // Answers the window's messages by writing "MESSAGE <text>" into the recording, so their place
-// among the port-line calls shows; ends when this goes.
+// among the port-line calls shows, and keeps each with its informative text; ends when this goes.
 class MessagesIntoRecording {
 public:
     explicit MessagesIntoRecording(const RecordingFile &recording);
     ~MessagesIntoRecording();
     MessagesIntoRecording(const MessagesIntoRecording &) = delete;
     MessagesIntoRecording &operator=(const MessagesIntoRecording &) = delete;
+
+    // Every message answered so far, in order.
+    const QList<ShownMessage> &Shown() const { return shown_; }
+
+private:
+    QList<ShownMessage> shown_;
+};
+
+// While this lives, the port buttons describe their ports from an empty device tree of the
+// test's own, so that no test depends on the serial ports of the machine it runs on.
+class MachineWithoutSerialPorts {
+public:
+    MachineWithoutSerialPorts();
+    ~MachineWithoutSerialPorts();
+    MachineWithoutSerialPorts(const MachineWithoutSerialPorts &) = delete;
+    MachineWithoutSerialPorts &operator=(const MachineWithoutSerialPorts &) = delete;
+
+private:
+    FakeDeviceTree tree_;
 };
 
 }  // namespace testsupport
