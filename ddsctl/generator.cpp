@@ -4,12 +4,13 @@ namespace ddsctl {
 
 Generator::Generator(Tell tell)
     : controller_({{},
-                   [tell](const std::string &text, control::Dismiss dismiss) {
-                       tell(text);
-                       dismiss();
-                   },
+                   {},
                    [this](const control::PortOpening &opening) { opened_ = opening.opened; },
-                   {}}) {}
+                   {},
+                   [tell](const control::Message &message, control::Dismiss dismiss) {
+                       tell(message.reason.empty() ? message.text : message.text + " (" + message.reason + ")");
+                       dismiss();
+                   }}) {}
 
 bool Generator::Open(const std::string &port) {
     controller_.Open(port + ":");

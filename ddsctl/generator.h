@@ -11,13 +11,13 @@ namespace ddsctl {
 
 class Generator {
 public:
-    // `tell` receives, on the line thread, what the user must see: "COM Interface Error" after a
-    // failed opening, a missing port-line library or operation.
+    // `tell` receives, on the line thread, what the user must see, with the port-line library's
+    // reason in brackets where it gives one: "COM Interface Error" after a failed opening, a
+    // warning about the port, a port that stopped working, a missing library or operation.
     using Tell = void (*)(const std::string &message);
     explicit Generator(Tell tell);
 
-    // OPENCOM of "COMn:", then DTR, RTS and TXD to 0; false when the port cannot be opened (the
-    // port-line library tells the reason on standard error).
+    // OPENCOM of "COMn:", then DTR, RTS and TXD to 0; false when the port cannot be opened.
     bool Open(const std::string &port);
 
     // The first frequency after the opening goes out with InitSynthesizer, later ones with

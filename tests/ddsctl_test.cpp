@@ -247,8 +247,9 @@ TEST_P(DdsctlPortFails, TellsTheErrorAndItsReasonWithStatus1) {
     const std::string unwritable = folder.File("no/such/folder/lines.vcd");
     const testsupport::Finished finished = RunProgram(DDSCTL_PROGRAM, GetParam(), {{"TIRVO_COM1", "vcd:" + unwritable}}, "set 100\n");
     EXPECT_EQ(ExitStatus(finished.status), 1);
-    EXPECT_EQ(finished.errors, "TIRVO: cannot open COM1: " + unwritable + ": No such file or directory\n" +
-                                   "ddsctl: COM1: COM Interface Error\n");
+    const std::string reason = unwritable + ": No such file or directory";
+    EXPECT_EQ(finished.errors, "TIRVO: cannot open COM1: " + reason + "\n" +
+                                   "ddsctl: COM1: COM Interface Error (" + reason + ")\n");
     EXPECT_EQ(finished.output, "");
 }
 
