@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -305,6 +306,37 @@ TEST(DebianDocuments, TheCopyrightIsMachineReadableAndCarriesTheLicence) {
     const auto notice = std::find(licence.begin(), licence.end(), "Copyright (c) 2026 the DDS developers");
     ASSERT_LT(notice + 2, licence.end());
     EXPECT_EQ(text, std::vector<std::string>(notice + 2, licence.end()));
+}
+
+std::string Contents(const std::string &path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The pictures a Markdown text shows, "![caption](path)", by their paths.
+std::vector<std::string> PicturesShown(const std::string &text) {
+    std::vector<std::string> pictures;
+    for (std::size_t at = text.find("!["); at != std::string::npos; at = text.find("![", at + 2)) {
+        const std::size_t open = text.find("](", at);
+        const std::size_t close = open == std::string::npos ? open : text.find(')', open);
+        if (close != std::string::npos) pictures.push_back(text.substr(open + 2, close - open - 2));
+    }
+    return pictures;
+}
+
+// The README is the user's manual: installed as it is, with every picture it shows at the path
+// it shows it by.
+TEST(DebianDocuments, TheManualAndThePicturesItShowsAreInstalled) {
+    const std::string folder = "usr/share/doc/dds/";
+    const std::string manual = Contents(DDS_SOURCE_DIR "/README.md");
+    ASSERT_FALSE(manual.empty());
+    EXPECT_EQ(Contents(Package().Path(folder + "README.md")), manual);
+    const std::vector<std::string> pictures = PicturesShown(manual);
+    EXPECT_FALSE(pictures.empty());
+    for (const std::string &picture : pictures) {
+        EXPECT_TRUE(fs::is_regular_file(Package().Path(folder + picture))) << picture;
+        EXPECT_EQ(Contents(Package().Path(folder + picture)), Contents(DDS_SOURCE_DIR "/" + picture)) << picture;
+    }
 }
 
 // The width and height in a PNG file's header.

@@ -12,8 +12,9 @@ constexpr const char *kHelp =
     "two presets set the frequency, four buttons choose the port, COM1 to COM4. At start-up it\n"
     "opens COM1 and programs 100 kHz; closing the window closes the port.\n"
     "\n"
-    "TIRVO_COM1 to TIRVO_COM4 name the device behind a port (/dev/ttyS0 to /dev/ttyS3 by\n"
-    "default) or a virtual one: vcd:FILE, sim or sim:FILE.\n"
+    "COM1 to COM4 are the machine's serial ports: built-in ones first, then USB adapters by\n"
+    "their sockets. TIRVO_COM1 to TIRVO_COM4 name another device behind a port, or a virtual\n"
+    "one: vcd:FILE, sim or sim:FILE.\n"
     "ddsctl(1) drives the module from a shell or a script; the README in /usr/share/doc/dds/\n"
     "tells the rest.\n";
 
