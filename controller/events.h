@@ -45,9 +45,11 @@ struct Events {
     // the port just opened (an adapter that only emulates the break), right after the opening and
     // before the lines are set; a line call that failed on the open port (an adapter pulled out),
     // once for each opening, after the sequence in which it failed; a missing port-line library
-    // or operation; a failure of the driver. Called on the line thread; the line calls that follow
-    // wait until `dismiss` is called. Once Unload has begun, nothing waits for it any more.
-    std::function<void(const std::string &text, Dismiss dismiss)> message;
+    // or operation; a failure of the driver. The message carries its parts apart (the text, the
+    // port-line library's reason, the port, the kind), so a program can word or show each kind its
+    // own way. Called on the line thread; the line calls that follow wait until `dismiss` is
+    // called. Once Unload has begun, nothing waits for it any more.
+    std::function<void(const Message &message, Dismiss dismiss)> message;
 
     // The result of each opening, on the line thread, right after OPENCOM and before its message.
     std::function<void(const PortOpening &opening)> port_opened;
@@ -55,11 +57,6 @@ struct Events {
     // After each sequence of line calls (an opening with its InitSynthesizer, a frequency load,
     // the closing), on the line thread, before the next begins. Port-line calls may be made here.
     std::function<void()> sequence_done;
-
-    // The messages with their parts apart, the port-line library's reason among them; when set,
-    // called in place of `message`, which gets the text alone. Last and with an initializer, so
-    // that a program that lists the members above in order need not list it.
-    std::function<void(const Message &message, Dismiss dismiss)> detailed_message = nullptr;
 };
 
 }  // namespace control

@@ -238,7 +238,7 @@ double Controller::LineThread::TakeNewest() {
 
 void Controller::LineThread::Tell(const std::shared_ptr<State> &state, const Message &message) {
     const Events &events = state->events;
-    if (!events.detailed_message && !events.message) return;
+    if (!events.message) return;
     unsigned long number = 0;
     {
         std::lock_guard lock(state->mutex);
@@ -255,11 +255,7 @@ void Controller::LineThread::Tell(const std::shared_ptr<State> &state, const Mes
             shared->progress.notify_all();
         }
     };
-    if (events.detailed_message) {
-        events.detailed_message(message, std::move(dismiss));
-    } else {
-        events.message(message.text, std::move(dismiss));
-    }
+    events.message(message, std::move(dismiss));
     std::unique_lock lock(state->mutex);
     state->progress.wait(lock, [&state] { return !state->message_up || state->closing; });
     state->message_up = false;

@@ -4,13 +4,12 @@ namespace ddsctl {
 
 Generator::Generator(Tell tell)
     : controller_({{},
-                   {},
-                   [this](const control::PortOpening &opening) { opened_ = opening.opened; },
-                   {},
                    [tell](const control::Message &message, control::Dismiss dismiss) {
                        tell(message.reason.empty() ? message.text : message.text + " (" + message.reason + ")");
                        dismiss();
-                   }}) {}
+                   },
+                   [this](const control::PortOpening &opening) { opened_ = opening.opened; },
+                   {}}) {}
 
 bool Generator::Open(const std::string &port) {
     controller_.Open(port + ":");

@@ -40,8 +40,8 @@ TEST(ControllerOpen, AFailedOpeningIsToldAndSendsNoWord) {
     std::vector<std::string> messages;
     bool opened = true;
     control::Controller controller({{},
-                                    [&](const std::string &text, control::Dismiss dismiss) {
-                                        messages.push_back(text);
+                                    [&](const control::Message &message, control::Dismiss dismiss) {
+                                        messages.push_back(message.text);
                                         dismiss();
                                     },
                                     [&](const control::PortOpening &opening) { opened = opening.opened; },

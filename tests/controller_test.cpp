@@ -147,7 +147,7 @@ protected:
     control::Controller &Make() {
         control::Events events;
         events.show_frequency = [this](const std::string &text) { shown_.push_back(text); };
-        events.detailed_message = [this](const control::Message &message, const control::Dismiss &dismiss) {
+        events.message = [this](const control::Message &message, const control::Dismiss &dismiss) {
             messages_.Ask(message, dismiss);
         };
         events.port_opened = [this](const control::PortOpening &opening) {
@@ -387,21 +387,6 @@ TEST_F(ControllerTest, AFailedOpeningCarriesTheLibrarysReason) {
     EXPECT_THAT(messages_.Told(),
                 ElementsAre(FieldsAre("COM Interface Error", reason, "COM2:", MessageKind::kOpeningFailed)));
     EXPECT_EQ(openings_.back(), "COM2: failed: " + reason);
-}
-
-// A program that takes the messages' texts alone gets them as before the library gave reasons.
-TEST_F(ControllerTest, AProgramThatTakesOnlyTheTextGetsItWithoutTheReason) {
-    library_.Set("TIRVO_RECORD_FAIL", "COM1:").Set("TIRVO_RECORD_REASON", "/dev/ttyUSB0: Permission denied");
-    Entries texts;
-    control::Events events;
-    events.message = [&texts](const std::string &told, const control::Dismiss &dismiss) {
-        texts.push_back(told);
-        dismiss();
-    };
-    control::Controller controller(std::move(events));
-    controller.Load();
-    controller.WaitUntilIdle();
-    EXPECT_EQ(texts, Entries{"COM Interface Error"});
 }
 
 TEST_F(ControllerTest, AWarningComesRightAfterTheOpeningAndAFailedLineCallAfterTheSequenceEachOnce) {

@@ -14,7 +14,7 @@
 control::Events Form1::ControllerEvents() {
     control::Events events;
     events.show_frequency = [this](const std::string &text) { Label1->setText(QString::fromStdString(text)); };
-    events.detailed_message = [this](const control::Message &message, const control::Dismiss &dismiss) {
+    events.message = [this](const control::Message &message, const control::Dismiss &dismiss) {
         TellUser(message, dismiss);
     };
     // On the line thread: the buttons follow each opening's result in order, after what the
