@@ -7,6 +7,7 @@
 #include <string>
 
 #include "call_log.h"
+#include "comma_locale.h"
 #include "driver.h"
 #include "portlines.h"
 #include "sim_log.h"
@@ -63,6 +64,21 @@ TEST_F(LineCost, TheChipBehindACostlyPortTakesEveryWord) {
     const testsupport::Told told = testsupport::LastTold(testsupport::ReadLines(file));
     EXPECT_NEAR(told.kilohertz, 200, testsupport::kStepKhz);
     EXPECT_TRUE(told.running);
+}
+
+// The library is loaded by programs whose users may write numbers with a comma: the cost is still
+// read, and the chip's report still written, with "." as the point.
+TEST_F(LineCost, KeepsThePointInACommaLocale) {
+    const testsupport::CommaLocale comma_locale;
+    if (!comma_locale.active()) GTEST_SKIP() << "the locale de_DE.UTF-8 is not available";
+    const std::string file = folder.File("chip.log");
+    ASSERT_TRUE(Open("sim@0.25ms:" + file));
+    synth::InitSynthesizer(200);
+    portlines::CLOSECOM();
+    const std::vector<std::string> lines = testsupport::ReadLines(file);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[lines.size() - 2].find("-> 199.999998 kHz (tuning word 17179869), running"), std::string::npos)
+        << lines[lines.size() - 2];
 }
 
 class UnreadableCost : public LineCost, public testing::WithParamInterface<const char *> {};

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "TIRVO.h"
 #include "allocation_failure.h"
 #include "case_names.h"
+#include "comma_locale.h"
 #include "ioctl_spy.h"
 #include "pseudo_terminal.h"
 
@@ -302,7 +304,8 @@ double EstimatedSeconds(const std::string &notice) {
     const std::size_t at = notice.find(about);
     if (at == std::string::npos) return -1;
     const std::string rest = notice.substr(at + about.size());
-    const double value = std::atof(rest.c_str());
+    double value = -1;
+    std::from_chars(rest.data(), rest.data() + rest.size(), value);
     if (rest.find(" min") != std::string::npos) return value * 60;
     if (rest.find(" ms") != std::string::npos) return value / 1000;
     return value;
@@ -340,6 +343,23 @@ TEST_P(SlowBreak, OpensAndTellsOnceWhatAFrequencyChangeWillTake) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, SlowBreak, testing::Values(TIOCSBRK, TIOCCBRK));
+
+// The library is loaded by programs whose users may write numbers with a comma; the notice keeps
+// "." as the point, as every number the program shows.
+TEST_F(RealPort, TheEmulatedBreakNoticeKeepsThePointInACommaLocale) {
+    const testsupport::CommaLocale comma_locale;
+    if (!comma_locale.active()) GTEST_SKIP() << "the locale de_DE.UTF-8 is not available";
+    PseudoTerminal terminal;
+    setenv("TIRVO_COM2", terminal.device().c_str(), 1);
+    testsupport::SlowIoctl(TIOCCBRK, std::chrono::milliseconds(30));
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(OPENCOM("COM2:"), 1);
+    testing::internal::GetCapturedStderr();
+    const std::string notice = LASTERROR();
+    const double seconds = EstimatedSeconds(notice);
+    EXPECT_GE(seconds, 2.4) << notice;
+    EXPECT_LE(seconds, 4.0) << notice;
+}
 
 // A USB adapter's own break takes a control transfer or two: a millisecond or two, no notice.
 TEST_F(RealPort, ABreakOfAFewMillisecondsIsTheAdaptersOwn) {

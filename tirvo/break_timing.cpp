@@ -1,6 +1,6 @@
 #include "break_timing.h"
 
-#include <cstdio>
+#include <charconv>
 
 namespace tirvo {
 
@@ -9,6 +9,13 @@ namespace {
 constexpr int kClockPulses = 5 * 16;
 constexpr int kOtherLineChanges = 5 * (1 + 2 + 16);
 constexpr Nanoseconds kPauses = 340 * 100'000;
+
+// "." as the point whatever the locale of the program that loaded the library.
+std::string Fixed(double value, int decimals, const char *unit) {
+    char text[32];
+    char *end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
+    return std::string(text, end) + unit;
+}
 
 }  // namespace
 
@@ -22,17 +29,10 @@ Nanoseconds FrequencyChangeTime(const OpeningLineTimes &times) {
 
 std::string ReadableDuration(Nanoseconds duration) {
     const double seconds = static_cast<double>(duration) / 1e9;
-    char text[32];
-    if (seconds < 1) {
-        std::snprintf(text, sizeof text, "%.0f ms", seconds * 1e3);
-    } else if (seconds < 10) {
-        std::snprintf(text, sizeof text, "%.1f s", seconds);
-    } else if (seconds < 120) {
-        std::snprintf(text, sizeof text, "%.0f s", seconds);
-    } else {
-        std::snprintf(text, sizeof text, "%.1f min", seconds / 60);
-    }
-    return text;
+    if (seconds < 1) return Fixed(seconds * 1e3, 0, " ms");
+    if (seconds < 10) return Fixed(seconds, 1, " s");
+    if (seconds < 120) return Fixed(seconds, 0, " s");
+    return Fixed(seconds / 60, 1, " min");
 }
 
 std::string EmulatedBreakNotice(const OpeningLineTimes &times) {

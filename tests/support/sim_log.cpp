@@ -1,6 +1,6 @@
 #include "sim_log.h"
 
-#include <cstdlib>
+#include <charconv>
 
 namespace testsupport {
 
@@ -9,7 +9,7 @@ Told LastTold(const std::vector<std::string> &lines) {
     for (const std::string &line : lines) {
         const std::size_t arrow = line.find(" -> ");
         if (arrow == std::string::npos) continue;
-        told.kilohertz = std::strtod(line.c_str() + arrow + 4, nullptr);
+        std::from_chars(line.data() + arrow + 4, line.data() + line.size(), told.kilohertz);
         told.running = line.size() >= 9 && line.compare(line.size() - 9, 9, ", running") == 0;
     }
     return told;

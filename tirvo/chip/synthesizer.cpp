@@ -1,5 +1,6 @@
 #include "synthesizer.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace chip {
@@ -95,9 +96,10 @@ WordEffect Synthesizer::WriteSixteen(int address, std::uint8_t data) {
 std::string DescribeOutput(const Output &output) {
     std::string text;
     if (const std::optional<double> kilohertz = output.Kilohertz()) {
+        // "." as the point whatever the locale of the program that drives the port.
         char number[64];
-        std::snprintf(number, sizeof number, "%.6f kHz (tuning word %u)", *kilohertz, *output.tuning_word);
-        text = number;
+        char *end = std::to_chars(number, number + sizeof number, *kilohertz, std::chars_format::fixed, 6).ptr;
+        text = std::string(number, end) + " kHz (tuning word " + std::to_string(*output.tuning_word) + ")";
     } else {
         text = "frequency not loaded";
     }

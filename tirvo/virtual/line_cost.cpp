@@ -1,7 +1,7 @@
 #include "line_cost.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 #include "pause.h"
 
@@ -34,11 +34,11 @@ private:
 }  // namespace
 
 std::optional<double> ReadLineCost(const std::string &text) {
-    const char *start = text.c_str();
-    char *end = nullptr;
-    const double amount = std::strtod(start, &end);
-    if (end == start || !std::isfinite(amount) || amount < 0 || *start == '+' || *start == '-') return std::nullopt;
-    const std::string unit(end);
+    // Read with "." as the point whatever the locale of the program that loaded the library.
+    double amount = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), amount);
+    if (error != std::errc() || !std::isfinite(amount) || amount < 0 || text[0] == '-') return std::nullopt;
+    const std::string unit(end, text.data() + text.size());
     if (unit == "ms") return amount;
     if (unit == "us") return amount / 1000;
     return std::nullopt;

@@ -1,0 +1,33 @@
+// The program's locale switched to one whose decimal point is a comma (de_DE.UTF-8, made in the
+// build tree and found through LOCPATH), for as long as this lives; the C locale again after.
+#pragma once
+
+#include <clocale>
+#include <cstring>
+#include <locale>
+#include <stdexcept>
+
+namespace testsupport {
+
+class CommaLocale {
+public:
+    CommaLocale() {
+        try {
+            std::locale::global(std::locale("de_DE.UTF-8"));
+            active_ = std::strcmp(std::localeconv()->decimal_point, ",") == 0;
+        } catch (const std::runtime_error &) {
+            active_ = false;
+        }
+    }
+    ~CommaLocale() { std::locale::global(std::locale::classic()); }
+    CommaLocale(const CommaLocale &) = delete;
+    CommaLocale &operator=(const CommaLocale &) = delete;
+
+    // False when the locale cannot be had or does not write a comma.
+    bool active() const { return active_; }
+
+private:
+    bool active_ = false;
+};
+
+}  // namespace testsupport
