@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -102,9 +104,19 @@ TEST_F(ProgramRun, AFailedOpeningShowsTheMessageThenMakesTheSameCalls) {
     EXPECT_EQ(Occurrences(Errors(), "COM Interface Error"), 1u) << Errors();
 }
 
+// The pseudo-terminal gets modem lines from a stand-in preloaded into the program, so that the
+// library takes it for a serial port.
+std::map<std::string, std::string> WithModemLines(std::map<std::string, std::string> environment) {
+    environment["LD_PRELOAD"] = PTY_MODEM_LINES_LIBRARY;
+    // A sanitized program wants its runtime first; the stand-in comes before it.
+    const char *sanitizer = std::getenv("ASAN_OPTIONS");
+    environment["ASAN_OPTIONS"] = std::string(sanitizer != nullptr ? sanitizer : "") + ":verify_asan_link_order=0";
+    return environment;
+}
+
 TEST_F(ProgramRun, FindsItsOwnLibraryBesideItAndGivesThePortBackAtTheEnd) {
     testsupport::PseudoTerminal terminal;
-    RunningProgram program(DDS_PROGRAM, {{"TIRVO_COM1", terminal.device()}});
+    RunningProgram program(DDS_PROGRAM, WithModemLines({{"TIRVO_COM1", terminal.device()}}));
     EXPECT_TRUE(WaitFor([&] { return terminal.Locked(); }));
     EXPECT_TRUE(terminal.CarrierIgnored());
     ExpectEndedNormally(program.Stop());
@@ -141,19 +153,48 @@ TEST_F(ProgramRun, AMissingOperationIsToldOnceByName) {
     EXPECT_EQ(Occurrences(errors, "COM Interface Error"), 0u) << errors;
 }
 
-TEST_F(ProgramRun, APortThatAnotherProgramHoldsGivesTheReasonThenTheMessage) {
+// The library writes its own line only when TIRVO_DEBUG asks for it, before the program's.
+class HeldPort : public ProgramRun, public testing::WithParamInterface<bool> {};
+
+TEST_P(HeldPort, APortThatAnotherProgramHoldsGivesTheMessageWithTheReason) {
+    const bool debugging = GetParam();
     testsupport::PseudoTerminal terminal;
     const int other_program = open(terminal.device().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_EQ(flock(other_program, LOCK_EX | LOCK_NB), 0);
-    RunningProgram program(DDS_PROGRAM, {{"TIRVO_COM1", terminal.device()}}, ErrorFile());
+    std::map<std::string, std::string> environment = WithModemLines({{"TIRVO_COM1", terminal.device()}});
+    if (debugging) environment["TIRVO_DEBUG"] = "1";
+    RunningProgram program(DDS_PROGRAM, environment, ErrorFile());
     ASSERT_TRUE(WaitFor([&] { return ErrorsSay("COM Interface Error"); })) << Errors();
     ExpectEndedNormally(program.Stop());
     close(other_program);
 
     const std::string errors = Errors();
-    const auto reason = errors.find("TIRVO: cannot open COM1: " + terminal.device());
-    ASSERT_NE(reason, std::string::npos) << errors;
-    EXPECT_LT(reason, errors.find("DDS: COM Interface Error")) << errors;
+    const auto message = errors.find("DDS: COM Interface Error");
+    EXPECT_NE(errors.find(terminal.device(), message), std::string::npos) << errors;
+    const auto library_line = errors.find("TIRVO: cannot open COM1: " + terminal.device());
+    if (debugging) {
+        ASSERT_NE(library_line, std::string::npos) << errors;
+        EXPECT_LT(library_line, message) << errors;
+    } else {
+        EXPECT_EQ(errors.find("TIRVO"), std::string::npos) << errors;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Debugging, HeldPort, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &info) { return info.param ? "Debugging" : "Quiet"; });
+
+// A device whose modem lines cannot be set could never carry a word: the opening fails with the
+// reason, and the port is given back.
+TEST_F(ProgramRun, APortWithoutModemLinesIsRefusedWithTheReason) {
+    testsupport::PseudoTerminal terminal;
+    RunningProgram program(DDS_PROGRAM, {{"TIRVO_COM1", terminal.device()}}, ErrorFile());
+    ASSERT_TRUE(WaitFor([&] { return ErrorsSay("COM Interface Error"); })) << Errors();
+    EXPECT_FALSE(terminal.Locked());
+    ExpectEndedNormally(program.Stop());
+
+    const std::string errors = Errors();
+    EXPECT_NE(errors.find(terminal.device() + ": the adapter cannot set DTR and RTS"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("TIRVO"), std::string::npos) << errors;
 }
 
 }  // namespace

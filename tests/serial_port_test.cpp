@@ -23,25 +23,27 @@
 #include "comma_locale.h"
 #include "ioctl_spy.h"
 #include "pseudo_terminal.h"
+#include "pty_modem_lines.h"
 
 namespace {
 
 using testsupport::IoctlCall;
 using testsupport::PseudoTerminal;
 
-// A pseudo-terminal has no modem lines; the ioctl stand-in answers for them, so that it behaves
-// as a serial port does.
+// A pseudo-terminal has no modem lines; the ioctl stand-in gives it some, so that it behaves as a
+// serial port does. The library's lines on standard error are asked for, so that the tests see
+// what it tells as well as what LASTERROR gives.
 class RealPort : public testing::Test {
 protected:
     void SetUp() override {
-        testsupport::AnswerIoctl(TIOCMBIS);
-        testsupport::AnswerIoctl(TIOCMBIC);
+        testsupport::GiveModemLinesToPseudoTerminals();
+        setenv("TIRVO_DEBUG", "1", 1);
     }
     void TearDown() override {
         CLOSECOM();
         LASTERROR();
         testsupport::RestoreIoctl();
-        for (const char *name : {"TIRVO_COM1", "TIRVO_COM2", "TIRVO_COM3", "TIRVO_COM4"}) unsetenv(name);
+        for (const char *name : {"TIRVO_COM1", "TIRVO_COM2", "TIRVO_COM3", "TIRVO_COM4", "TIRVO_DEBUG"}) unsetenv(name);
     }
 };
 
@@ -88,6 +90,9 @@ TEST_P(LineMapping, EachLineCallIsOneSystemCallOnItsOwnLine) {
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].request, c.request);
     EXPECT_EQ(calls[0].bits, c.bits);
+    // The modem lines hold what the call set, and TXD leaves them as the opening did: low.
+    const int modem_bits = c.request == TIOCMBIS ? c.bits : 0;
+    EXPECT_EQ(testsupport::ModemBits(terminal.device()), modem_bits);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -243,45 +248,36 @@ TEST_F(RealPort, OpeningClearsDtrAndRtsThenSetsAndClearsTheBreakOnce) {
     EXPECT_STREQ(LASTERROR(), "");
 }
 
-// Without modem lines the module cannot be driven either, but the opening goes on (a
-// pseudo-terminal has none): the failure is told once, as a failing line call's.
-TEST_F(RealPort, ModemLinesThatCannotBeSetAreToldOnceAtTheOpening) {
-    PseudoTerminal terminal;
-    testsupport::RestoreIoctl();
-    setenv("TIRVO_COM1", terminal.device().c_str(), 1);
-    testing::internal::CaptureStderr();
-    ASSERT_EQ(OPENCOM("COM1:"), 1);
-    DTR(1);
-    RTS(1);
-    const std::string told = testing::internal::GetCapturedStderr();
-    const std::string failure = terminal.device() + ": setting DTR and RTS failed: " + std::strerror(ENOTTY);
-    EXPECT_EQ(told, "TIRVO: " + failure + "\n");
-    EXPECT_EQ(std::string(LASTERROR()), failure);
-    EXPECT_TRUE(terminal.Locked());
-}
-
-struct RefusedBreakCase {
-    unsigned long request;  // the break call that fails
+// An adapter that cannot set the lines the module needs is refused at the opening, with the
+// reason, and the port is given back untouched.
+struct RefusedLineCase {
+    const char *name;
+    unsigned long request;  // the opening's call that fails
     int error;
+    bool without_modem_lines;  // a plain pseudo-terminal: its own ENOTTY, no stand-in
 };
 
-void PrintTo(const RefusedBreakCase &c, std::ostream *out) {
-    *out << (c.request == TIOCSBRK ? "TIOCSBRK" : "TIOCCBRK") << " fails with " << std::strerror(c.error);
-}
+void PrintTo(const RefusedLineCase &c, std::ostream *out) { *out << c.name; }
 
-class RefusedBreak : public RealPort, public testing::WithParamInterface<RefusedBreakCase> {};
+class RefusedLines : public RealPort, public testing::WithParamInterface<RefusedLineCase> {};
 
-TEST_P(RefusedBreak, FailsTheOpeningWithTheReasonAndGivesThePortBack) {
+TEST_P(RefusedLines, FailTheOpeningWithTheReasonAndGiveThePortBack) {
+    const RefusedLineCase &c = GetParam();
     PseudoTerminal terminal;
     setenv("TIRVO_COM1", terminal.device().c_str(), 1);
-    testsupport::FailIoctl(GetParam().request, GetParam().error);
+    if (c.without_modem_lines) {
+        testsupport::RestoreIoctl();
+    } else {
+        testsupport::FailIoctl(c.request, c.error);
+    }
     testing::internal::CaptureStderr();
     EXPECT_EQ(OPENCOM("COM1:"), 0);
     const std::string told = testing::internal::GetCapturedStderr();
 
-    const std::string reason = terminal.device() +
-                               ": the adapter cannot send a break, which drives TXD, the module's clock: " +
-                               std::strerror(GetParam().error);
+    const std::string cannot =
+        c.request == TIOCMBIC ? "the adapter cannot set DTR and RTS, which frame each word and carry its bits to the module: "
+                              : "the adapter cannot send a break, which drives TXD, the module's clock: ";
+    const std::string reason = terminal.device() + ": " + cannot + std::strerror(c.error);
     EXPECT_EQ(told, "TIRVO: cannot open COM1: " + reason + "\n");
     EXPECT_EQ(std::string(LASTERROR()), reason);
     EXPECT_FALSE(terminal.Locked());
@@ -289,14 +285,108 @@ TEST_P(RefusedBreak, FailsTheOpeningWithTheReasonAndGivesThePortBack) {
     EXPECT_FALSE(terminal.CarrierIgnored());
     testsupport::StartWatchingIoctl();
     TXD(1);
+    DTR(1);
     EXPECT_TRUE(testsupport::StopWatchingIoctl().empty()) << "a line call reached the port";
 }
 
-// A PL2303 clone or the second port of a CP2105 answers ENOTTY, a CDC-ACM device without the
-// break capability EOPNOTSUPP; a device that went away, EIO.
-INSTANTIATE_TEST_SUITE_P(Adapters, RefusedBreak,
-                         testing::Values(RefusedBreakCase{TIOCSBRK, ENOTTY}, RefusedBreakCase{TIOCSBRK, EOPNOTSUPP},
-                                         RefusedBreakCase{TIOCCBRK, ENOTTY}, RefusedBreakCase{TIOCSBRK, EIO}));
+// A pseudo-terminal has no modem lines; a PL2303 clone or the second port of a CP2105 answers
+// ENOTTY to the break, a CDC-ACM device without the break capability EOPNOTSUPP; a device that
+// went away, EIO.
+INSTANTIATE_TEST_SUITE_P(
+    Adapters, RefusedLines,
+    testing::Values(RefusedLineCase{"PseudoTerminalHasNoModemLines", TIOCMBIC, ENOTTY, true},
+                    RefusedLineCase{"ModemLinesGone", TIOCMBIC, EIO, false},
+                    RefusedLineCase{"BreakSetNotATerminal", TIOCSBRK, ENOTTY, false},
+                    RefusedLineCase{"BreakSetNotSupported", TIOCSBRK, EOPNOTSUPP, false},
+                    RefusedLineCase{"BreakClearNotATerminal", TIOCCBRK, ENOTTY, false},
+                    RefusedLineCase{"BreakSetGone", TIOCSBRK, EIO, false}),
+    [](const testing::TestParamInfo<RefusedLineCase> &info) { return std::string(info.param.name); });
+
+// Each kind of failure of the open port is told once for each opening, a later kind as well as
+// the first; kinds met between two readings of LASTERROR are given together.
+TEST_F(RealPort, EachNewKindOfLineFailureIsToldOnceForEachOpening) {
+    PseudoTerminal terminal;
+    setenv("TIRVO_COM1", terminal.device().c_str(), 1);
+    ASSERT_EQ(OPENCOM("COM1:"), 1);
+    const std::string refused = terminal.device() + ": setting DTR failed: " + std::strerror(EINVAL);
+    const std::string gone = terminal.device() + ": setting TXD failed: " + std::strerror(EIO) + " (the device is gone)";
+
+    testsupport::FailIoctl(TIOCMBIS, EINVAL);
+    DTR(1);
+    EXPECT_EQ(std::string(LASTERROR()), refused);
+    DTR(1);
+    RTS(1);  // the same kind, on another line
+    EXPECT_STREQ(LASTERROR(), "");
+
+    terminal.Hangup();
+    TXD(1);
+    TXD(0);
+    EXPECT_EQ(std::string(LASTERROR()), gone);
+
+    // Both kinds again after a new opening, between two readings.
+    PseudoTerminal next;
+    setenv("TIRVO_COM2", next.device().c_str(), 1);
+    ASSERT_EQ(OPENCOM("COM2:"), 1);
+    testsupport::FailIoctl(TIOCMBIS, EINVAL);
+    testsupport::FailIoctl(TIOCSBRK, EIO);
+    for (int round = 0; round < 2; ++round) {
+        DTR(1);
+        TXD(1);
+    }
+    EXPECT_EQ(std::string(LASTERROR()), next.device() + ": setting DTR failed: " + std::strerror(EINVAL) + "; " +
+                                             next.device() + ": setting TXD failed: " + std::strerror(EIO) +
+                                             " (the device is gone)");
+    EXPECT_STREQ(LASTERROR(), "");
+}
+
+// Nothing on standard error unless TIRVO_DEBUG asks for it: a failed opening, a warning about a
+// port and a failed line call reach the program through LASTERROR alike.
+struct DebugSettingCase {
+    const char *name;
+    const char *value;  // nullptr: not set
+    bool lines;
+};
+
+void PrintTo(const DebugSettingCase &c, std::ostream *out) { *out << c.name; }
+
+class DebugSetting : public RealPort, public testing::WithParamInterface<DebugSettingCase> {};
+
+TEST_P(DebugSetting, DecidesAloneWhetherTheLibraryWritesOnStandardError) {
+    const DebugSettingCase &c = GetParam();
+    if (c.value == nullptr) {
+        unsetenv("TIRVO_DEBUG");
+    } else {
+        setenv("TIRVO_DEBUG", c.value, 1);
+    }
+    PseudoTerminal terminal;
+    setenv("TIRVO_COM1", "/nonexistent/ttyS9", 1);
+    setenv("TIRVO_COM2", terminal.device().c_str(), 1);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(OPENCOM("COM1:"), 0);
+    const std::string not_opened = LASTERROR();
+    testsupport::SlowIoctl(TIOCCBRK, std::chrono::milliseconds(25));
+    ASSERT_EQ(OPENCOM("COM2:"), 1);
+    const std::string notice = LASTERROR();
+    testsupport::FailIoctl(TIOCMBIS, EINVAL);
+    RTS(1);
+    const std::string line_failure = LASTERROR();
+    const std::string told = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(not_opened, std::string("/nonexistent/ttyS9: ") + std::strerror(ENOENT));
+    EXPECT_NE(notice.find("the adapter emulates the break"), std::string::npos) << notice;
+    EXPECT_EQ(line_failure, terminal.device() + ": setting RTS failed: " + std::strerror(EINVAL));
+    const std::string lines = c.lines ? "TIRVO: cannot open COM1: " + not_opened + "\nTIRVO: COM2: " + notice +
+                                            "\nTIRVO: " + line_failure + "\n"
+                                      : "";
+    EXPECT_EQ(told, lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, DebugSetting,
+                         testing::Values(DebugSettingCase{"Unset", nullptr, false}, DebugSettingCase{"Empty", "", false},
+                                         DebugSettingCase{"Zero", "0", false}, DebugSettingCase{"One", "1", true},
+                                         DebugSettingCase{"AnyOther", "yes", true}),
+                         [](const testing::TestParamInfo<DebugSettingCase> &info) { return std::string(info.param.name); });
 
 // The estimate the notice gives: "... so one frequency change will take about 2.5 s".
 double EstimatedSeconds(const std::string &notice) {
@@ -311,14 +401,36 @@ double EstimatedSeconds(const std::string &notice) {
     return value;
 }
 
-class SlowBreak : public RealPort, public testing::WithParamInterface<unsigned long> {};
+// What the notice says setting and clearing the break took: "took 61 ms", "took 1.3 s".
+double TookSeconds(const std::string &notice) {
+    const std::string took = "setting and clearing it took ";
+    const std::size_t at = notice.find(took);
+    if (at == std::string::npos) return -1;
+    const std::string rest = notice.substr(at + took.size());
+    double value = -1;
+    std::from_chars(rest.data(), rest.data() + rest.size(), value);
+    return rest.find(" ms") != std::string::npos ? value / 1000 : value;
+}
+
+struct SlowBreakCase {
+    const char *name;
+    int set_milliseconds;  // the delay of each break change
+    int clear_milliseconds;
+};
+
+void PrintTo(const SlowBreakCase &c, std::ostream *out) { *out << c.name; }
+
+class SlowBreak : public RealPort, public testing::WithParamInterface<SlowBreakCase> {};
 
 // An adapter that emulates the break takes long over one of its changes (a CH340 waits in the
-// clear until its NUL byte is out). The opening succeeds, and the user is told once.
+// clear until its NUL byte is out). The opening succeeds, and the user is told once, with no less
+// than it took.
 TEST_P(SlowBreak, OpensAndTellsOnceWhatAFrequencyChangeWillTake) {
+    const SlowBreakCase &c = GetParam();
     PseudoTerminal terminal;
     setenv("TIRVO_COM2", terminal.device().c_str(), 1);
-    testsupport::SlowIoctl(GetParam(), std::chrono::milliseconds(30));
+    if (c.set_milliseconds > 0) testsupport::SlowIoctl(TIOCSBRK, std::chrono::milliseconds(c.set_milliseconds));
+    if (c.clear_milliseconds > 0) testsupport::SlowIoctl(TIOCCBRK, std::chrono::milliseconds(c.clear_milliseconds));
     testing::internal::CaptureStderr();
     ASSERT_EQ(OPENCOM("COM2:"), 1);
     const std::string told = testing::internal::GetCapturedStderr();
@@ -327,22 +439,28 @@ TEST_P(SlowBreak, OpensAndTellsOnceWhatAFrequencyChangeWillTake) {
     EXPECT_EQ(notice.rfind(terminal.device() + ": the adapter emulates the break (setting and clearing it took ", 0), 0u)
         << notice;
     EXPECT_EQ(told, "TIRVO: COM2: " + notice + "\n");
-    // 80 clock pulses of at least 30 ms each, and a little for the other line changes and the pauses.
+    const double delayed = (c.set_milliseconds + c.clear_milliseconds) / 1000.0;
+    EXPECT_GE(TookSeconds(notice), delayed) << notice;
+    EXPECT_LE(TookSeconds(notice), delayed + 0.5) << notice;
+    // 80 clock pulses of at least the delay each, and a little for the other line changes and the pauses.
     const double seconds = EstimatedSeconds(notice);
-    EXPECT_GE(seconds, 2.4) << notice;
-    EXPECT_LE(seconds, 4.0) << notice;
+    EXPECT_GE(seconds, 80 * delayed) << notice;
+    EXPECT_LE(seconds, 80 * delayed + 1.6) << notice;
     EXPECT_STREQ(LASTERROR(), "");
     EXPECT_TRUE(terminal.Locked());
 
     testsupport::RestoreIoctl();
-    testsupport::AnswerIoctl(TIOCMBIC);
+    testsupport::GiveModemLinesToPseudoTerminals();
     testing::internal::CaptureStderr();
     ASSERT_EQ(OPENCOM("COM2:"), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "told again for a port that is quick now";
     EXPECT_STREQ(LASTERROR(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, SlowBreak, testing::Values(TIOCSBRK, TIOCCBRK));
+INSTANTIATE_TEST_SUITE_P(Changes, SlowBreak,
+                         testing::Values(SlowBreakCase{"SlowSet", 30, 0}, SlowBreakCase{"SlowClear", 0, 30},
+                                         SlowBreakCase{"BothSlow", 25, 21}),
+                         [](const testing::TestParamInfo<SlowBreakCase> &info) { return std::string(info.param.name); });
 
 // The library is loaded by programs whose users may write numbers with a comma; the notice keeps
 // "." as the point, as every number the program shows.
@@ -375,7 +493,7 @@ TEST_F(RealPort, ABreakOfAFewMillisecondsIsTheAdaptersOwn) {
 
 // Out of memory at any allocation of an opening, a line call or a closing: the operation fails,
 // and nothing thrown leaves it, which would end the program. The port is given back. A long
-// name, missing modem lines and a slow break make the opening build texts of every kind.
+// name, a slow break and a refused line change make the operations build texts of every kind.
 TEST_F(RealPort, RunningOutOfMemoryAnywhereNeverEndsTheProgram) {
     PseudoTerminal terminal;
     char link[] = "/tmp/dds-a-port-whose-name-takes-memory-XXXXXX";
@@ -383,8 +501,8 @@ TEST_F(RealPort, RunningOutOfMemoryAnywhereNeverEndsTheProgram) {
     unlink(link);
     ASSERT_EQ(symlink(terminal.device().c_str(), link), 0);
     setenv("TIRVO_COM1", link, 1);
-    testsupport::RestoreIoctl();
     testsupport::SlowIoctl(TIOCCBRK, std::chrono::milliseconds(21));
+    testsupport::FailIoctl(TIOCMBIS, EINVAL);
 
     int failed_openings = 0;
     int count = 1;

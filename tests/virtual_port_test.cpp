@@ -1,13 +1,19 @@
 // The virtual ports of the real port-line library, reached as the program reaches it: through
 // portlines, which loads libTIRVO.so by name.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,6 +21,7 @@
 #include "call_log.h"
 #include "driver.h"
 #include "portlines.h"
+#include "pseudo_terminal.h"
 #include "sigrok_decoding.h"
 #include "sim_log.h"
 #include "temporary_folder.h"
@@ -225,28 +232,114 @@ TEST_F(SimPort, KeepsWhatItToldBeforeAReopening) {
     EXPECT_EQ(lines[3], lines[0]);
 }
 
+// --- work that might block, done in a child process ---
+
+// What a child process gave back: the text its work returned and what it wrote on standard
+// error; `ended` is false when it had not ended within 10 s and was killed.
+struct ChildRun {
+    bool ended = false;
+    std::string result;
+    std::string told;
+};
+
+ChildRun RunInChild(const std::function<std::string()> &work) {
+    int result_pipe[2];
+    int told_pipe[2];
+    if (pipe(result_pipe) != 0 || pipe(told_pipe) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(result_pipe[0]);
+        close(told_pipe[0]);
+        dup2(told_pipe[1], STDERR_FILENO);
+        const std::string result = work();
+        const ssize_t written = write(result_pipe[1], result.data(), result.size());
+        _exit(written == static_cast<ssize_t>(result.size()) ? 0 : 1);
+    }
+    close(result_pipe[1]);
+    close(told_pipe[1]);
+    ChildRun run;
+    std::string *const into[] = {&run.result, &run.told};
+    pollfd ends[] = {{result_pipe[0], POLLIN, 0}, {told_pipe[0], POLLIN, 0}};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ends[0].fd >= 0 || ends[1].fd >= 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || poll(ends, 2, static_cast<int>(left.count())) <= 0) break;
+        for (int i = 0; i < 2; ++i) {
+            if (ends[i].fd < 0 || ends[i].revents == 0) continue;
+            char buffer[512];
+            const ssize_t got = read(ends[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                into[i]->append(buffer, static_cast<std::size_t>(got));
+            } else {
+                close(ends[i].fd);
+                ends[i].fd = -1;
+            }
+        }
+    }
+    run.ended = ends[0].fd < 0 && ends[1].fd < 0;
+    for (const pollfd &end : ends) {
+        if (end.fd >= 0) close(end.fd);
+    }
+    if (!run.ended) kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return run;
+}
+
+// The opening's result and LASTERROR's text, "1|" or "0|reason".
+std::string OpeningResult(const std::string &target) {
+    setenv("TIRVO_COM1", target.c_str(), 1);
+    const int16_t opened = portlines::OPENCOM("COM1:");
+    return std::to_string(opened) + "|" + portlines::LastError();
+}
+
 // --- settings that open nothing ---
+
+// What a target names that the test makes: FOLDER a folder of its own, FIFO a FIFO in it, and
+// TERMINAL a pseudo-terminal's device.
+class Targets {
+public:
+    explicit Targets(const testsupport::TemporaryFolder &folder) : folder_(folder) {}
+    std::string Resolve(std::string target) {
+        if (const std::size_t at = target.find("FIFO"); at != std::string::npos) {
+            const std::string fifo = folder_.File("lines.fifo");
+            mkfifo(fifo.c_str(), 0600);
+            target.replace(at, 4, fifo);
+        }
+        if (const std::size_t at = target.find("TERMINAL"); at != std::string::npos) {
+            terminal_ = std::make_unique<testsupport::PseudoTerminal>();
+            target.replace(at, 8, terminal_->device());
+        }
+        if (const std::size_t at = target.find("FOLDER"); at != std::string::npos) target.replace(at, 6, folder_.path());
+        return target;
+    }
+
+private:
+    const testsupport::TemporaryFolder &folder_;
+    std::unique_ptr<testsupport::PseudoTerminal> terminal_;
+};
 
 struct RefusedCase {
     const char *name;
-    std::string target;  // FOLDER stands for a folder of the test's own
-    const char *reason;  // a part of the line on standard error
+    std::string target;
+    const char *reason;  // a part of LASTERROR's text
 };
 
 void PrintTo(const RefusedCase &c, std::ostream *os) { *os << c.name; }
 
 class RefusedSetting : public VirtualPort, public testing::WithParamInterface<RefusedCase> {};
 
-TEST_P(RefusedSetting, GivesZeroAndTellsWhy) {
-    std::string target = GetParam().target;
-    if (const std::size_t at = target.find("FOLDER"); at != std::string::npos) target.replace(at, 6, folder.path());
-    setenv("TIRVO_COM1", target.c_str(), 1);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(portlines::OPENCOM("COM1:"), 0);
-    const std::string told = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
-    EXPECT_NE(told.find("COM1:"), std::string::npos) << told;
-    EXPECT_NE(told.find(GetParam().reason), std::string::npos) << told;
+// The opening fails at once, in a child process so that one that blocks fails the test instead
+// of hanging it; the reason reaches the program, and nothing is written on standard error.
+TEST_P(RefusedSetting, GivesZeroAndTheReasonWithoutWaiting) {
+    Targets targets(folder);
+    const std::string target = targets.Resolve(GetParam().target);
+    unsetenv("TIRVO_DEBUG");
+    const ChildRun run = RunInChild([&] { return OpeningResult(target); });
+    ASSERT_TRUE(run.ended) << "the opening of " << target << " did not end";
+    EXPECT_EQ(run.result.rfind("0|", 0), 0u) << run.result;
+    EXPECT_NE(run.result.find(GetParam().reason), std::string::npos) << run.result;
+    EXPECT_EQ(run.told, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -254,7 +347,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RefusedCase{"VcdWithoutFile", "vcd", "vcd needs a file"},
                     RefusedCase{"VcdWithEmptyFile", "vcd:", "vcd needs a file"},
                     RefusedCase{"VcdInAMissingFolder", "vcd:FOLDER/missing/lines.vcd", "No such file or directory"},
-                    RefusedCase{"VcdOnAFolder", "vcd:FOLDER", "Is a directory"},
+                    RefusedCase{"VcdOnAFolder", "vcd:FOLDER", ": a folder, which could keep the port waiting"},
+                    RefusedCase{"VcdOnAFifo", "vcd:FIFO", ": a FIFO, which could keep the port waiting"},
+                    RefusedCase{"SimOnAFifo", "sim:FIFO", ": a FIFO, which could keep the port waiting"},
+                    RefusedCase{"SlowVcdOnAFifo", "vcd@1ms:FIFO", ": a FIFO, which could keep the port waiting"},
+                    RefusedCase{"VcdOnATerminal", "vcd:TERMINAL", ": a device, which could keep the port waiting"},
+                    RefusedCase{"VcdOnAFullDevice", "vcd:/dev/full", "/dev/full: writing failed: No space left on device"},
+                    RefusedCase{"SimOnAFullDevice", "sim:/dev/full", "/dev/full: writing failed: No space left on device"},
                     RefusedCase{"SimInAMissingFolder", "sim:FOLDER/missing/chip.log", "No such file or directory"},
                     RefusedCase{"SimWithEmptyFile", "sim:", "sim needs a file after the colon"},
                     RefusedCase{"UnknownKind", "wav:FOLDER/lines.wav", "unknown kind of virtual port \"wav:\""},
@@ -263,5 +362,42 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"DevicePathWithColons", "/nonexistent/pci-0000:00:14.0-usb-0:1:1.0-port0",
                                 "No such file or directory"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A device that takes whatever is written at once serves as a port's file: the lines work, and
+// nothing is wrong.
+TEST_F(VirtualPort, NullDeviceTakesTheRecordingAndTheChipsLines) {
+    for (const char *target : {"vcd:/dev/null", "sim:/dev/null"}) {
+        const ChildRun run = RunInChild([&] {
+            std::string result = OpeningResult(target);
+            synth::SetFrequency(200);
+            portlines::CLOSECOM();
+            return result + "|" + portlines::LastError();
+        });
+        ASSERT_TRUE(run.ended) << target;
+        EXPECT_EQ(run.result, "1||") << target;
+    }
+}
+
+// A file that stops taking what is written (a full disk; here the largest file the process may
+// write, room for what the opening writes and little more) fails the line calls: told once for
+// the opening, as a real port's failed line change.
+TEST_F(VirtualPort, AFileThatCannotBeWrittenAnyMoreIsALineFailureToldOnce) {
+    for (const auto &[kind, room] : {std::pair{"vcd:", 1024}, std::pair{"sim:", 128}}) {
+        const std::string path = folder.File(std::string(kind, 3) + ".out");
+        const ChildRun run = RunInChild([&, kind = kind, room = room] {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit largest{static_cast<rlim_t>(room), static_cast<rlim_t>(room)};
+            setrlimit(RLIMIT_FSIZE, &largest);
+            std::string result = OpeningResult(kind + path);
+            synth::SetFrequency(200);
+            result += "|" + portlines::LastError();
+            synth::SetFrequency(300);
+            portlines::CLOSECOM();
+            return result + "|" + portlines::LastError();
+        });
+        ASSERT_TRUE(run.ended) << kind;
+        EXPECT_EQ(run.result, "1||" + path + ": writing failed: " + std::strerror(EFBIG) + "|") << kind;
+    }
+}
 
 }  // namespace

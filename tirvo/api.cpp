@@ -1,13 +1,15 @@
 // The library's operations. It holds at most one open port; every line call acts on it and does
 // nothing when none is open. Nothing thrown inside leaves an operation: it becomes a failure with
-// its reason, on standard error and for LASTERROR.
-#include <cstdio>
+// its reason, for LASTERROR (and on standard error when TIRVO_DEBUG asks for it).
 #include <exception>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "TIRVO.h"
+#include "debug_output.h"
 #include "last_error.h"
+#include "line_failure.h"
 #include "open_port.h"
 #include "pause.h"
 #include "port_setting.h"
@@ -18,8 +20,8 @@ namespace {
 // still gets its settings back.
 std::unique_ptr<tirvo::LinePort> open_port;
 
-// A thrown failure is told once for each opening, as a failing line call is.
-bool thrown_failure_told = false;
+// The kinds of failure told since the opening: each kind is told once for each opening.
+std::set<std::string> told_failures;
 
 // The text LASTERROR last gave, kept until its next call as the caller may still read it.
 std::string given_error;
@@ -30,10 +32,8 @@ std::string PortName(const char *name) {
     return port;
 }
 
-void Tell(const std::string &text) { std::fprintf(stderr, "TIRVO: %s\n", text.c_str()); }
-
 void ReportFailure(const char *name, const std::string &reason) {
-    Tell("cannot open " + PortName(name) + ": " + reason);
+    tirvo::WriteDebugLine("cannot open " + PortName(name) + ": " + reason);
     tirvo::RecordLastError(reason);
 }
 
@@ -47,13 +47,24 @@ std::string Reason(const std::exception_ptr &failure) {
     }
 }
 
+// A port's own failure comes with its text and kind; anything else thrown is named after the
+// operation, and is of the kind of its reason.
 void ReportLineFailure(const char *operation, const std::exception_ptr &failure) noexcept {
-    if (thrown_failure_told) return;
-    thrown_failure_told = true;
     try {
-        const std::string text = std::string(operation) + " failed: " + Reason(failure);
-        Tell(text);
-        tirvo::RecordLastError(text);
+        std::string kind;
+        std::string text;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const tirvo::LineFailure &line_failure) {
+            kind = line_failure.kind();
+            text = line_failure.what();
+        } catch (...) {
+            kind = Reason(failure);
+            text = std::string(operation) + " failed: " + kind;
+        }
+        if (!told_failures.insert(kind).second) return;
+        tirvo::WriteDebugLine(text);
+        tirvo::AddLastError(text);
     } catch (...) {
     }
 }
@@ -70,7 +81,7 @@ void Guarded(const char *operation, Call call) noexcept {
 int16_t Open(const char *name) {
     open_port.reset();
     tirvo::ForgetLastError();
-    thrown_failure_told = false;
+    told_failures.clear();
     const tirvo::PortLookup lookup = tirvo::FindPortSetting(name, "/");
     if (!lookup.setting) {
         ReportFailure(name, lookup.failure);
@@ -82,7 +93,7 @@ int16_t Open(const char *name) {
         return 0;
     }
     if (!result.notice.empty()) {
-        Tell(PortName(name) + ": " + result.notice);
+        tirvo::WriteDebugLine(PortName(name) + ": " + result.notice);
         tirvo::RecordLastError(result.notice);
     }
     open_port = std::move(result.port);
@@ -107,7 +118,10 @@ int16_t OPENCOM(const char *name) TIRVO_NOEXCEPT {
 }
 
 void CLOSECOM(void) TIRVO_NOEXCEPT {
-    Guarded("CLOSECOM", [] { open_port.reset(); });
+    Guarded("CLOSECOM", [] {
+        const std::unique_ptr<tirvo::LinePort> closing = std::move(open_port);
+        if (closing) closing->Close();
+    });
 }
 
 void DTR(int16_t level) TIRVO_NOEXCEPT {

@@ -1,6 +1,7 @@
 #include "break_timing.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace tirvo {
 
@@ -11,7 +12,11 @@ constexpr int kOtherLineChanges = 5 * (1 + 2 + 16);
 constexpr Nanoseconds kPauses = 340 * 100'000;
 
 // "." as the point whatever the locale of the program that loaded the library.
-std::string Fixed(double value, int decimals, const char *unit) {
+std::string Fixed(double value, int decimals, const char *unit, Rounding rounding) {
+    if (rounding == Rounding::kUp) {
+        const double scale = std::pow(10.0, decimals);
+        value = std::ceil(value * scale) / scale;
+    }
     char text[32];
     char *end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
     return std::string(text, end) + unit;
@@ -27,17 +32,17 @@ Nanoseconds FrequencyChangeTime(const OpeningLineTimes &times) {
     return kClockPulses * (times.break_set + times.break_clear) + kOtherLineChanges * times.modem_lines + kPauses;
 }
 
-std::string ReadableDuration(Nanoseconds duration) {
+std::string ReadableDuration(Nanoseconds duration, Rounding rounding) {
     const double seconds = static_cast<double>(duration) / 1e9;
-    if (seconds < 1) return Fixed(seconds * 1e3, 0, " ms");
-    if (seconds < 10) return Fixed(seconds, 1, " s");
-    if (seconds < 120) return Fixed(seconds, 0, " s");
-    return Fixed(seconds / 60, 1, " min");
+    if (seconds < 1) return Fixed(seconds * 1e3, 0, " ms", rounding);
+    if (seconds < 10) return Fixed(seconds, 1, " s", rounding);
+    if (seconds < 120) return Fixed(seconds, 0, " s", rounding);
+    return Fixed(seconds / 60, 1, " min", rounding);
 }
 
 std::string EmulatedBreakNotice(const OpeningLineTimes &times) {
     return "the adapter emulates the break (setting and clearing it took " +
-           ReadableDuration(times.break_set + times.break_clear) +
+           ReadableDuration(times.break_set + times.break_clear, Rounding::kUp) +
            "), so one frequency change will take about " + ReadableDuration(FrequencyChangeTime(times));
 }
 

@@ -28,12 +28,14 @@ bool BreakIsEmulated(const OpeningLineTimes &times);
 // pauses of 0.1 ms.
 Nanoseconds FrequencyChangeTime(const OpeningLineTimes &times);
 
-// "1.5 s", "240 ms", "3.2 min"
-std::string ReadableDuration(Nanoseconds duration);
+enum class Rounding { kNearest, kUp };
+
+// "1.5 s", "240 ms", "3.2 min"; rounded up, it is never less than the duration itself.
+std::string ReadableDuration(Nanoseconds duration, Rounding rounding = Rounding::kNearest);
 
 // What the user is told when the break is emulated, after the device's path: "the adapter
 // emulates the break (setting and clearing it took 241 ms), so one frequency change will take
-// about 19 s".
+// about 19 s". What it took is rounded up, so it is never less than what was measured.
 std::string EmulatedBreakNotice(const OpeningLineTimes &times);
 
 }  // namespace tirvo

@@ -18,6 +18,18 @@ void RecordLastError(const std::string &text) noexcept {
     }
 }
 
+void AddLastError(const std::string &text) noexcept {
+    if (recorded.empty()) {
+        RecordLastError(text);
+        return;
+    }
+    try {
+        recorded += "; " + text;
+    } catch (...) {
+        // out of memory: what was recorded stays as it was
+    }
+}
+
 std::string TakeLastError() noexcept {
     std::string taken;
     taken.swap(recorded);

@@ -8,13 +8,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "break_timing.h"
-#include "last_error.h"
+#include "line_failure.h"
 #include "serial_port.h"
 
 namespace tirvo {
@@ -57,16 +57,19 @@ public:
         return std::nullopt;
     }
 
-    // The opening's check that the adapter can clock the module: DTR and RTS low, so the module
-    // sees no frame, then the break set and cleared once. Gives why the break cannot be sent, or
-    // nothing; `times` gets how long each change took. Lines that cannot be set low are told as
-    // any line call's failure: a pseudo-terminal has no modem lines, and still serves the tests.
-    std::optional<std::string> CheckClock(OpeningLineTimes &times) {
+    // The opening's check that the adapter can drive the module: DTR and RTS low, so the module
+    // sees no frame, then the break set and cleared once. Gives why the adapter cannot, or
+    // nothing; `times` gets how long each change took. A device whose modem lines cannot be set
+    // (a pseudo-terminal has none) could never frame a word nor carry its bits.
+    std::optional<std::string> CheckLines(OpeningLineTimes &times) {
         const int both = TIOCM_DTR | TIOCM_RTS;
         Nanoseconds start = MonotonicNow();
-        const int cleared = ioctl(fd_, TIOCMBIC, &both);
-        times.modem_lines = MonotonicNow() - start;  // the clock leaves errno as it is
-        Check("DTR and RTS", cleared);
+        if (ioctl(fd_, TIOCMBIC, &both) != 0) {
+            const int error = errno;
+            return path_ + ": the adapter cannot set DTR and RTS, which frame each word and carry its bits to the module: " +
+                   std::strerror(error);
+        }
+        times.modem_lines = MonotonicNow() - start;
         for (const auto &[request, time] :
              {std::pair{TIOCSBRK, &times.break_set}, std::pair{TIOCCBRK, &times.break_clear}}) {
             start = MonotonicNow();
@@ -85,18 +88,16 @@ private:
         Check(line, ioctl(fd_, high ? TIOCMBIS : TIOCMBIC, &bit));
     }
 
-    // A device that stops answering (an adapter pulled out) fails every call from then on; it
-    // is told once, on standard error and to LASTERROR, and the port's button opens it afresh
-    // once it is back.
+    // A device that stops answering (an adapter pulled out) fails every call from then on with
+    // the same error: one kind of failure, told once; the port's button opens it afresh once it
+    // is back.
     void Check(const char *line, int result) {
-        if (result == 0 || failure_reported_) return;
+        if (result == 0) return;
         const int error = errno;
-        failure_reported_ = true;
         const bool gone = error == EIO || error == ENODEV || error == ENXIO;
-        const std::string failure = path_ + ": setting " + line + " failed: " + std::strerror(error);
-        std::fprintf(stderr, "TIRVO: %s%s\n", failure.c_str(),
-                     gone ? " (the device is gone; press the port's button to open it again)" : "");
-        RecordLastError(gone ? failure + " (the device is gone)" : failure);
+        throw LineFailure(path_ + ": error " + std::to_string(error),
+                          path_ + ": setting " + line + " failed: " + std::strerror(error) +
+                              (gone ? " (the device is gone)" : ""));
     }
 
     int fd_;
@@ -104,7 +105,6 @@ private:
     termios previous_ {};
     bool exclusive_ = false;
     bool settings_changed_ = false;
-    bool failure_reported_ = false;
 };
 
 std::string Reason(const std::string &path, int error) {
@@ -137,7 +137,7 @@ OpenResult OpenSerialPort(const std::string &path) {
     }
     if (std::optional<std::string> failure = port->Take()) return Failed(std::move(*failure));
     OpeningLineTimes times;
-    if (std::optional<std::string> failure = port->CheckClock(times)) return Failed(std::move(*failure));
+    if (std::optional<std::string> failure = port->CheckLines(times)) return Failed(std::move(*failure));
     if (BreakIsEmulated(times)) return Opened(std::move(port), path + ": " + EmulatedBreakNotice(times));
     return Opened(std::move(port));
 }

@@ -6,8 +6,9 @@
 #include <cerrno>
 #include <cstdarg>
 #include <map>
-#include <set>
 #include <thread>
+
+#include "pty_modem_lines.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ bool watching = false;
 std::vector<testsupport::IoctlCall> seen;
 std::map<unsigned long, int> failing;
 std::map<unsigned long, std::chrono::milliseconds> slow;
-std::set<unsigned long> answered;
+bool modem_lines = false;
 
 }  // namespace
 
@@ -35,7 +36,9 @@ extern "C" int ioctl(int fd, unsigned long request, ...) __THROW {
         return -1;
     }
     if (const auto delayed = slow.find(request); delayed != slow.end()) std::this_thread::sleep_for(delayed->second);
-    if (answered.count(request) != 0) return 0;
+    if (modem_lines) {
+        if (const std::optional<int> answer = testsupport::AnswerModemLines(fd, request, argument)) return *answer;
+    }
     return real_ioctl(fd, request, argument);
 }
 
@@ -53,14 +56,15 @@ std::vector<IoctlCall> StopWatchingIoctl() {
 
 void FailIoctl(unsigned long request, int error) { failing[request] = error; }
 
-void AnswerIoctl(unsigned long request) { answered.insert(request); }
-
 void SlowIoctl(unsigned long request, std::chrono::milliseconds delay) { slow[request] = delay; }
+
+void GiveModemLinesToPseudoTerminals() { modem_lines = true; }
 
 void RestoreIoctl() {
     failing.clear();
     slow.clear();
-    answered.clear();
+    modem_lines = false;
+    ForgetModemLines();
 }
 
 }  // namespace testsupport

@@ -18,12 +18,12 @@ std::vector<IoctlCall> StopWatchingIoctl();
 
 // From now on, calls with `request` fail with `error` and never reach the device.
 void FailIoctl(unsigned long request, int error);
-// From now on, calls with `request` succeed and never reach the device: modem lines for a
-// pseudo-terminal, which has none, so that it stands in for a serial port.
-void AnswerIoctl(unsigned long request);
 // From now on, calls with `request` take `delay` before they reach the device.
 void SlowIoctl(unsigned long request, std::chrono::milliseconds delay);
-// Every call reaches the device at once again.
+// From now on, pseudo-terminals answer the modem-line requests as a serial port does
+// (pty_modem_lines.h), after any refusal or delay set for them here.
+void GiveModemLinesToPseudoTerminals();
+// Every call reaches the device at once again, and pseudo-terminals have no modem lines.
 void RestoreIoctl();
 
 }  // namespace testsupport

@@ -25,6 +25,7 @@ public:
         PauseMilliseconds(cost_);
         port_->SetTxd(high);
     }
+    void Close() override { port_->Close(); }
 
 private:
     std::unique_ptr<LinePort> port_;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "line_failure.h"
 #include "output_file.h"
 #include "serial_interface.h"
 #include "synthesizer.h"
@@ -18,10 +19,12 @@ public:
         std::snprintf(clock, sizeof clock, "%g", chip::kMasterClockKhz);
         Tell(std::string("opened: virtual synthesizer, master clock ") + clock + " kHz");
     }
-    // Closing the port ends a frame that is still open.
     ~SimPort() override {
-        Handle(chip_input_.SetFrame(false));
-        Tell("closed");
+        try {
+            Finish();
+        } catch (...) {
+            // the program ends without closing the port: nobody is left to tell
+        }
     }
     SimPort(const SimPort &) = delete;
     SimPort &operator=(const SimPort &) = delete;
@@ -29,8 +32,17 @@ public:
     void SetDtr(bool high) override { Handle(chip_input_.SetFrame(high)); }
     void SetRts(bool high) override { chip_input_.SetData(!high); }
     void SetTxd(bool high) override { Handle(chip_input_.SetClock(high)); }
+    void Close() override { Finish(); }
 
 private:
+    // Closing the port ends a frame that is still open; once.
+    void Finish() {
+        if (finished_) return;
+        finished_ = true;
+        Handle(chip_input_.SetFrame(false));
+        Tell("closed");
+    }
+
     void Handle(const std::optional<chip::FrameEvent> &event) {
         if (!event) return;
         const std::string bits = std::to_string(event->bits) + " bits";
@@ -59,6 +71,7 @@ private:
     std::string port_name_;
     chip::SerialInterface chip_input_;
     chip::Synthesizer chip_;
+    bool finished_ = false;
 };
 
 }  // namespace
@@ -72,7 +85,11 @@ OpenResult OpenSimPort(const std::optional<std::string> &path, const std::string
     } else {
         out = OutputFile::StandardError();
     }
-    return Opened(std::make_unique<SimPort>(std::move(out), port_name));
+    try {
+        return Opened(std::make_unique<SimPort>(std::move(out), port_name));
+    } catch (const LineFailure &opening_not_told) {
+        return Failed(opening_not_told.what());
+    }
 }
 
 }  // namespace tirvo

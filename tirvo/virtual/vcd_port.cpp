@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "line_failure.h"
 #include "monotonic_clock.h"
 #include "output_file.h"
 
@@ -46,8 +47,11 @@ public:
         file_->Write(Header(port_name, start));
     }
     ~VcdPort() override {
-        const std::int64_t now = Elapsed();
-        if (now > last_stamp_) file_->Write(Stamp(now));
+        try {
+            Finish();
+        } catch (...) {
+            // the program ends without closing the port: nobody is left to tell
+        }
     }
     VcdPort(const VcdPort &) = delete;
     VcdPort &operator=(const VcdPort &) = delete;
@@ -55,8 +59,17 @@ public:
     void SetDtr(bool high) override { Change(kDtr, high); }
     void SetRts(bool high) override { Change(kRts, high); }
     void SetTxd(bool high) override { Change(kTxd, high); }
+    void Close() override { Finish(); }
 
 private:
+    // Stamps the time of closing, once.
+    void Finish() {
+        if (finished_) return;
+        finished_ = true;
+        const std::int64_t now = Elapsed();
+        if (now > last_stamp_) file_->Write(Stamp(now));
+    }
+
     // Microseconds since the opening, rounded down: two changes a pause apart stay a pause apart.
     std::int64_t Elapsed() const { return (MonotonicNow() - start_) / 1000; }
 
@@ -82,6 +95,7 @@ private:
     Nanoseconds start_;  // on the monotonic clock
     std::int64_t last_stamp_ = 0;
     bool levels_[kLineCount] = {false, false, false};
+    bool finished_ = false;
 };
 
 }  // namespace
@@ -90,7 +104,11 @@ OpenResult OpenVcdPort(const std::string &path, const std::string &port_name) {
     std::string failure;
     std::unique_ptr<OutputFile> file = OutputFile::Open(path, OutputFile::Mode::kReplace, failure);
     if (!file) return Failed(failure);
-    return Opened(std::make_unique<VcdPort>(std::move(file), port_name, MonotonicNow()));
+    try {
+        return Opened(std::make_unique<VcdPort>(std::move(file), port_name, MonotonicNow()));
+    } catch (const LineFailure &header_not_written) {
+        return Failed(header_not_written.what());
+    }
 }
 
 }  // namespace tirvo
