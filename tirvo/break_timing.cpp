@@ -15,7 +15,7 @@ constexpr Nanoseconds kPauses = 340 * 100'000;
 std::string Fixed(double value, int decimals, const char *unit, Rounding rounding) {
     if (rounding == Rounding::kUp) {
         const double scale = std::pow(10.0, decimals);
-        value = std::ceil(value * scale) / scale;
+        value = std::ceil(value * scale - 1e-6) / scale;  // a whole 30 ms stays 30 after the division's rounding
     }
     char text[32];
     char *end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
