@@ -15,6 +15,7 @@
 #include "call_summary.h"
 #include "controller.h"
 #include "frequency_words.h"
+#include "line_hold.h"
 
 namespace {
 
@@ -178,6 +179,22 @@ protected:
 
     Entries Story() const { return Summary(recording_.Calls()); }
 
+    // Waits until the recording holds that many calls; false after 20 s.
+    bool WaitForCalls(std::size_t count) const {
+        return UntilRefused([&] { return recording_.Calls().size() < count; });
+    }
+
+    // Calls `accepted` until it gives false; false if it still accepts after 20 s.
+    template <typename Accepted>
+    static bool UntilRefused(Accepted accepted) {
+        const auto give_up = std::chrono::steady_clock::now() + 20s;
+        while (accepted()) {
+            if (std::chrono::steady_clock::now() > give_up) return false;
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
+
     LibrarySays library_;
     testsupport::RecordingFile recording_;
     Messages messages_;
@@ -273,20 +290,39 @@ TEST_F(ControllerTest, WhileWordsGoOutEveryFrequencyIsShownAndOnlyTheNewestWaits
     EXPECT_EQ(Story(), Entries{WordsEntry(Joined({SetWords(1), SetWords(4)}))});
 }
 
-TEST_F(ControllerTest, PortChangesQueueInOrderAndTakeTheWaitingFrequencyAlong) {
+TEST_F(ControllerTest, PortChangesWhileWordsGoOutKeepOnlyTheNewestWhichTakesTheWaitingFrequencyAlong) {
     control::Controller &controller = Loaded();
     HoldAfterSending(controller, 1);
     controller.ApplyFrequency(2);
     controller.SelectPort("COM2:");
     controller.ApplyFrequency(3);
     controller.SelectPort("COM3:");
+    controller.SelectPort("COM4:");
     gate_.LetGo();
     controller.WaitUntilIdle();
     EXPECT_EQ(Story(), Concatenated({{WordsEntry(SetWords(1))},
-                                     OpeningEntries("COM2:", true, false),
-                                     {WordsEntry(InitWords(3))},
-                                     OpeningEntries("COM3:", true, false),
+                                     OpeningEntries("COM4:", true, false),
                                      {WordsEntry(InitWords(3))}}));
+    EXPECT_EQ(openings_, (Entries{"COM1: opened", "COM4: opened"}));
+}
+
+// Presses while an opening is on the lines: that opening ends, then only the port pressed last
+// is opened, with the newest frequency.
+TEST_F(ControllerTest, ManyPressesDuringAnOpeningSendOnlyItAndTheNewest) {
+    control::Controller &controller = Loaded();
+    testsupport::LineHold hold;
+    hold.Hold();
+    controller.SelectPort("COM2:");
+    ASSERT_TRUE(WaitForCalls(1));  // CLOSECOM, held
+    for (const char *port : {"COM3:", "COM4:", "COM1:", "COM2:", "COM4:", "COM3:"}) controller.SelectPort(port);
+    controller.ApplyFrequency(7);
+    hold.LetGo();
+    controller.WaitUntilIdle();
+    // COM2's words began after 7 kHz was stored.
+    EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM2:", true, false),
+                                     {WordsEntry(InitWords(7))},
+                                     OpeningEntries("COM3:", true, false),
+                                     {WordsEntry(InitWords(7))}}));
     EXPECT_EQ(openings_, (Entries{"COM1: opened", "COM2: opened", "COM3: opened"}));
 }
 
@@ -311,9 +347,11 @@ TEST_F(ControllerTest, AFailedOpeningHoldsTheLinesUntilItsMessageIsDismissed) {
 TEST_F(ControllerTest, ClosingSendsTheWaitingFrequencyThenClosesAndEndsTheOperations) {
     control::Controller &controller = Loaded();
     HoldAfterSending(controller, 1);
+    ASSERT_TRUE(controller.ApplyFrequency(2));
     std::thread closing([&controller] { controller.Unload(); });
-    // Once the closing has begun, a frequency is no longer taken; the one before it waits.
-    while (controller.ApplyFrequency(2)) std::this_thread::sleep_for(1ms);
+    // Once the closing has begun, a frequency is no longer taken; storing the same one until
+    // then leaves the waiting frequency as it was, whenever the closing begins.
+    ASSERT_TRUE(UntilRefused([&controller] { return controller.ApplyFrequency(2); }));
     gate_.LetGo();
     closing.join();
     EXPECT_EQ(Story(), (Entries{WordsEntry(Joined({SetWords(1), SetWords(2)})), "CLOSECOM"}));
@@ -324,6 +362,19 @@ TEST_F(ControllerTest, ClosingSendsTheWaitingFrequencyThenClosesAndEndsTheOperat
     controller.Unload();
     EXPECT_TRUE(recording_.Calls().empty());
     EXPECT_TRUE(controller.Idle());
+}
+
+TEST_F(ControllerTest, ClosingDropsTheWaitingOpeningAndSendsTheWaitingFrequencyToTheOpenPort) {
+    control::Controller &controller = Loaded();
+    HoldAfterSending(controller, 1);
+    controller.SelectPort("COM2:");
+    ASSERT_TRUE(controller.ApplyFrequency(4));
+    std::thread closing([&controller] { controller.Unload(); });
+    ASSERT_TRUE(UntilRefused([&controller] { return controller.ApplyFrequency(4); }));
+    gate_.LetGo();
+    closing.join();
+    EXPECT_EQ(Story(), (Entries{WordsEntry(Joined({SetWords(1), SetWords(4)})), "CLOSECOM"}));
+    EXPECT_EQ(openings_, Entries{"COM1: opened"});
 }
 
 TEST_F(ControllerTest, ClosingWhileAMessageIsUpGoesOnWithoutItsAnswer) {
@@ -342,6 +393,7 @@ TEST_F(ControllerTest, AMessageAskedForWhileClosingIsToldButNotWaitedFor) {
     control::Controller &controller = Loaded();
     messages_.HoldThem();
     controller.SelectPort("COM3:");
+    ASSERT_TRUE(messages_.WaitForHeld());
     controller.Unload();
     EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM3:", true, true), {WordsEntry(InitWords(100)), "CLOSECOM"}}));
 }
@@ -411,11 +463,11 @@ TEST_F(ControllerTest, AWarningComesRightAfterTheOpeningAndAFailedLineCallAfterT
 TEST_F(ControllerTest, APortThatStoppedWorkingIsToldAgainAfterItIsOpenedAgain) {
     library_.Set("TIRVO_RECORD_GONE", "COM1:");
     control::Controller &controller = Make();
-    controller.Load();
-    controller.SelectPort("COM1:");
-    controller.SelectPort("COM2:");
-    controller.WaitUntilIdle();
-    EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM1:", false, false),
+    for (const char *port : {"COM1:", "COM1:", "COM2:"}) {
+        controller.SelectPort(port);
+        controller.WaitUntilIdle();
+    }
+    EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM1:", true, false),
                                      {WordsEntry(InitWords(100)), "MESSAGE COM1 stopped working."},
                                      OpeningEntries("COM1:", true, false),
                                      {WordsEntry(InitWords(100)), "MESSAGE COM1 stopped working."},
