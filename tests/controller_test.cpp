@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <thread>
 
@@ -91,7 +92,7 @@ public:
         std::lock_guard lock(mutex_);
         told_.push_back(message);
         if (hold_) {
-            held_ = dismiss;
+            held_.push_back(dismiss);
             asked_.notify_all();
         } else {
             dismiss();
@@ -101,10 +102,11 @@ public:
         std::lock_guard lock(mutex_);
         hold_ = true;
     }
-    control::Dismiss WaitForHeld() {
+    // The dismissal of the `count`-th message told, once it is told; empty after 20 s.
+    control::Dismiss WaitForHeld(std::size_t count = 1) {
         std::unique_lock lock(mutex_);
-        asked_.wait_for(lock, 20s, [this] { return held_ != nullptr; });
-        return held_;
+        asked_.wait_for(lock, 20s, [this, count] { return held_.size() >= count; });
+        return held_.size() >= count ? held_[count - 1] : control::Dismiss();
     }
     std::vector<control::Message> Told() {
         std::lock_guard lock(mutex_);
@@ -121,7 +123,7 @@ private:
     std::mutex mutex_;
     std::condition_variable asked_;
     bool hold_ = false;
-    control::Dismiss held_;
+    std::vector<control::Dismiss> held_;
     std::vector<control::Message> told_;
 };
 
@@ -344,6 +346,31 @@ TEST_F(ControllerTest, AFailedOpeningHoldsTheLinesUntilItsMessageIsDismissed) {
     EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM2:", true, true), {WordsEntry(InitWords(5))}}));
 }
 
+// Each dismissal lets go only its own message: called again, or late, it never lets a later one go.
+TEST_F(ControllerTest, ASecondOrLateDismissalNeverReleasesALaterMessage) {
+    library_.Set("TIRVO_RECORD_FAIL", "COM2:,COM3:");
+    control::Controller &controller = Loaded();
+    messages_.HoldThem();
+    controller.SelectPort("COM2:");
+    const control::Dismiss first = messages_.WaitForHeld(1);
+    ASSERT_TRUE(first);
+    controller.SelectPort("COM3:");
+    first();
+    const control::Dismiss second = messages_.WaitForHeld(2);
+    ASSERT_TRUE(second);
+    first();
+    first();
+    EXPECT_FALSE(controller.WaitUntilIdle(50ms));
+    const Entries held_story = Concatenated(
+        {OpeningEntries("COM2:", true, true), {WordsEntry(InitWords(100)), "CLOSECOM", "OPENCOM COM3:",
+                                                "MESSAGE COM Interface Error"}});
+    EXPECT_EQ(Story(), held_story);
+
+    second();
+    EXPECT_TRUE(controller.WaitUntilIdle(20s));
+    EXPECT_EQ(Story(), Concatenated({held_story, testsupport::kRestingLineCalls, {WordsEntry(InitWords(100))}}));
+}
+
 TEST_F(ControllerTest, ClosingSendsTheWaitingFrequencyThenClosesAndEndsTheOperations) {
     control::Controller &controller = Loaded();
     HoldAfterSending(controller, 1);
@@ -425,6 +452,48 @@ TEST_F(ControllerTest, EachSequenceEndsWithTheHookOnTheLineThread) {
     EXPECT_NE(threads.front(), std::this_thread::get_id());
     EXPECT_EQ(threads.front(), threads.back());
 }
+
+// An event that throws (out of memory while a message is built) is caught on the line thread and
+// written to standard error; the lines go on, and the closing still gives the port back.
+struct ThrowingEvent {
+    const char *name;
+    void (*make_throw)(control::Events &events);
+};
+
+class AThrowingEvent : public ControllerTest, public testing::WithParamInterface<ThrowingEvent> {};
+
+TEST_P(AThrowingEvent, NeitherEndsTheProcessNorStopsTheLines) {
+    library_.Set("TIRVO_RECORD_FAIL", "COM1:");
+    control::Events events;
+    GetParam().make_throw(events);
+    testing::internal::CaptureStderr();
+    {
+        control::Controller controller(std::move(events));
+        controller.Load();
+        EXPECT_TRUE(controller.WaitUntilIdle(20s));
+        controller.ApplyFrequency(5);
+        EXPECT_TRUE(controller.WaitUntilIdle(20s));
+    }
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(errors, testing::HasSubstr("std::bad_alloc"));
+    EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM1:", false, false),
+                                     {WordsEntry(Joined({InitWords(100), SetWords(5)})), "CLOSECOM"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, AThrowingEvent,
+    testing::Values(
+        ThrowingEvent{"message",
+                      [](control::Events &events) {
+                          events.message = [](const control::Message &, const control::Dismiss &) { throw std::bad_alloc(); };
+                      }},
+        ThrowingEvent{"port_opened",
+                      [](control::Events &events) {
+                          events.port_opened = [](const control::PortOpening &) { throw std::bad_alloc(); };
+                      }},
+        ThrowingEvent{"sequence_done",
+                      [](control::Events &events) { events.sequence_done = [] { throw std::bad_alloc(); }; }}),
+    [](const testing::TestParamInfo<ThrowingEvent> &info) { return std::string(info.param.name); });
 
 // What the port-line library says about a port reaches the program with the message it belongs
 // to: why an opening failed, a warning right after an opening, a failed line call after the
