@@ -9,7 +9,9 @@ Generator::Generator(Tell tell)
                                             if (tell_) tell_(control::MessageLine(message));
                                         }}) {}
 
-bool Generator::Open(const std::string &port) { return Finish(session_.Open(port + ":", false, control::PortSession::FrequencySource())); }
+bool Generator::Open(const std::string &port) {
+    return Finish(session_.Open(port + ":", false, control::PortSession::FrequencySource()));
+}
 
 bool Generator::Program(double kilohertz) { return Finish(session_.Program(kilohertz)); }
 
@@ -18,18 +20,15 @@ void Generator::Close() {
     session_.Close();
 }
 
-// The reason of a step that failed: its own last message, or the port's failure told before.
+// The reason of a step that failed: its own last message; else what failed before it, for a step
+// on a port that failed or did not open tells nothing new.
 bool Generator::Finish(const control::SessionResult &result) {
     if (result.done) {
         failure_.clear();
     } else if (!result.messages.empty()) {
         failure_ = control::MessageLine(result.messages.back());
-    } else if (!session_.PortFailure().empty()) {
-        const std::string &port = session_.OpenPort();
-        failure_ = control::MessageLine({port.substr(0, port.size() - 1) + " stopped working.", session_.PortFailure(),
-                                         port, control::MessageKind::kPortFailed});
-    } else {
-        failure_ = "the port is not open";
+    } else if (failure_.empty()) {
+        failure_ = "the port is not open";  // Program before any Open
     }
     return result.done;
 }

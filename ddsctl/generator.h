@@ -12,10 +12,11 @@ namespace ddsctl {
 
 class Generator {
 public:
-    // `tell` receives what the user must see, as one line: the text, then ": " and the port-line
-    // library's reason where it gives one ("COM Interface Error: /dev/ttyUSB0: Permission
-    // denied"): a failed opening, a warning about the port, a port that stopped working, a missing
-    // library or operation, a frequency the driver refuses.
+    // `tell` receives what the user must see, as one line (control::MessageLine): the text, then
+    // the port-line library's reason where it gives one, after ": " ("COM Interface Error:
+    // /dev/ttyUSB0: Permission denied") or after a sentence's full stop: a failed opening, a
+    // warning about the port, a port that stopped working, a missing library or operation, a
+    // frequency the driver refuses.
     using Tell = std::function<void(const std::string &message)>;
     explicit Generator(Tell tell);
 
