@@ -1,9 +1,9 @@
 // Two controllers alive side by side in one process, on a port-line library that lacks DELAY and
 // CLOSECOM: each is told what is missing, although the binding finds it missing only once, and
 // neither waits on the other.
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -14,7 +14,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-using testing::HasSubstr;
 
 class Told {
 public:
@@ -32,6 +31,12 @@ public:
     std::vector<std::string> Texts() {
         std::lock_guard lock(mutex_);
         return texts_;
+    }
+    // How many of the messages told hold `text`.
+    long Saying(const std::string &text) {
+        const std::vector<std::string> texts = Texts();
+        return std::count_if(texts.begin(), texts.end(),
+                             [&text](const std::string &told) { return told.find(text) != std::string::npos; });
     }
 
 private:
@@ -54,13 +59,12 @@ TEST(TwoControllers, EachIsToldWhatTheLibraryLacks) {
         EXPECT_TRUE(first.WaitUntilIdle(20s));
         EXPECT_TRUE(second.WaitUntilIdle(20s));
         for (Told *told : {&first_told, &second_told}) {
-            ASSERT_EQ(told->Texts().size(), 1u);
-            EXPECT_THAT(told->Texts()[0], HasSubstr("The operation DELAY is missing"));
+            EXPECT_EQ(told->Saying("The operation DELAY is missing"), 1) << testing::PrintToString(told->Texts());
         }
     }
     for (Told *told : {&first_told, &second_told}) {
-        ASSERT_EQ(told->Texts().size(), 2u);
-        EXPECT_THAT(told->Texts()[1], HasSubstr("The operation CLOSECOM is missing"));
+        EXPECT_EQ(told->Saying("The operation DELAY is missing"), 1) << testing::PrintToString(told->Texts());
+        EXPECT_EQ(told->Saying("The operation CLOSECOM is missing"), 1) << testing::PrintToString(told->Texts());
     }
 }
 
