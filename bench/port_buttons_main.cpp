@@ -2,8 +2,9 @@
 // virtual synthesizers whose line changes cost 1 ms each (as on a USB serial adapter), so one
 // opening with its InitSynthesizer keeps the lines busy for about 0.4 s.
 //
-//   port_buttons_bench [--rounds N]
+//   port_buttons_bench [--rounds N] [--program DDS]
 //
+// --program runs another build of dds (an older one, to compare); by default the one built here.
 // Each round starts `dds` on a virtual X server of its own, waits for its start-up, clicks the
 // port buttons 10 times, 30 ms apart (COM2, COM3, COM4, COM1, ... through the pointer, as a
 // person clicks), and right after the last click sends the termination signal, which closes the
@@ -85,7 +86,7 @@ struct RoundFigures {
     bool ok = false;
 };
 
-pid_t StartProgram(const std::string &display, const std::string &folder) {
+pid_t StartProgram(const std::string &program, const std::string &display, const std::string &folder) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
     setenv("DISPLAY", display.c_str(), 1);
@@ -96,14 +97,14 @@ pid_t StartProgram(const std::string &display, const std::string &folder) {
     }
     const std::string errors = folder + "/errors.txt";
     if (std::freopen(errors.c_str(), "w", stderr) == nullptr) _exit(126);
-    execl(DDS_PROGRAM, DDS_PROGRAM, static_cast<char *>(nullptr));
+    execl(program.c_str(), program.c_str(), static_cast<char *>(nullptr));
     _exit(127);
 }
 
-RoundFigures RunRound(const std::string &display, const std::string &folder) {
+RoundFigures RunRound(const std::string &program_file, const std::string &display, const std::string &folder) {
     RoundFigures figures;
     for (int port = 1; port <= 4; ++port) std::filesystem::remove(folder + "/com" + std::to_string(port) + ".log");
-    const pid_t program = StartProgram(display, folder);
+    const pid_t program = StartProgram(program_file, display, folder);
     const std::string com1 = folder + "/com1.log";
     std::string window;
     const bool started =
@@ -156,7 +157,7 @@ double Median(std::vector<double> figures) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: port_buttons_bench [--rounds N]\n");
+    std::fprintf(stderr, "usage: port_buttons_bench [--rounds N] [--program DDS]\n");
     return 2;
 }
 
@@ -164,9 +165,12 @@ int Usage() {
 
 int main(int argc, char *argv[]) {
     int rounds = 5;
+    std::string program = DDS_PROGRAM;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
             rounds = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc) {
+            program = argv[++i];
         } else {
             return Usage();
         }
@@ -180,7 +184,7 @@ int main(int argc, char *argv[]) {
     std::vector<double> openings, clicks, closed;
     bool all_ok = true;
     for (int round = 0; round < rounds; ++round) {
-        const RoundFigures figures = RunRound(server.display(), folder);
+        const RoundFigures figures = RunRound(program, server.display(), folder);
         if (!figures.ok) {
             std::fprintf(stderr, "round %d did not run as planned; the program's errors:\n%s\n", round + 1,
                          CommandOutput("cat " + folder + "/errors.txt").c_str());
