@@ -81,8 +81,8 @@ Point PortButtonMiddle(int number) {
 
 struct RoundFigures {
     int openings_after_start = 0;
-    double clicks_took = 0;      // ms from the first click's start to the last one's end
-    double closed_after = 0;     // ms from the signal until the program ended
+    double clicks_took = 0;   // ms from the first click's start to the last one's end
+    double closed_after = 0;  // ms from the signal until the program ended
     bool ok = false;
 };
 
@@ -92,7 +92,8 @@ pid_t StartProgram(const std::string &program, const std::string &display, const
     setenv("DISPLAY", display.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     for (int port = 1; port <= 4; ++port) {
-        const std::string setting = std::string("sim@") + kLineCost + ":" + folder + "/com" + std::to_string(port) + ".log";
+        const std::string setting =
+            std::string("sim@") + kLineCost + ":" + folder + "/com" + std::to_string(port) + ".log";
         setenv(("TIRVO_COM" + std::to_string(port)).c_str(), setting.c_str(), 1);
     }
     const std::string errors = folder + "/errors.txt";
@@ -197,14 +198,17 @@ int main(int argc, char *argv[]) {
     }
     std::filesystem::remove_all(folder);
     if (openings.empty()) return 1;
-    std::printf("%d port-button clicks %.0f ms apart on the real program, ports at %s a line change, then the "
-                "termination signal; %zu rounds, median [worst].\n",
-                kPresses, kSpacingSeconds * 1000, kLineCost, openings.size());
+    std::printf(
+        "%d port-button clicks %.0f ms apart on the real program, ports at %s a line change, then the "
+        "termination signal; %zu rounds, median [worst].\n",
+        kPresses, kSpacingSeconds * 1000, kLineCost, openings.size());
     std::printf("%-32s %-22s %s\n", "openings after the start-up one", "clicks took", "program ended after the signal");
     char opened[32], took[32], ended[32];
-    std::snprintf(opened, sizeof opened, "%.0f [%.0f]", Median(openings), *std::max_element(openings.begin(), openings.end()));
+    std::snprintf(opened, sizeof opened, "%.0f [%.0f]", Median(openings),
+                  *std::max_element(openings.begin(), openings.end()));
     std::snprintf(took, sizeof took, "%.0f ms [%.0f]", Median(clicks), *std::max_element(clicks.begin(), clicks.end()));
-    std::snprintf(ended, sizeof ended, "%.0f ms [%.0f]", Median(closed), *std::max_element(closed.begin(), closed.end()));
+    std::snprintf(ended, sizeof ended, "%.0f ms [%.0f]", Median(closed),
+                  *std::max_element(closed.begin(), closed.end()));
     std::printf("%-32s %-22s %s\n", opened, took, ended);
     return all_ok ? 0 : 1;
 }

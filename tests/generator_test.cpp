@@ -63,11 +63,12 @@ TEST_P(GeneratorFails, AtTheOpeningTellsOneLineAndSendsNothingAfter) {
     EXPECT_EQ(generator_.Failure(), GetParam().told);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ports, GeneratorFails,
-    testing::Values(FailureCase{"refused", "TIRVO_RECORD_FAIL", "COM Interface Error: COM3: refused by the recording library"},
-                    FailureCase{"gone", "TIRVO_RECORD_GONE", "COM3 stopped working. COM3: the device is gone"}),
-    [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ports, GeneratorFails,
+                         testing::Values(FailureCase{"refused", "TIRVO_RECORD_FAIL",
+                                                     "COM Interface Error: COM3: refused by the recording library"},
+                                         FailureCase{"gone", "TIRVO_RECORD_GONE",
+                                                     "COM3 stopped working. COM3: the device is gone"}),
+                         [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
 
 TEST_F(GeneratorTest, AFrequencyTheDriverRefusesIsToldAndTheNextStillGoesOut) {
     ASSERT_TRUE(generator_.Open("COM1"));

@@ -97,9 +97,9 @@ TEST_F(PortSessionTest, AnUnprogrammedOpeningSendsItsFirstFrequencyFromReset) {
     EXPECT_THAT(refused.messages[0].text, testing::HasSubstr("does not fit"));
     EXPECT_TRUE(session.Program(5).done);
     EXPECT_TRUE(session.Program(7).done);
-    EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM1:", true, false),
-                                     {"MESSAGE " + refused.messages[0].text,
-                                      WordsEntry(Joined({InitWords(5), SetWords(7)}))}}));
+    EXPECT_EQ(Story(),
+              Concatenated({OpeningEntries("COM1:", true, false),
+                            {"MESSAGE " + refused.messages[0].text, WordsEntry(Joined({InitWords(5), SetWords(7)}))}}));
 }
 
 // As the window does: the message, the lines still set and the words still sent; the step and
@@ -139,8 +139,8 @@ TEST_F(PortSessionTest, APortThatStopsWorkingFailsTheWorkUntilAPortIsOpenedAgain
     setenv("TIRVO_RECORD_GONE_REASON", "COM1: Input/output error", 1);
     const SessionResult other = session.Program(200);
     EXPECT_FALSE(other.done);
-    EXPECT_THAT(other.messages, ElementsAre(FieldsAre("COM1 stopped working.", "COM1: Input/output error", "COM1:",
-                                                      MessageKind::kPortFailed)));
+    EXPECT_THAT(other.messages, ElementsAre(FieldsAre("COM1 stopped working.", "COM1: Input/output error",
+                                                      "COM1:", MessageKind::kPortFailed)));
 
     const SessionResult reopened = session.Open("COM2:", true, 100);
     EXPECT_TRUE(reopened.done);
@@ -154,8 +154,9 @@ TEST_F(PortSessionTest, AWarningAboutThePortComesBeforeTheLinesAndTheStepIsDone)
     PortSession &session = Session();
     const SessionResult opened = session.Open("COM4:", false, 100);
     EXPECT_TRUE(opened.done);
-    EXPECT_THAT(opened.messages, ElementsAre(FieldsAre("COM4 works, but not as well as it should.",
-                                                       "the adapter emulates the break", "COM4:", MessageKind::kPortWarning)));
+    EXPECT_THAT(opened.messages,
+                ElementsAre(FieldsAre("COM4 works, but not as well as it should.", "the adapter emulates the break",
+                                      "COM4:", MessageKind::kPortWarning)));
     EXPECT_EQ(testsupport::Head(recording_.Calls(), 3),
               (Entries{"OPENCOM COM4:", "MESSAGE COM4 works, but not as well as it should.", "DTR 0"}));
 }
@@ -172,8 +173,9 @@ TEST_F(PortSessionTest, AnEventThatThrowsNeitherStopsTheStepNorLeavesIt) {
     ASSERT_EQ(opened.messages.size(), 1u);
     EXPECT_EQ(opened.messages[0].text, "COM Interface Error");
     EXPECT_THAT(errors, testing::HasSubstr("The result of opening \"COM1:\" could not be handed on: std::bad_alloc"));
-    EXPECT_THAT(errors, testing::HasSubstr("The message \"COM Interface Error: COM1: refused by the recording library\" "
-                                           "could not be handed on: no room for the box"));
+    EXPECT_THAT(errors,
+                testing::HasSubstr("The message \"COM Interface Error: COM1: refused by the recording library\" "
+                                   "could not be handed on: no room for the box"));
     EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM1:", false, false), {WordsEntry(InitWords(100))}}));
 }
 
@@ -192,10 +194,11 @@ TEST_P(MessageLineOf, JoinsTheTextAndTheReason) {
     EXPECT_EQ(control::MessageLine(message), GetParam().line);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Messages, MessageLineOf,
-    testing::Values(LineCase{"COM Interface Error", "", "COM Interface Error"},
-                    LineCase{"COM Interface Error", "/dev/ttyS3: No such device", "COM Interface Error: /dev/ttyS3: No such device"},
-                    LineCase{"COM1 stopped working.", "COM1: Input/output error", "COM1 stopped working. COM1: Input/output error"}));
+INSTANTIATE_TEST_SUITE_P(Messages, MessageLineOf,
+                         testing::Values(LineCase{"COM Interface Error", "", "COM Interface Error"},
+                                         LineCase{"COM Interface Error", "/dev/ttyS3: No such device",
+                                                  "COM Interface Error: /dev/ttyS3: No such device"},
+                                         LineCase{"COM1 stopped working.", "COM1: Input/output error",
+                                                  "COM1 stopped working. COM1: Input/output error"}));
 
 }  // namespace
