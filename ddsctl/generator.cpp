@@ -1,28 +1,36 @@
 #include "generator.h"
 
+#include <utility>
+
 namespace ddsctl {
 
 Generator::Generator(Tell tell)
-    : controller_({{},
-                   [tell](const control::Message &message, control::Dismiss dismiss) {
-                       tell(message.reason.empty() ? message.text : message.text + " (" + message.reason + ")");
-                       dismiss();
-                   },
-                   [this](const control::PortOpening &opening) { opened_ = opening.opened; },
-                   {}}) {}
+    : tell_(std::move(tell)), session_({{}, [this](const control::Message &message) {
+                                            if (tell_) tell_(control::MessageLine(message));
+                                        }}) {}
 
 bool Generator::Open(const std::string &port) {
-    controller_.Open(port + ":");
-    // The controller's line thread has written opened_ before it is idle again.
-    controller_.WaitUntilIdle();
-    return opened_;
+    return Finish(session_.Open(port + ":", false, control::PortSession::FrequencySource()));
 }
 
-void Generator::Program(double kilohertz) {
-    controller_.ApplyFrequency(kilohertz);
-    controller_.WaitUntilIdle();
+bool Generator::Program(double kilohertz) { return Finish(session_.Program(kilohertz)); }
+
+void Generator::Close() {
+    if (std::exchange(closed_, true)) return;
+    session_.Close();
 }
 
-void Generator::Close() { controller_.Unload(); }
+// The reason of a step that failed: its own last message; else what failed before it, for a step
+// on a port that failed or did not open tells nothing new.
+bool Generator::Finish(const control::SessionResult &result) {
+    if (result.done) {
+        failure_.clear();
+    } else if (!result.messages.empty()) {
+        failure_ = control::MessageLine(result.messages.back());
+    } else if (failure_.empty()) {
+        failure_ = "the port is not open";  // Program before any Open
+    }
+    return result.done;
+}
 
 }  // namespace ddsctl

@@ -1,35 +1,48 @@
-// The module on one port, as ddsctl drives it through the controller: opened the window's way,
-// programmed with one frequency at a time, each sequence of command words on the lines before the
-// call returns, and closed. The controller's line thread makes the port-line calls.
+// The module on one port, as ddsctl drives it: opened the window's way, programmed with one
+// frequency at a time, each sequence of command words on the lines before the call returns, and
+// closed. The port-line calls are made on the calling thread, one step at a time.
 #pragma once
 
+#include <functional>
 #include <string>
 
-#include "controller.h"
+#include "port_session.h"
 
 namespace ddsctl {
 
 class Generator {
 public:
-    // `tell` receives, on the line thread, what the user must see, with the port-line library's
-    // reason in brackets where it gives one: "COM Interface Error" after a failed opening, a
-    // warning about the port, a port that stopped working, a missing library or operation.
-    using Tell = void (*)(const std::string &message);
+    // `tell` receives what the user must see, as one line (control::MessageLine): the text, then
+    // the port-line library's reason where it gives one, after ": " ("COM Interface Error:
+    // /dev/ttyUSB0: Permission denied") or after a sentence's full stop: a failed opening, a
+    // warning about the port, a port that stopped working, a missing library or operation, a
+    // frequency the driver refuses.
+    using Tell = std::function<void(const std::string &message)>;
     explicit Generator(Tell tell);
 
-    // OPENCOM of "COMn:", then DTR, RTS and TXD to 0; false when the port cannot be opened.
+    // OPENCOM of "COMn:", then DTR, RTS and TXD to 0; false when the port cannot be opened or
+    // stopped working already (told through tell).
     bool Open(const std::string &port);
 
     // The first frequency after the opening goes out with InitSynthesizer, later ones with
-    // SetFrequency. Returns once the last word of the sequence is on the lines.
-    void Program(double kilohertz);
+    // SetFrequency. Returns once the last word of the sequence is on the lines: false when the
+    // words did not all go out (told through tell the first time the port fails) or the driver
+    // refused the frequency; every later call on a port that failed gives false too.
+    bool Program(double kilohertz);
 
-    // CLOSECOM, once the last sequence is out.
+    // CLOSECOM, once; later calls do nothing.
     void Close();
 
+    // Why the last Open or Program gave false, as told; "" after one that worked.
+    const std::string &Failure() const { return failure_; }
+
 private:
-    bool opened_ = false;
-    control::Controller controller_;
+    bool Finish(const control::SessionResult &result);
+
+    Tell tell_;
+    control::PortSession session_;
+    std::string failure_;
+    bool closed_ = false;
 };
 
 }  // namespace ddsctl

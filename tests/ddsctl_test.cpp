@@ -248,7 +248,7 @@ TEST_P(DdsctlPortFails, TellsTheErrorAndItsReasonWithStatus1) {
     const testsupport::Finished finished = RunProgram(DDSCTL_PROGRAM, GetParam(), {{"TIRVO_COM1", "vcd:" + unwritable}}, "set 100\n");
     EXPECT_EQ(ExitStatus(finished.status), 1);
     const std::string reason = unwritable + ": No such file or directory";
-    EXPECT_EQ(finished.errors, "ddsctl: COM1: COM Interface Error (" + reason + ")\n");
+    EXPECT_EQ(finished.errors, "ddsctl: COM1: COM Interface Error: " + reason + "\n");
     EXPECT_EQ(finished.output, "");
 }
 
