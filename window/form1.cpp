@@ -39,7 +39,7 @@ QLabel *MakeLabel(QWidget *window, const char *caption, int left, int top, int w
 }
 
 template <typename Button = QPushButton>
-QPushButton *MakeButton(QWidget *window, const char *caption, int left, int top, int width) {
+Button *MakeButton(QWidget *window, const char *caption, int left, int top, int width) {
     auto *button = Place(new Button(QString::fromLatin1(caption), window), left, top, width, 375);
     button->setAutoDefault(false);
     return button;
