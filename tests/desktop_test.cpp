@@ -1,6 +1,7 @@
 // The program on a desktop, worked by keyboard as a person works it: the message of a port that
 // cannot be opened answered with Enter, a port button pressed from the keyboard, the window
-// closed by the window manager. Runs on the desktop that scripts/with-desktop gives it.
+// closed by the window manager; and the window destroyed by another program on the display.
+// Runs on the desktop that scripts/with-desktop gives it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -79,6 +80,25 @@ TEST(Desktop, APersonAnswersTheMessageSwitchesThePortAndClosesTheWindow) {
     ASSERT_TRUE(Xdotool("windowactivate --sync " + window + " key --clearmodifiers alt+F4"));
     int status = 0;
     EXPECT_TRUE(WaitFor([&] { return program.Ended(status); }));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(recording.Calls(), std::vector<std::string>{"CLOSECOM"});
+}
+
+// Another program destroys the window (as `xdotool windowclose` does, with no close request): the
+// program ends as if closed, the port closed once.
+TEST(Desktop, AWindowDestroyedByAnotherProgramEndsTheProgramAsIfClosed) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through scripts/with-desktop";
+    testsupport::RecordingFile recording;
+    RunningProgram program(DDS_PROGRAM, {{"LD_LIBRARY_PATH", RECORDING_DIR}});
+    const std::string window = FindWindow("DDS-Generator PALVEKOR");
+    ASSERT_FALSE(window.empty()) << "the window did not open";
+    ASSERT_TRUE(WaitFor([&] { return recording.Calls().size() >= kOpeningAndInitCalls; }));
+    ExpectOpeningAndInit(recording.Calls(), 0, "COM1:");
+
+    recording.Clear();
+    ASSERT_TRUE(Xdotool("windowclose " + window));
+    int status = 0;
+    ASSERT_TRUE(WaitFor([&] { return program.Ended(status); })) << "still running without its window";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(recording.Calls(), std::vector<std::string>{"CLOSECOM"});
 }

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <limits>
 
+#include "close_when_destroyed.h"
 #include "port_button.h"
 #include "port_button_description.h"
 #include "scroll_bar.h"
@@ -133,6 +134,7 @@ Form1::Form1(QWidget *parent)
     SetFont(*this);
     SetFocusOrder(*this);
     NameForScreenReaders(*this);
+    CloseWhenDestroyedElsewhere(this);
     int port_number = 1;
     for (const PortButtonOf &port : PortButtons()) {
         DescribePortButton(port.button, port_number++);
