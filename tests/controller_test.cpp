@@ -311,6 +311,7 @@ TEST_F(ControllerTest, AFailedOpeningHoldsTheLinesUntilItsMessageIsDismissed) {
 TEST_F(ControllerTest, ClosingSendsTheWaitingFrequencyThenClosesAndEndsTheOperations) {
     control::Controller &controller = Loaded();
     HoldAfterSending(controller, 1);
+    ASSERT_TRUE(controller.ApplyFrequency(2));  // waits, whenever the closing begins
     std::thread closing([&controller] { controller.Unload(); });
     // Once the closing has begun, a frequency is no longer taken; the one before it waits.
     while (controller.ApplyFrequency(2)) std::this_thread::sleep_for(1ms);
