@@ -3,7 +3,7 @@
 #include <xcb/xcb.h>
 
 #include <QAbstractNativeEventFilter>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
 
@@ -23,15 +23,9 @@ public:
         const auto *destroyed = static_cast<const xcb_destroy_notify_event_t *>(message);
         // internalWinId, unlike winId, makes no native window where there is none yet.
         if (window_->internalWinId() == 0 || destroyed->window != window_->internalWinId()) return false;
-        // After the event, from the event loop: a message box that is open is closed as its OK
-        // would, then the window as if by its close button.
-        QMetaObject::invokeMethod(
-            window_,
-            [window = window_] {
-                if (QWidget *message = QApplication::activeModalWidget()) message->close();
-                window->close();
-            },
-            Qt::QueuedConnection);
+        // After the event, from the event loop: closed as if by its close button, a message box
+        // that is open with it.
+        QMetaObject::invokeMethod(window_, [window = window_] { window->close(); }, Qt::QueuedConnection);
         return false;
     }
 
