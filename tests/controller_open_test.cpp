@@ -31,7 +31,7 @@ TEST(ControllerOpen, ProgramsTheFirstFrequencyAfterTheOpeningFromReset) {
     std::vector<std::uint16_t> expected = testsupport::kInit100Words;
     expected.insert(expected.end(), {0x30DD, 0x2124, 0x3206, 0x2301, 0x8000});  // SetFrequency(200)
     EXPECT_EQ(testsupport::DecodeWords(testsupport::Tail(calls, 4)).words, expected);
-    EXPECT_EQ(calls.back(), "CLOSECOM");
+    EXPECT_EQ(testsupport::Last(calls), "CLOSECOM");
 }
 
 TEST(ControllerOpen, AFailedOpeningIsToldAndSendsNoWord) {

@@ -507,7 +507,7 @@ TEST_F(ControllerTest, AFailedOpeningCarriesTheLibrarysReason) {
     controller.WaitUntilIdle();
     EXPECT_THAT(messages_.Told(),
                 ElementsAre(FieldsAre("COM Interface Error", reason, "COM2:", MessageKind::kOpeningFailed)));
-    EXPECT_EQ(openings_.back(), "COM2: failed: " + reason);
+    EXPECT_EQ(testsupport::Last(openings_), "COM2: failed: " + reason);
 }
 
 TEST_F(ControllerTest, AWarningComesRightAfterTheOpeningAndAFailedLineCallAfterTheSequenceEachOnce) {

@@ -310,7 +310,7 @@ TEST_P(DdsctlSweep, SendsEachStepAndTellsItOnALineOfItsOwn) {
     const ChipLog chip(log);
     EXPECT_EQ(chip.Count(" opened: "), 1u);
     EXPECT_EQ(chip.Words(), WordsProgramming(c.frequencies));
-    EXPECT_EQ(chip.lines.back(), c.progress.front().substr(0, 4) + " closed");
+    EXPECT_EQ(testsupport::Last(chip.lines), c.progress.front().substr(0, 4) + " closed");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweeps, DdsctlSweep, ::testing::ValuesIn(kSweepCases), ArgumentsName<SweepCase>);
@@ -352,7 +352,7 @@ protected:
         const ChipLog chip(log);
         EXPECT_EQ(chip.BrokenFrames(), 0u) << testing::PrintToString(chip.lines);
         EXPECT_EQ(chip.Words(), WordsProgramming(frequencies));
-        EXPECT_EQ(chip.lines.back(), "COM1 closed");
+        EXPECT_EQ(testsupport::Last(chip.lines), "COM1 closed");
     }
 };
 
@@ -431,7 +431,7 @@ TEST_F(Ddsctl, RunAnswersEachLineAndGoesOnAfterABadOne) {
     const ChipLog chip(log);
     EXPECT_EQ(chip.Count(" opened: "), 1u);
     EXPECT_EQ(chip.Words(), WordsProgramming({100, 200, 1, 2, 3}));
-    EXPECT_EQ(chip.lines.back(), "COM1 closed");
+    EXPECT_EQ(testsupport::Last(chip.lines), "COM1 closed");
 }
 
 // A script reads each answer before it writes the next line: answers are not kept back.
@@ -441,8 +441,8 @@ TEST_F(Ddsctl, RunAnswersAsSoonAsACommandIsDoneAndClosesAtTheEndOfInput) {
     ASSERT_TRUE(WaitFor([&] { return Lines(run.Output()).size() == 1; })) << run.Output();
     run.Write("set 1 MHz");  // the last line, without a line end
     EXPECT_EQ(ExitStatus(run.Wait()), 0) << run.Errors();
-    EXPECT_EQ(Lines(run.Output()).back(), "ok 1000 kHz, the synthesizer makes 999.999989 kHz (tuning word 85899345)");
-    EXPECT_EQ(ChipLog(log).lines.back(), "COM1 closed");
+    EXPECT_EQ(testsupport::Last(Lines(run.Output())), "ok 1000 kHz, the synthesizer makes 999.999989 kHz (tuning word 85899345)");
+    EXPECT_EQ(testsupport::Last(ChipLog(log).lines), "COM1 closed");
 }
 
 // The port is opened before the first line is read; the first frequency then goes out with
@@ -458,7 +458,7 @@ TEST(DdsctlCalls, RunOpensFirstAndProgramsTheFirstFrequencyFromReset) {
     std::vector<std::uint16_t> expected = testsupport::kInit100Words;
     for (const std::uint16_t word : LoadWords(200)) expected.push_back(word);
     EXPECT_EQ(testsupport::DecodeWords(testsupport::Tail(calls, 4)).words, expected);
-    EXPECT_EQ(calls.back(), "CLOSECOM");
+    EXPECT_EQ(testsupport::Last(calls), "CLOSECOM");
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "OPENCOM COM1:"), 1);
 }
 

@@ -1,9 +1,11 @@
 // The program on a desktop, worked by keyboard as a person works it: the message of a port that
 // cannot be opened answered with Enter, a port button pressed from the keyboard, the window
-// closed by the window manager. Runs on the desktop that scripts/with-desktop gives it.
+// closed by the window manager; and the window destroyed by another program on the display.
+// Runs on the desktop that scripts/with-desktop gives it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -82,5 +84,42 @@ TEST(Desktop, APersonAnswersTheMessageSwitchesThePortAndClosesTheWindow) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(recording.Calls(), std::vector<std::string>{"CLOSECOM"});
 }
+
+// Another program destroys the window (as `xdotool windowclose` does, with no close request): the
+// program ends as if closed, the port closed once; with a message open too, which goes with it.
+class WindowDestroyed : public testing::TestWithParam<bool> {};
+
+TEST_P(WindowDestroyed, ByAnotherProgramEndsTheProgramAsIfClosed) {
+    const bool message_open = GetParam();
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through scripts/with-desktop";
+    testsupport::RecordingFile recording;
+    RunningProgram program(DDS_PROGRAM, {{"LD_LIBRARY_PATH", RECORDING_DIR}, {"TIRVO_RECORD_FAIL", "COM3:"}});
+    const std::string window = FindWindow("DDS-Generator PALVEKOR");
+    ASSERT_FALSE(window.empty()) << "the window did not open";
+    ASSERT_TRUE(WaitFor([&] { return recording.Calls().size() >= kOpeningAndInitCalls; }));
+    ExpectOpeningAndInit(recording.Calls(), 0, "COM1:");
+    if (message_open) {  // COM3, which cannot be opened, pressed from the keyboard
+        ASSERT_TRUE(Xdotool("windowactivate --sync " + window +
+                            " key --clearmodifiers --delay 20 Tab Tab Tab Tab Tab Tab Tab space"));
+        ASSERT_FALSE(FindWindow("DDS").empty()) << "no message box";
+    }
+
+    recording.Clear();
+    ASSERT_TRUE(Xdotool("windowclose " + window));
+    int status = 0;
+    ASSERT_TRUE(WaitFor([&] { return program.Ended(status); })) << "still running without its window";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::vector<std::string> calls = recording.Calls();
+    if (message_open) {
+        // The rest of the failed opening and its start-up words, as if the port were open, then the close.
+        EXPECT_EQ(testsupport::Last(calls), "CLOSECOM");
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "CLOSECOM"), 1);
+    } else {
+        EXPECT_EQ(calls, std::vector<std::string>{"CLOSECOM"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, WindowDestroyed, testing::Bool(),
+                         [](const auto &info) { return info.param ? "WithAMessageOpen" : "WithNoMessage"; });
 
 }  // namespace

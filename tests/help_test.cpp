@@ -1,4 +1,5 @@
-// dds --help and --version, and the same of ddsctl: printed before any window or port is opened.
+// dds --help and --version, and the same of ddsctl: printed before any window or port is opened;
+// and any other argument of dds refused just as early.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -46,6 +47,46 @@ TEST_P(HelpAndVersion, ArePrintedWithoutAWindowOrAPort) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, HelpAndVersion, testing::ValuesIn(kAsked), [](const auto &info) {
     return testsupport::NumberedName(info.index, std::filesystem::path(info.param.program).filename().string() + info.param.argument);
+});
+
+// Whatever else dds is given, Qt's own options too, it refuses with the usage and exit status 2,
+// before it opens a window (which this platform could not make) or a port.
+struct Refused {
+    std::vector<std::string> arguments;
+    std::string named;  // the argument the refusal names
+};
+
+void PrintTo(const Refused &c, std::ostream *out) {
+    for (const std::string &argument : c.arguments) *out << "\"" << argument << "\" ";
+}
+
+const Refused kRefused[] = {
+    {{"foo"}, "foo"},
+    {{"--port", "COM2"}, "--port"},
+    {{"-platform", "offscreen"}, "-platform"},
+    {{"--help", "COM2"}, "COM2"},
+    {{"--version", "-x"}, "-x"},
+    {{"--versions"}, "--versions"},
+    {{"--"}, "--"},
+    {{""}, ""},
+};
+
+class UnknownArgument : public testing::TestWithParam<Refused> {};
+
+TEST_P(UnknownArgument, IsRefusedWithTheUsageBeforeAWindowOrAPort) {
+    const testsupport::RecordingFile recording;
+    const testsupport::Finished finished = testsupport::RunProgram(
+        DDS_PROGRAM, GetParam().arguments,
+        {{"LD_LIBRARY_PATH", RECORDING_DIR}, {"TIRVO_RECORD", recording.path()}, {"QT_QPA_PLATFORM", "no-such-platform"}});
+    ASSERT_TRUE(WIFEXITED(finished.status)) << finished.status;
+    EXPECT_EQ(WEXITSTATUS(finished.status), 2) << finished.errors;
+    EXPECT_EQ(finished.errors, "dds: unknown argument \"" + GetParam().named + "\"\nusage: dds [-h|--help] [--version]\n");
+    EXPECT_EQ(finished.output, "");
+    EXPECT_EQ(recording.Calls(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Dds, UnknownArgument, testing::ValuesIn(kRefused), [](const auto &info) {
+    return testsupport::NumberedName(info.index, info.param.named);
 });
 
 }  // namespace

@@ -98,8 +98,10 @@ TEST_P(Sequences, InitSynthesizerWrapsThemInResetAndRun) {
     EXPECT_EQ(recording.Calls().size(), testsupport::kInitSynthesizerCalls);
     // Both sequences leave the lines at DTR 0, RTS 1, TXD 0.
     const std::vector<std::string> lines = LineCalls(recording.Calls());
-    EXPECT_EQ(lines.back(), "DTR 0");
-    EXPECT_EQ(RtsLevels(lines).back(), 1);
+    EXPECT_EQ(testsupport::Last(lines), "DTR 0");
+    const std::vector<int> rts = RtsLevels(lines);
+    ASSERT_FALSE(rts.empty());
+    EXPECT_EQ(rts.back(), 1);
 }
 
 std::string FrequencyName(const testing::TestParamInfo<FrequencyWords> &info) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "call_log.h"
 #include "child_process.h"
 #include "command_output.h"
 #include "program_process.h"
@@ -414,7 +415,7 @@ TEST(DdsctlInPackage, TheUnpackedProgramLoadsTheUnpackedLibrary) {
     }
     EXPECT_EQ(mapped, std::set<fs::path>{fs::canonical(Package().Path(LibraryInPackage()))});
     EXPECT_EQ(run.Wait(), 0);
-    EXPECT_EQ(Lines(chip_log).back(), "COM1 closed");
+    EXPECT_EQ(testsupport::Last(Lines(chip_log)), "COM1 closed");
 }
 
 // man finds the page in the unpacked tree, and it renders without a warning.

@@ -1,15 +1,19 @@
 // What each port button tells the user and a screen reader about the port behind it, on a device
-// tree made for the test.
+// tree made for the test; and that every way of pressing it opens its port, with the pressed
+// button following what the opening did, never the press.
 #include <QAccessible>
 #include <QHelpEvent>
 #include <QPushButton>
 #include <QToolTip>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
+#include "call_log.h"
 #include "fake_device_tree.h"
 #include "form1.h"
 #include "port_button_description.h"
+#include "window_support.h"
 
 using testsupport::FakeDeviceTree;
 using testsupport::FakeUsbAdapter;
@@ -29,6 +33,36 @@ QString AccessibleName(QWidget *widget) {
     return accessible != nullptr ? accessible->text(QAccessible::Name) : QString();
 }
 
+// The numbers of the port buttons that show as checked, to the eye and to a screen reader; the
+// two must agree.
+QList<int> CheckedPorts(const Form1 &form) {
+    QList<int> checked;
+    const QPushButton *buttons[] = {form.CommandCOM1, form.CommandCOM2, form.CommandCOM3, form.CommandCOM4};
+    for (int number = 1; number <= 4; ++number) {
+        const QPushButton *button = buttons[number - 1];
+        const bool accessible_checked =
+            QAccessible::queryAccessibleInterface(const_cast<QPushButton *>(button))->state().checked;
+        if (button->isChecked() != accessible_checked) return {-number};  // told apart in the failure
+        if (button->isChecked()) checked.append(number);
+    }
+    return checked;
+}
+
+// Presses a button as a person or an assistive tool does: "mouse", "space", or an accessible
+// action's name.
+void Press(QPushButton *button, const QString &way) {
+    if (way == QLatin1String("mouse")) {
+        QTest::mouseClick(button, Qt::LeftButton);
+    } else if (way == QLatin1String("space")) {
+        QTest::keyClick(button, Qt::Key_Space);
+    } else {
+        QAccessibleActionInterface *actions = QAccessible::queryAccessibleInterface(button)->actionInterface();
+        QVERIFY(actions != nullptr);
+        QVERIFY2(actions->actionNames().contains(way), qPrintable(actions->actionNames().join(u',')));
+        actions->doAction(way);
+    }
+}
+
 }  // namespace
 
 class PortButtonTest : public QObject {
@@ -44,7 +78,8 @@ private slots:
         form.reset();
         SetDeviceTreeRoot("/");
         tree.reset();
-        for (const char *name : {"TIRVO_COM1", "TIRVO_COM2", "TIRVO_COM3", "TIRVO_COM4"}) qunsetenv(name);
+        for (const char *name : {"TIRVO_COM1", "TIRVO_COM2", "TIRVO_COM3", "TIRVO_COM4", "TIRVO_RECORD_FAIL"})
+            qunsetenv(name);
     }
 
     void eachButtonSaysWhatStandsBehindItsPort() {
@@ -110,6 +145,44 @@ private slots:
         QCOMPARE(button->toolTip(), plugged_in);
         QCOMPARE(AccessibleDescription(button), plugged_in);
         QCOMPARE(form->CommandCOM1->toolTip(), QString::fromUtf8("/dev/ttyUSB0 \u2014 FT232R USB UART (A50285BI)"));
+    }
+
+    // Each way of pressing COM2 while COM1 is open asks for COM2's opening; the press itself
+    // changes no checked state, and once the opening is done the button of the port open is the
+    // one checked, or none when the opening failed.
+    void everyPressOpensItsPortAndTheCheckedButtonIsThePortOpen_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("opens");
+        const QString ways[] = {QStringLiteral("mouse"), QStringLiteral("space"),
+                                QAccessibleActionInterface::toggleAction(), QAccessibleActionInterface::pressAction()};
+        for (const QString &way : ways) {
+            QTest::newRow(qPrintable(way + QStringLiteral(", the port opens"))) << way << true;
+            QTest::newRow(qPrintable(way + QStringLiteral(", the opening fails"))) << way << false;
+        }
+    }
+    void everyPressOpensItsPortAndTheCheckedButtonIsThePortOpen() {
+        QFETCH(QString, way);
+        QFETCH(bool, opens);
+        const testsupport::RecordingFile recording;
+        const testsupport::MessagesIntoRecording messages(recording);
+        if (!opens) qputenv("TIRVO_RECORD_FAIL", "COM2:");
+        form = std::make_unique<Form1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->Load();
+        QVERIFY(testsupport::WaitForLines(*form));
+        QCOMPARE(CheckedPorts(*form), QList<int>{1});
+        recording.Clear();
+
+        Press(form->CommandCOM2, way);
+        QCOMPARE(CheckedPorts(*form), QList<int>{1});  // before the opening's result
+
+        QVERIFY(testsupport::WaitForLines(*form));
+        const std::vector<std::string> calls = recording.Calls();
+        QVERIFY2(std::count(calls.begin(), calls.end(), "OPENCOM COM2:") == 1, "COM2 opened once");
+        QCOMPARE(CheckedPorts(*form), opens ? QList<int>{2} : QList<int>{});
+        QCOMPARE(messages.Shown().size(), opens ? 0 : 1);
+        qunsetenv("TIRVO_RECORD_FAIL");
     }
 
 private:

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <limits>
 
+#include "close_when_destroyed.h"
 #include "port_button.h"
 #include "port_button_description.h"
 #include "scroll_bar.h"
@@ -39,7 +40,7 @@ QLabel *MakeLabel(QWidget *window, const char *caption, int left, int top, int w
 }
 
 template <typename Button = QPushButton>
-QPushButton *MakeButton(QWidget *window, const char *caption, int left, int top, int width) {
+Button *MakeButton(QWidget *window, const char *caption, int left, int top, int width) {
     auto *button = Place(new Button(QString::fromLatin1(caption), window), left, top, width, 375);
     button->setAutoDefault(false);
     return button;
@@ -133,6 +134,7 @@ Form1::Form1(QWidget *parent)
     SetFont(*this);
     SetFocusOrder(*this);
     NameForScreenReaders(*this);
+    CloseWhenDestroyedElsewhere(this);
     int port_number = 1;
     for (const PortButtonOf &port : PortButtons()) {
         DescribePortButton(port.button, port_number++);

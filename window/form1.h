@@ -10,6 +10,7 @@
 #include <string>
 
 #include "controller.h"
+#include "port_button.h"
 
 class QCloseEvent;
 class QLabel;
@@ -41,10 +42,10 @@ public:
     QLineEdit *Text1;
     QPushButton *CommandFreq2;
     QLineEdit *Text2;
-    QPushButton *CommandCOM1;
-    QPushButton *CommandCOM2;
-    QPushButton *CommandCOM3;
-    QPushButton *CommandCOM4;
+    PortButton *CommandCOM1;
+    PortButton *CommandCOM2;
+    PortButton *CommandCOM3;
+    PortButton *CommandCOM4;
     QScrollBar *HScroll2;
     QLabel *Label2;
     QLabel *Label3;
@@ -56,7 +57,7 @@ protected:
 
 private:
     struct PortButtonOf {
-        QPushButton *button;
+        PortButton *button;
         const char *port_name;  // "COM1:"
     };
     std::array<PortButtonOf, 4> PortButtons() const;

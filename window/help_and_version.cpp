@@ -5,8 +5,9 @@
 
 namespace {
 
+constexpr const char *kUsage = "usage: dds [-h|--help] [--version]\n";
+
 constexpr const char *kHelp =
-    "usage: dds [-h|--help] [--version]\n"
     "\n"
     "The control panel of the DDS signal generator module on a serial port: three sliders and\n"
     "two presets set the frequency, four buttons choose the port, COM1 to COM4. At start-up it\n"
@@ -18,12 +19,24 @@ constexpr const char *kHelp =
     "ddsctl(1) drives the module from a shell or a script; the README in /usr/share/doc/dds/\n"
     "tells the rest.\n";
 
+constexpr int kUsageError = 2;
+
+bool AsksForHelp(std::string_view argument) { return argument == "--help" || argument == "-h"; }
+
 }  // namespace
 
 std::optional<int> AnswerHelpOrVersion(int argc, char *argv[]) {
     for (int at = 1; at < argc; ++at) {
         const std::string_view argument = argv[at];
-        if (argument == "--help" || argument == "-h") {
+        if (!AsksForHelp(argument) && argument != "--version") {
+            std::fprintf(stderr, "dds: unknown argument \"%s\"\n%s", argv[at], kUsage);
+            return kUsageError;
+        }
+    }
+    for (int at = 1; at < argc; ++at) {
+        const std::string_view argument = argv[at];
+        if (AsksForHelp(argument)) {
+            std::fputs(kUsage, stdout);
             std::fputs(kHelp, stdout);
             return 0;
         }

@@ -43,6 +43,8 @@ std::vector<std::string> Tail(const std::vector<std::string> &calls, std::size_t
     return {calls.begin() + static_cast<std::ptrdiff_t>(std::min(from, calls.size())), calls.end()};
 }
 
+std::string Last(const std::vector<std::string> &lines) { return lines.empty() ? "(the log is empty)" : lines.back(); }
+
 std::vector<std::string> LineCalls(const std::vector<std::string> &calls) {
     std::vector<std::string> lines;
     for (const std::string &call : calls) {

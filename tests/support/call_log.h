@@ -58,6 +58,10 @@ constexpr std::size_t kInitSynthesizerCalls = 476 + 357;
 std::vector<std::string> Head(const std::vector<std::string> &calls, std::size_t count);
 std::vector<std::string> Tail(const std::vector<std::string> &calls, std::size_t from);
 
+// The last line of a log, or "(the log is empty)" for an empty one, so that a test comparing it
+// fails with that message instead of reading past the end.
+std::string Last(const std::vector<std::string> &lines);
+
 // The calls that are not DELAY, in order.
 std::vector<std::string> LineCalls(const std::vector<std::string> &calls);
 
