@@ -5,6 +5,8 @@
 # The C++ runtime and the threads are linked into each program and the library, so that they
 # need nothing but Windows itself (10 or later).
 add_link_options(-static -static-libgcc -static-libstdc++)
+# Release programs without their symbols: the static runtime makes them large enough.
+add_link_options($<$<CONFIG:Release>:-s>)
 # Windows 10's API, in its wide-character form.
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE NOMINMAX)
 # The POSIX forms the shared sources use (localtime_r, clock_gettime), and the C99 printf.
@@ -20,3 +22,6 @@ add_subdirectory(ddsctl ddsctl-build)
 if(EXISTS ${CMAKE_SOURCE_DIR}/window_win32/CMakeLists.txt)
     add_subdirectory(window_win32)
 endif()
+
+# The portable zip and the installer.
+add_subdirectory(packaging/windows)
