@@ -25,3 +25,11 @@ endif()
 
 # The portable zip and the installer.
 add_subdirectory(packaging/windows)
+
+# The benchmark of the library's pause on Windows (scripts/windows-pause-bench runs it under Wine).
+add_executable(windows_pause_bench bench/windows_pause_main.cpp bench/pause_timing.cpp)
+target_include_directories(windows_pause_bench PRIVATE bench)
+target_link_libraries(windows_pause_bench PRIVATE synth tirvo_internal_headers)
+# Every pause that the driver asks for passes the benchmark's timing on its way to the library.
+target_link_options(windows_pause_bench PRIVATE "LINKER:--wrap=_ZN9portlines5DELAYEd")
+add_dependencies(windows_pause_bench TIRVO)
