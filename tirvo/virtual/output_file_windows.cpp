@@ -8,24 +8,32 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "line_failure.h"
 #include "output_file.h"
 #include "windows_text.h"
 
 namespace tirvo {
 
 std::unique_ptr<OutputFile> OutputFile::Open(const std::string &path, Mode mode, std::string &failure) {
+    // A folder cannot take the lines; anything else Windows opens for writing does not wait.
+    struct _stat64 status {};
+    if (_wstat64(Wide(path).c_str(), &status) == 0 && (status.st_mode & _S_IFDIR) != 0) {
+        failure = path + ": a folder, not a file";
+        return nullptr;
+    }
     const int flags = _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT | (mode == Mode::kAppend ? _O_APPEND : _O_TRUNC);
     const int fd = _wopen(Wide(path).c_str(), flags, _S_IREAD | _S_IWRITE);
     if (fd < 0) {
         failure = path + ": " + std::strerror(errno);
         return nullptr;
     }
-    return std::unique_ptr<OutputFile>(new OutputFile(fd, true));
+    return std::unique_ptr<OutputFile>(new OutputFile(fd, true, path));
 }
 
 std::unique_ptr<OutputFile> OutputFile::StandardError() {
-    return std::unique_ptr<OutputFile>(new OutputFile(_fileno(stderr), false));
+    return std::unique_ptr<OutputFile>(new OutputFile(_fileno(stderr), false, "standard error"));
 }
 
 OutputFile::~OutputFile() {
@@ -36,7 +44,11 @@ void OutputFile::Write(std::string_view text) {
     while (!text.empty()) {
         const unsigned piece = static_cast<unsigned>(std::min<std::size_t>(text.size(), 1u << 30));
         const int written = _write(fd_, text.data(), piece);
-        if (written <= 0) return;  // a full disk loses the rest; the port goes on
+        if (written <= 0) {
+            const int error = written < 0 ? errno : ENOSPC;  // no progress at all: no room
+            throw LineFailure(name_ + ": error " + std::to_string(error),
+                              name_ + ": writing failed: " + std::strerror(error));
+        }
         text.remove_prefix(static_cast<std::size_t>(written));
     }
 }
