@@ -17,6 +17,7 @@
 #include "case_names.h"
 #include "child_process.h"
 #include "program_process.h"
+#include "pseudo_terminal.h"
 #include "temporary_folder.h"
 #include "tuning_word.h"
 
@@ -199,9 +200,9 @@ struct RefusedCase {
 void PrintTo(const RefusedCase &c, std::ostream *out) { *out << testing::PrintToString(c.arguments); }
 
 const char kUsage[] =
-    "usage: ddsctl [-p|--port COMn] set FREQUENCY\n"
-    "       ddsctl [-p|--port COMn] sweep START STOP --step STEP [--dwell SECONDS] [--repeat N]\n"
-    "       ddsctl [-p|--port COMn] run\n"
+    "usage: ddsctl [-p|--port PORT] set FREQUENCY\n"
+    "       ddsctl [-p|--port PORT] sweep START STOP --step STEP [--dwell TIME] [--repeat N]\n"
+    "       ddsctl [-p|--port PORT] run\n"
     "       ddsctl --help | --version\n";
 
 const RefusedCase kRefusedCases[] = {
@@ -213,14 +214,18 @@ const RefusedCase kRefusedCases[] = {
     {{"sweep", "24000", "25000", "--step", "100"},
      "\"25000\": The frequency must be from 0 kHz up to, but not including, 25000 kHz.", false},
     {{"sweep", "1", "2", "--step", "1", "--dwell", "soon"},
-     "--dwell \"soon\": a number of seconds, 0 or more, is needed.", false},
+     "--dwell \"soon\": a time is needed: a number, 0 or more, then optionally s, ms or us.", false},
+    {{"set", "1.5", "GHz"}, "\"1.5 GHz\" is not a frequency: \"GHz\" is not a unit (Hz, kHz or MHz).", false},
     {{"sweep", "1", "2", "--step", "0"}, "the step of a sweep must not be 0", true},
     {{"sweep", "1", "2"}, "sweep needs --step STEP", true},
     {{"play"}, "unknown command \"play\": set, sweep or run", true},
     {{}, "a command is needed: set, sweep or run", true},
     {{"set", "100", "--loud"}, "unknown option \"--loud\"", true},
     {{"set"}, "set takes one frequency", true},
-    {{"-p", "COM5", "set", "100"}, "unknown port \"COM5\": COM1 to COM4", true},
+    {{"-p", "COM5", "set", "100"},
+     "unknown port \"COM5\": COM1 to COM4, or what TIRVO_COM1 to TIRVO_COM4 take: a device such as /dev/ttyUSB0, "
+     "sim, sim:FILE or vcd:FILE, each of these three also with @TIME for a line change's cost (sim@1ms)",
+     true},
     {{"run", "script.txt"}, "run takes no arguments: its commands come on standard input", true},
 };
 
@@ -268,6 +273,35 @@ INSTANTIATE_TEST_SUITE_P(Commands, DdsctlPortFails,
                                            std::vector<std::string>{"sweep", "1", "2", "--step", "1"},
                                            std::vector<std::string>{"run"}),
                          [](const auto &info) { return info.param.front(); });
+
+// --- -p with a device or a virtual port: opened as COM1 in its place, named as given. ---------
+
+TEST_F(Ddsctl, PortGivenAsADeviceOrAVirtualPortIsTheOneOpened) {
+    const testsupport::PseudoTerminal terminal;
+    const std::string vcd = folder.File("lines.vcd");
+    // TIRVO_COM1 of the environment, which cannot be opened, gives way to -p.
+    const Environment environment = {{"TIRVO_COM1", "vcd:" + folder.File("no/such/folder/lines.vcd")}};
+    for (const std::string &port : {"sim:" + log, "sim@1ms:" + log, "vcd:" + vcd, terminal.device()}) {
+        const testsupport::Finished finished = RunProgram(DDSCTL_PROGRAM, {"-p", port, "set", "100"}, environment);
+        EXPECT_EQ(ExitStatus(finished.status), 0) << port << ": " << finished.errors;
+        EXPECT_EQ(finished.output, port + ": 100 kHz, the synthesizer makes 99.999993 kHz (tuning word 8589934)\n");
+    }
+    std::vector<std::uint16_t> twice = WordsProgramming({100});
+    twice.insert(twice.end(), twice.begin(), twice.end());
+    EXPECT_EQ(ChipLog(log).Words(), twice);
+    EXPECT_FALSE(testsupport::ReadLines(vcd).empty());
+}
+
+TEST_F(Ddsctl, PortGivenAsASettingThatFailsIsNamedInTheError) {
+    const std::string unwritable = folder.File("no/such/folder/lines.vcd");
+    const testsupport::Finished finished =
+        RunProgram(DDSCTL_PROGRAM, {"set", "100", "--port", "vcd:" + unwritable}, OnVirtualSynthesizer(log));
+    EXPECT_EQ(ExitStatus(finished.status), 1);
+    const std::string reason = unwritable + ": No such file or directory";
+    EXPECT_EQ(finished.errors, "TIRVO: cannot open COM1: " + reason + "\n" + "ddsctl: vcd:" + unwritable +
+                                   ": COM Interface Error (" + reason + ")\n");
+    EXPECT_EQ(testsupport::ReadLines(log), std::vector<std::string>{});
+}
 
 // --- sweep ---------------------------------------------------------------------------------------
 
