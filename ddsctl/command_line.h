@@ -19,11 +19,11 @@ enum class Action { kHelp, kVersion, kSet, kSweep, kRun };
 
 struct Invocation {
     Action action = Action::kHelp;
-    std::string port = "COM1";       // as -p gave it, for messages (port_choice.h)
-    std::string port_name = "COM1";  // what the library opens, COM1 to COM4
+    std::string port = "COM1";                // as -p gave it, for messages (port_choice.h)
+    std::string port_name = "COM1";           // what the library opens, COM1 to COM4
     std::optional<std::string> port_setting;  // TIRVO_COM1 for this run, for a port not COMn
-    double frequency_khz = 0;   // set
-    SweepRequest sweep;         // sweep
+    double frequency_khz = 0;                 // set
+    SweepRequest sweep;                       // sweep
 };
 
 // The arguments after the program's name.
