@@ -1,17 +1,15 @@
 #include "command_line.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "frequency_text.h"
+#include "port_choice.h"
 #include "words.h"
 
 namespace ddsctl {
 
 const char *const kUsage =
-    "usage: ddsctl [-p|--port COMn] set FREQUENCY\n"
-    "       ddsctl [-p|--port COMn] sweep START STOP --step STEP [--dwell SECONDS] [--repeat N]\n"
-    "       ddsctl [-p|--port COMn] run\n"
+    "usage: ddsctl [-p|--port PORT] set FREQUENCY\n"
+    "       ddsctl [-p|--port PORT] sweep START STOP --step STEP [--dwell TIME] [--repeat N]\n"
+    "       ddsctl [-p|--port PORT] run\n"
     "       ddsctl --help | --version\n";
 
 const char *const kHelp =
@@ -20,31 +18,37 @@ const char *const kHelp =
     "  set FREQUENCY        programs the frequency, then tells what the synthesizer makes\n"
     "  sweep START STOP     START, then START + k * STEP up to STOP (downwards when STOP < START)\n"
     "    --step STEP        the size of a step (required)\n"
-    "    --dwell SECONDS    how long each frequency is held (default 0)\n"
+    "    --dwell TIME       how long each frequency is held (default 0)\n"
     "    --repeat N         runs the sweep N times, 0 until interrupted (default 1)\n"
     "  run                  takes commands on standard input, one a line, and answers each:\n"
-    "                       set F, sweep START STOP --step S [--dwell T], wait SECONDS, quit\n"
-    "  -p, --port COMn      the port, COM1 (default) to COM4\n"
+    "                       set F, sweep START STOP --step S [--dwell TIME], wait TIME, quit\n"
+    "  -p, --port PORT      the port: COM1 (default) to COM4, or what TIRVO_COM1 takes (below),\n"
+    "                       such as /dev/ttyUSB0 or sim, opened for this run as COM1\n"
     "  -h, --help           shows this help\n"
     "      --version        shows the version\n"
     "\n"
     "A frequency is a number with \".\" as the decimal point, then optionally Hz, kHz or MHz (any\n"
     "letter case, joined or apart); without a unit it is in kHz. It must be from 0 up to, not\n"
-    "including, 25000 kHz.\n"
+    "including, 25000 kHz. A time is a number, 0 or more, then optionally s, ms or us; without a\n"
+    "unit it is in seconds.\n"
+    "\n"
+    "Settings (environment):\n"
+    "  TIRVO_COM1 to TIRVO_COM4   what stands behind COM1 to COM4 (unset: the machine's serial\n"
+    "                             ports in order):\n"
+    "    /dev/ttyUSB0             a serial device by its path\n"
+    "    sim, sim:FILE            a virtual synthesizer, telling each word it takes on standard\n"
+    "                             error or into FILE\n"
+    "    vcd:FILE                 a recording of the three lines, a value change dump\n"
+    "    sim@TIME, sim@TIME:FILE, vcd@TIME:FILE\n"
+    "                             the same, each line change costing TIME (1ms, 250us)\n"
+    "  LD_LIBRARY_PATH            a folder whose libTIRVO.so is used in place of the program's\n"
     "\n"
     "Exit status: 0 done, 1 the port cannot be opened, 2 a usage error or a refused value,\n"
-    "130 and 143 interrupted by SIGINT and SIGTERM. See ddsctl(1).\n";
+    "129, 130 and 143 interrupted by SIGHUP, SIGINT and SIGTERM. See ddsctl(1).\n";
 
 namespace {
 
 Refusal UsageError(std::string message) { return {std::move(message), true}; }
-
-// "COM2", "com2" or "COM2:" as "COM2"; empty when it is not one of COM1 to COM4.
-std::string PortName(std::string text) {
-    if (!text.empty() && text.back() == ':') text.pop_back();
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    return text.size() == 4 && text.compare(0, 3, "COM") == 0 && text[3] >= '1' && text[3] <= '4' ? text : "";
-}
 
 bool Has(const SplitWords &split, const std::string &name) { return split.values.count(name) != 0; }
 
@@ -66,10 +70,11 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
     const std::vector<std::string> operands(split.operands.begin() + 1, split.operands.end());
 
     if (Has(split, "--port")) {
-        invocation.port = PortName(split.values.at("--port"));
-        if (invocation.port.empty()) {
-            return UsageError("unknown port \"" + split.values.at("--port") + "\": COM1 to COM4");
-        }
+        const std::optional<PortChoice> choice = ChoosePort(split.values.at("--port"));
+        if (!choice) return UsageError("unknown port \"" + split.values.at("--port") + "\": " + kPortForms);
+        invocation.port = choice->shown;
+        invocation.port_name = choice->port_name;
+        invocation.port_setting = choice->setting;
     }
     if (command == "sweep") {
         invocation.action = Action::kSweep;

@@ -125,7 +125,7 @@ std::string MadeText(double kilohertz) {
 }
 
 int Perform(Generator &generator, const Invocation &invocation, bool terminal, int input) {
-    if (!generator.Open(invocation.port)) {
+    if (!generator.Open(invocation.port_name)) {
         generator.Close();
         return kPortFailed;
     }

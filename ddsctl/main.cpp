@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "generator.h"
 #include "interruption.h"
+#include "port_choice.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ int main(int argc, char *argv[]) {
         return ddsctl::kDone;
     }
     port = invocation.port;
+    ddsctl::ApplyPortSetting(invocation.port_setting);
     ddsctl::Generator generator(TellAboutThePort);
     return ddsctl::Perform(generator, invocation, isatty(STDOUT_FILENO) != 0, STDIN_FILENO);
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "duration_text.h"
 #include "frequency_text.h"
 #include "words.h"
 
@@ -53,10 +54,13 @@ RunLine ReadRunLine(std::string_view line) {
         return SetLine{frequency.kilohertz};
     }
     if (command == "wait") {
-        if (rest.size() != 1) return Error("wait takes one number of seconds");
-        const std::optional<double> seconds = ReadSeconds(rest.front());
-        if (!seconds) return Error("wait \"" + rest.front() + "\": a number of seconds, 0 or more, is needed.");
-        return WaitLine{*seconds};
+        const auto split = Split(rest, {}, {});
+        if (const Refusal *refusal = std::get_if<Refusal>(&split)) return Error(refusal->message);
+        const std::vector<std::string> &operands = std::get<SplitWords>(split).operands;
+        if (operands.size() != 1) return Error("wait takes one time");
+        const DurationReading wait_time = ReadDuration(operands.front());
+        if (!wait_time.ok()) return Error("wait \"" + operands.front() + "\": " + wait_time.refusal);
+        return WaitLine{wait_time.seconds};
     }
     if (command == "quit") {
         if (!rest.empty()) return Error("quit takes nothing after it");

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "duration_text.h"
 #include "frequency_text.h"
 #include "number_text.h"
 #include "preset_range.h"
@@ -23,6 +24,14 @@ Refusal UsageError(std::string message) { return {std::move(message), true}; }
 
 std::string Quoted(const std::string &text) { return "\"" + text + "\""; }
 
+bool BeginsWithNumber(const std::string &word) { return ReadLeadingNumber(word).found; }
+
+// A word of letters alone after a number is taken for the number's unit, known or not, so that
+// a unit not known is refused as such: "1.5 GHz" is one frequency with a unit that is not one.
+bool IsUnitWord(const std::string &word) {
+    return !word.empty() && std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isalpha(c); });
+}
+
 }  // namespace
 
 std::variant<SplitWords, Refusal> Split(const std::vector<std::string> &words,
@@ -31,19 +40,23 @@ std::variant<SplitWords, Refusal> Split(const std::vector<std::string> &words,
     SplitWords split;
     bool options_ended = false;
     bool may_take_unit = false;  // whether a unit word joins the operand before it
-    // Adds a frequency's unit given as the next word.
-    auto join_unit = [&](std::string &number, std::size_t &at) {
-        if (at + 1 < words.size() && IsFrequencyUnit(words[at + 1])) number += " " + words[++at];
+    // Adds a unit given as the next word to an option's value. Before the first operand only a
+    // unit known here joins it: another word of letters is the command, "--dwell 1 sweep ...".
+    auto join_unit = [&](std::string &value, std::size_t &at) {
+        if (at + 1 >= words.size() || !BeginsWithNumber(value)) return;
+        const std::string &next = words[at + 1];
+        const bool known = IsFrequencyUnit(next) || IsDurationUnit(next);
+        if (known || (!split.operands.empty() && IsUnitWord(next))) value += " " + words[++at];
     };
     for (std::size_t at = 0; at < words.size(); ++at) {
         const std::string &word = words[at];
         if (options_ended || !IsOption(word)) {
-            if (may_take_unit && IsFrequencyUnit(word)) {
+            if (may_take_unit && IsUnitWord(word)) {
                 split.operands.back() += " " + word;
                 may_take_unit = false;
             } else {
                 split.operands.push_back(word);
-                may_take_unit = true;
+                may_take_unit = BeginsWithNumber(word);
             }
             continue;
         }
@@ -79,13 +92,6 @@ std::variant<SplitWords, Refusal> Split(const std::vector<std::string> &words,
     return split;
 }
 
-std::optional<double> ReadSeconds(const std::string &text) {
-    const LeadingNumberRead number = ReadLeadingNumber(text);
-    if (!number.found || text.find_first_not_of(" \t", number.end) != std::string::npos) return std::nullopt;
-    if (!(number.value >= 0) || !std::isfinite(number.value)) return std::nullopt;
-    return number.value;
-}
-
 std::optional<std::uint64_t> ReadCount(const std::string &text) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
     std::uint64_t count = 0;
@@ -119,9 +125,9 @@ std::variant<SweepRequest, Refusal> ReadSweep(const std::vector<std::string> &op
     }
 
     if (const auto dwell = values.find("--dwell"); dwell != values.end()) {
-        const std::optional<double> seconds = ReadSeconds(dwell->second);
-        if (!seconds) return Refusal{"--dwell " + Quoted(dwell->second) + ": a number of seconds, 0 or more, is needed."};
-        sweep.dwell_seconds = *seconds;
+        const DurationReading dwell_time = ReadDuration(dwell->second);
+        if (!dwell_time.ok()) return Refusal{"--dwell " + Quoted(dwell->second) + ": " + dwell_time.refusal};
+        sweep.dwell_seconds = dwell_time.seconds;
     }
     if (const auto repeat = values.find("--repeat"); repeat != values.end()) {
         const std::optional<std::uint64_t> count = ReadCount(repeat->second);

@@ -1,5 +1,5 @@
 // The words of a command, from the command line or from a line of `run`, as options and operands.
-// Options may stand anywhere among the operands; a frequency and its unit may be one word or two.
+// Options may stand anywhere among the operands; a number and its unit may be one word or two.
 #pragma once
 
 #include <map>
@@ -24,15 +24,13 @@ struct SplitWords {
     std::vector<std::string> flags;                // --help, --version, as given
 };
 
-// Splits the words; `value_options` are those that take a value and `flag_options` those that do
+// Splits the words; a word of letters alone after a number, an operand or an option's value, is
+// joined to it as its unit. `value_options` are those that take a value and `flag_options` those that do
 // not (long names, with "-h" and "-V" standing for "--help" and "--version"). A word that begins with
 // "-" followed by a digit or a point is a negative number, not an option; "--" ends the options.
 std::variant<SplitWords, Refusal> Split(const std::vector<std::string> &words,
                                         const std::vector<ValueOption> &value_options,
                                         const std::vector<std::string> &flag_options);
-
-// The value of an option given as a number of seconds, 0 or more and finite.
-std::optional<double> ReadSeconds(const std::string &text);
 
 // A whole number, 0 or more, in decimal digits.
 std::optional<std::uint64_t> ReadCount(const std::string &text);

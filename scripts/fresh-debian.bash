@@ -6,6 +6,13 @@
 # Needs root (debootstrap, chroot, mount) and Debian's archive: the one this machine's apt is set
 # up with, or DDS_DEBIAN_MIRROR. Where either is missing, or no mount namespace can be had, or
 # DDS_FRESH_DEBIAN=0, the script exits with 77 and says why.
+#
+# A system once made is kept, as a tarball in a cache folder ($fresh_cache below), and unpacked
+# in place of making it again while nothing it was made from has changed: the archive's signed
+# index of each suite, debootstrap's version, the way it is made and what is installed in it.
+# A kept system whose tarball does not match its checksum, or that does not unpack or run, is
+# made anew. DDS_FRESH_DEBIAN_CACHE names another folder, DDS_FRESH_DEBIAN_CACHE=off keeps
+# nothing; removing the folder clears it.
 
 fresh_script=$(basename "$0")
 
@@ -68,10 +75,141 @@ fresh_failed() { # LOG WHAT
   fresh_fail "$2"
 }
 
+# --- The kept systems. ---
+
+fresh_cache=${DDS_FRESH_DEBIAN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/dds/fresh-debian}
+fresh_cache_format=1  # made anew when what a kept system holds or how it is kept changes
+
+# The URI and suite of each archive the fresh system's apt sources name, one pair a line.
+fresh_archive_suites() {
+  if [[ -n ${DDS_DEBIAN_MIRROR:-} ]]; then
+    printf '%s bookworm\n%s bookworm-updates\n' "$fresh_mirror" "$fresh_mirror"
+    return
+  fi
+  local sources=(/etc/apt/sources.list.d/*.sources)
+  if [[ -e ${sources[0]} ]]; then
+    awk '
+      function flush(  u, s, nu, ns, us, ss) {
+        nu = split(uris, us, " "); ns = split(suites, ss, " ")
+        for (u = 1; u <= nu; u++) for (s = 1; s <= ns; s++) print us[u], ss[s]
+        uris = suites = ""
+      }
+      FNR == 1 { flush() }
+      /^[ \t]*$/ { flush(); next }
+      /^URIs:/ { sub(/^URIs:[ \t]*/, ""); uris = $0 }
+      /^Suites:/ { sub(/^Suites:[ \t]*/, ""); suites = $0 }
+      END { flush() }' "${sources[@]}"
+  fi
+  grep -hs '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list |
+    sed -E 's/^deb[ \t]+(\[[^]]*\][ \t]+)?//' | awk '{print $1, $2}' || true
+}
+
+# What a kept system is made from, but for what is installed in it: the archive's signed index
+# of each suite (so that a point release or an update makes it anew), debootstrap's version and
+# the mirror. Fails when an index cannot be fetched: then nothing kept can be trusted.
+fresh_archive_state() {
+  local uri suite
+  echo "format $fresh_cache_format"
+  echo "debootstrap $(debootstrap --version) --variant=minbase bookworm $fresh_mirror"
+  while read -r uri suite; do
+    echo "$uri $suite"
+    wget -q -O - "${uri%/}/dists/$suite/InRelease" || return 1
+  done < <(fresh_archive_suites | sort -u)
+}
+
+# Whether systems are kept: a cache folder that can be made, and zstd to pack them.
+fresh_cache_usable() {
+  [[ $fresh_cache != off ]] && command -v zstd >/dev/null && mkdir -p "$fresh_cache" 2>/dev/null
+}
+
+# The system kept under KEY unpacked into $fresh_system, if there is one that holds: its tarball
+# matches its checksum, unpacks whole and the system runs a program. One that does not is removed.
+fresh_unpack_kept() { # KEY
+  local entry=$fresh_cache/$1
+  [[ -f $entry.tar.zst && -f $entry.sha256 ]] || return 1
+  mkdir -p "$fresh_system"
+  if (cd "$fresh_cache" && sha256sum --quiet --check "$entry.sha256" >/dev/null 2>&1) &&
+    tar --zstd -x -f "$entry.tar.zst" -C "$fresh_system" --numeric-owner 2>/dev/null &&
+    chroot "$fresh_system" /usr/bin/true 2>/dev/null; then
+    touch "$entry.tar.zst" "$entry.sha256"
+    return 0
+  fi
+  echo "$fresh_script: the kept system $entry does not hold; making it anew" >&2
+  rm -f "$entry.tar.zst" "$entry.sha256"
+  rm -rf --one-file-system "$fresh_system"
+  return 1
+}
+
+# $fresh_system, but for the file systems mounted in it, kept under KEY; systems kept but unused
+# for two weeks go.
+fresh_keep() { # KEY
+  local entry=$fresh_cache/$1
+  tar --zstd -c -f "$entry.tar.zst.part" -C "$fresh_system" --one-file-system --numeric-owner . &&
+    (cd "$fresh_cache" && sha256sum "$1.tar.zst.part" | sed 's/\.part$//' >"$1.sha256.part") &&
+    mv "$entry.tar.zst.part" "$entry.tar.zst" && mv "$entry.sha256.part" "$entry.sha256" ||
+    { rm -f "$entry".*.part; echo "$fresh_script: the system could not be kept in $fresh_cache" >&2; }
+  find "$fresh_cache" -maxdepth 1 -name '*.tar.zst' -mtime +14 -print | while read -r old; do
+    rm -f "$old" "${old%.tar.zst}.sha256"
+  done
+}
+
+# Runs STEP, which makes $fresh_system, unless the system it made under the same WHAT is kept:
+# then that is unpacked in its place. WHAT tells what the step makes, and goes into the key with
+# the archive's state. One run at a time makes or unpacks a key; others wait for it.
+fresh_kept_or_made() { # NAME WHAT STEP...
+  local name=$1 what=$2 state key lock
+  shift 2
+  if ! fresh_cache_usable || ! state=$(fresh_archive_state); then
+    "$@"
+    return
+  fi
+  key=$name-$(printf '%s\n%s\n' "$state" "$what" | sha256sum | cut -c1-16)
+  exec {lock}>"$fresh_cache/$key.lock"
+  flock "$lock"
+  if fresh_unpack_kept "$key"; then
+    fresh_step "$name: the system kept in $fresh_cache/$key.tar.zst"
+  else
+    "$@"
+    fresh_step "$name: keeping the system in $fresh_cache/$key.tar.zst"
+    fresh_keep "$key"
+  fi
+  exec {lock}>&-
+}
+
+# --- The system. ---
+
 # A minimal Debian 12 in $fresh_system with this machine's apt sources, its own /proc, /dev/pts
 # and /dev/shm. Its root is a mount point, as a container's is, so that the system can make
-# mount namespaces of its own.
-fresh_make_system() {
+# mount namespaces of its own. With a STEP, the system that STEP makes of it, told by WHAT, is
+# kept as well: `fresh_make_system dependencies "$depends" install_them`.
+fresh_make_system() { # [NAME WHAT STEP...]
+  if (($# > 0)); then
+    local name=$1 what=$2
+    shift 2
+    fresh_kept_or_made "$name" "$what" fresh_made_then "$@"
+  else
+    fresh_kept_or_made debootstrap "" fresh_debootstrap
+  fi
+  fresh_mount_system
+}
+
+# The minimal system, then STEP in it with the mounts it needs, which go again before it is kept.
+fresh_made_then() { # STEP...
+  fresh_kept_or_made debootstrap "" fresh_debootstrap
+  fresh_mount_system
+  "$@"
+  umount --recursive "$fresh_system"
+}
+
+fresh_mount_system() {
+  mkdir -p "$fresh_system/proc" "$fresh_system/dev/pts" "$fresh_system/dev/shm"
+  mount --bind "$fresh_system" "$fresh_system"
+  mount -t proc proc "$fresh_system/proc"
+  mount -t devpts -o newinstance,ptmxmode=0666,mode=0620,gid=5 devpts "$fresh_system/dev/pts"
+  mount -t tmpfs -o mode=1777 tmpfs "$fresh_system/dev/shm"
+}
+
+fresh_debootstrap() {
   fresh_step "debootstrap: a minimal Debian 12 from $fresh_mirror"
   debootstrap --variant=minbase bookworm "$fresh_system" "$fresh_mirror" >"$fresh_work/debootstrap.log" 2>&1 ||
     fresh_failed "$fresh_work/debootstrap.log" "debootstrap failed"
@@ -87,10 +225,6 @@ fresh_make_system() {
       if [[ -f $sources ]]; then cp "$sources" "$fresh_system$sources"; fi
     done
   fi
-  mount --bind "$fresh_system" "$fresh_system"
-  mount -t proc proc "$fresh_system/proc"
-  mount -t devpts -o newinstance,ptmxmode=0666,mode=0620,gid=5 devpts "$fresh_system/dev/pts"
-  mount -t tmpfs -o mode=1777 tmpfs "$fresh_system/dev/shm"
 }
 
 # Runs a command in the fresh system as root, with nothing of this machine's environment but the

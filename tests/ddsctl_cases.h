@@ -48,9 +48,9 @@ struct RefusedCase {
 inline void PrintTo(const RefusedCase &c, std::ostream *out) { *out << testing::PrintToString(c.arguments); }
 
 inline const char kUsage[] =
-    "usage: ddsctl [-p|--port COMn] set FREQUENCY\n"
-    "       ddsctl [-p|--port COMn] sweep START STOP --step STEP [--dwell SECONDS] [--repeat N]\n"
-    "       ddsctl [-p|--port COMn] run\n"
+    "usage: ddsctl [-p|--port PORT] set FREQUENCY\n"
+    "       ddsctl [-p|--port PORT] sweep START STOP --step STEP [--dwell TIME] [--repeat N]\n"
+    "       ddsctl [-p|--port PORT] run\n"
     "       ddsctl --help | --version\n";
 
 inline const RefusedCase kRefusedCases[] = {
@@ -62,14 +62,18 @@ inline const RefusedCase kRefusedCases[] = {
     {{"sweep", "24000", "25000", "--step", "100"},
      "\"25000\": The frequency must be from 0 kHz up to, but not including, 25000 kHz.", false},
     {{"sweep", "1", "2", "--step", "1", "--dwell", "soon"},
-     "--dwell \"soon\": a number of seconds, 0 or more, is needed.", false},
+     "--dwell \"soon\": a time is needed: a number, 0 or more, then optionally s, ms or us.", false},
+    {{"set", "1.5", "GHz"}, "\"1.5 GHz\" is not a frequency: \"GHz\" is not a unit (Hz, kHz or MHz).", false},
     {{"sweep", "1", "2", "--step", "0"}, "the step of a sweep must not be 0", true},
     {{"sweep", "1", "2"}, "sweep needs --step STEP", true},
     {{"play"}, "unknown command \"play\": set, sweep or run", true},
     {{}, "a command is needed: set, sweep or run", true},
     {{"set", "100", "--loud"}, "unknown option \"--loud\"", true},
     {{"set"}, "set takes one frequency", true},
-    {{"-p", "COM5", "set", "100"}, "unknown port \"COM5\": COM1 to COM4", true},
+    {{"-p", "COM5", "set", "100"},
+     "unknown port \"COM5\": COM1 to COM4, or what TIRVO_COM1 to TIRVO_COM4 take: a device such as /dev/ttyUSB0, "
+     "sim, sim:FILE or vcd:FILE, each of these three also with @TIME for a line change's cost (sim@1ms)",
+     true},
     {{"run", "script.txt"}, "run takes no arguments: its commands come on standard input", true},
 };
 

@@ -2,6 +2,7 @@
 // a sweep and the text of its progress.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,13 @@ const Accepted kAccepted[] = {
     {"set -- 5 kHz", Action::kSet, "COM1", 5},
     {"sweep 1000 2000 --step 100", Action::kSweep, "COM1", 1000, 2000, 100},
     {"sweep 1 MHz 2 MHz --step 10 kHz --dwell 0.5 --repeat 3", Action::kSweep, "COM1", 1000, 2000, 10, 0.5, 3},
+    // A time in s, ms or us, in any letter case, joined or apart; a plain number is in seconds.
+    {"sweep 1 100 --step 1 --dwell 20ms", Action::kSweep, "COM1", 1, 100, 1, 0.02},
+    {"sweep 1 100 --step 1 --dwell 250 us", Action::kSweep, "COM1", 1, 100, 1, 0.00025},
+    {"sweep 1 100 --step 1 --dwell=2s", Action::kSweep, "COM1", 1, 100, 1, 2},
+    {"sweep 1 100 --step 1 --dwell 1.5 MS", Action::kSweep, "COM1", 1, 100, 1, 0.0015},
+    {"--dwell 3 ms --step 1 sweep 1 100", Action::kSweep, "COM1", 1, 100, 1, 0.003},
+    {"--dwell 3 sweep 1 100 --step 1", Action::kSweep, "COM1", 1, 100, 1, 3},
     {"--step=10kHz --repeat=0 sweep 2000 1000", Action::kSweep, "COM1", 2000, 1000, 10, 0, 0},
     {"sweep 2000 1000 --step -10", Action::kSweep, "COM1", 2000, 1000, 10},
     {"sweep 2000 1000 --step -10 Hz", Action::kSweep, "COM1", 2000, 1000, 0.01},
@@ -102,6 +110,7 @@ struct Rejected {
 
 void PrintTo(const Rejected &c, std::ostream *out) { *out << '"' << c.line << '"'; }
 
+const std::string kTimeNeeded = "a time is needed: a number, 0 or more, then optionally s, ms or us.";
 const std::string kOutOfRange = ": The frequency must be from 0 kHz up to, but not including, 25000 kHz.";
 
 const Rejected kRejected[] = {
@@ -113,10 +122,7 @@ const Rejected kRejected[] = {
     {"set 100 -x", "unknown option \"-x\"", true},
     {"set", "set takes one frequency", true},
     {"set 1 2", "set takes one frequency", true},
-    {"set 12 kHzz", "set takes one frequency", true},
     {"set 100 -p", "--port needs a value", true},
-    {"-p COM5 set 100", "unknown port \"COM5\": COM1 to COM4", true},
-    {"-p /dev/ttyS0 set 100", "unknown port \"/dev/ttyS0\": COM1 to COM4", true},
     {"set 100 --step 1", "--step goes only with sweep", true},
     {"run --dwell 1", "--dwell goes only with sweep", true},
     {"run now", "run takes no arguments: its commands come on standard input", true},
@@ -128,6 +134,14 @@ const Rejected kRejected[] = {
     // Values refused.
     {"set abc", "\"abc\" is not a frequency: a number is needed, then optionally Hz, kHz or MHz.", false},
     {"set 12kHzz", "\"12kHzz\" is not a frequency: \"kHzz\" is not a unit (Hz, kHz or MHz).", false},
+    // A word of letters after a number is its unit, known or not.
+    {"set 12 kHzz", "\"12 kHzz\" is not a frequency: \"kHzz\" is not a unit (Hz, kHz or MHz).", false},
+    {"set 1.5 GHz", "\"1.5 GHz\" is not a frequency: \"GHz\" is not a unit (Hz, kHz or MHz).", false},
+    {"set 1.5 M", "\"1.5 M\" is not a frequency: \"M\" is not a unit (Hz, kHz or MHz).", false},
+    {"sweep 1 2 GHz --step 1", "\"2 GHz\" is not a frequency: \"GHz\" is not a unit (Hz, kHz or MHz).", false},
+    {"sweep 1 2 --step 1 THz", "--step \"1 THz\" is not a frequency: \"THz\" is not a unit (Hz, kHz or MHz).",
+     false},
+    {"--step 1 GHz sweep 1 2", "unknown command \"GHz\": set, sweep or run", true},
     {"set 25000", "\"25000\"" + kOutOfRange, false},
     {"set -5", "\"-5\"" + kOutOfRange, false},
     {"set 1e999", "\"1e999\"" + kOutOfRange, false},
@@ -136,9 +150,13 @@ const Rejected kRejected[] = {
     {"sweep 1 2 --step 25 MHz", "--step \"25 MHz\"" + kOutOfRange, false},
     {"sweep 1 2 --step x", "--step \"x\" is not a frequency: a number is needed, then optionally Hz, kHz or MHz.",
      false},
-    {"sweep 1 2 --step 1 --dwell -1", "--dwell \"-1\": a number of seconds, 0 or more, is needed.", false},
-    {"sweep 1 2 --step 1 --dwell 1s", "--dwell \"1s\": a number of seconds, 0 or more, is needed.", false},
-    {"sweep 1 2 --step 1 --dwell 1e999", "--dwell \"1e999\": a number of seconds, 0 or more, is needed.", false},
+    {"sweep 1 2 --step 1 --dwell -1", "--dwell \"-1\": " + kTimeNeeded, false},
+    {"sweep 1 2 --step 1 --dwell -1ms", "--dwell \"-1ms\": " + kTimeNeeded, false},
+    {"sweep 1 2 --step 1 --dwell soon", "--dwell \"soon\": " + kTimeNeeded, false},
+    {"sweep 1 2 --step 1 --dwell 1e999", "--dwell \"1e999\": " + kTimeNeeded, false},
+    {"sweep 1 2 --step 1 --dwell 20 min", "--dwell \"20 min\": \"min\" is not a unit of time (s, ms or us).", false},
+    {"sweep 1 2 --step 1 --dwell 1sec", "--dwell \"1sec\": \"sec\" is not a unit of time (s, ms or us).", false},
+    {"sweep 1 2 --step 1 --dwell 1kHz", "--dwell \"1kHz\": \"kHz\" is not a unit of time (s, ms or us).", false},
     {"sweep 1 2 --step 1 --repeat 1.5", "--repeat \"1.5\": a whole number, 0 or more, is needed.", false},
     {"sweep 1 2 --step 1 --repeat 99999999999999999999",
      "--repeat \"99999999999999999999\": a whole number, 0 or more, is needed.", false},
@@ -157,6 +175,65 @@ TEST_P(CommandLineRejects, SayingWhy) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, CommandLineRejects, ::testing::ValuesIn(kRejected), LineName<Rejected>);
 
+// --- -p: COM1 to COM4, or what a TIRVO_COMn setting takes, opened as COM1 with that setting. ---
+
+struct PortForm {
+    std::string given;
+    std::string port_name;               // "" when refused
+    std::optional<std::string> setting;  // TIRVO_COM1 for the run
+};
+
+void PrintTo(const PortForm &c, std::ostream *out) { *out << '"' << c.given << '"'; }
+
+const PortForm kPortForms[] = {
+    {"COM2", "COM2", std::nullopt},
+    {"com3:", "COM3", std::nullopt},
+    {"/dev/ttyUSB0", "COM1", "/dev/ttyUSB0"},
+    {"./adapter", "COM1", "./adapter"},
+    {"sim", "COM1", "sim"},
+    {"sim:/tmp/chip.log", "COM1", "sim:/tmp/chip.log"},
+    {"sim@1ms", "COM1", "sim@1ms"},
+    {"sim@250us:chip.log", "COM1", "sim@250us:chip.log"},
+    {"vcd:lines.vcd", "COM1", "vcd:lines.vcd"},
+    {"vcd@0.25ms:lines.vcd", "COM1", "vcd@0.25ms:lines.vcd"},
+    // Refused: none of the forms.
+    {"COM5", "", std::nullopt},
+    {"COM", "", std::nullopt},
+    {"ttyUSB0", "", std::nullopt},
+    {"simulator", "", std::nullopt},
+    {"SIM", "", std::nullopt},
+    {"tcp:host", "", std::nullopt},
+    {"/", "", std::nullopt},
+    {"", "", std::nullopt},
+};
+
+class PortOption : public ::testing::TestWithParam<PortForm> {};
+
+TEST_P(PortOption, TakesEachFormAndNamesItAsGiven) {
+    const PortForm &c = GetParam();
+    const auto read = ddsctl::ReadCommandLine({"-p", c.given, "set", "1"});
+    if (c.port_name.empty()) {
+        ASSERT_TRUE(std::holds_alternative<Refusal>(read));
+        const Refusal &refusal = std::get<Refusal>(read);
+        EXPECT_EQ(refusal.message, "unknown port \"" + c.given +
+                                       "\": COM1 to COM4, or what TIRVO_COM1 to TIRVO_COM4 take: a device such as "
+                                       "/dev/ttyUSB0, sim, sim:FILE or vcd:FILE, each of these three also with @TIME "
+                                       "for a line change's cost (sim@1ms)");
+        EXPECT_TRUE(refusal.with_usage);
+        return;
+    }
+    ASSERT_TRUE(std::holds_alternative<Invocation>(read)) << std::get<Refusal>(read).message;
+    const Invocation &invocation = std::get<Invocation>(read);
+    EXPECT_EQ(invocation.port, c.setting ? c.given : c.port_name);
+    EXPECT_EQ(invocation.port_name, c.port_name);
+    EXPECT_EQ(invocation.port_setting, c.setting);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, PortOption, ::testing::ValuesIn(kPortForms),
+                         [](const testing::TestParamInfo<PortForm> &info) {
+                             return testsupport::NumberedName(info.index, info.param.given);
+                         });
+
 // --- The lines of run. -------------------------------------------------------------------------
 
 TEST(RunLine, ReadsEachCommand) {
@@ -173,9 +250,13 @@ TEST(RunLine, ReadsEachCommand) {
     EXPECT_EQ(request.dwell_seconds, 0.25);
     EXPECT_EQ(request.repeat, 1u);
 
-    const auto wait = ddsctl::ReadRunLine("wait 2.5");
-    ASSERT_TRUE(std::holds_alternative<ddsctl::WaitLine>(wait));
-    EXPECT_EQ(std::get<ddsctl::WaitLine>(wait).seconds, 2.5);
+    const std::pair<const char *, double> waits[] = {{"wait 2.5", 2.5}, {"wait 20ms", 0.02}, {"wait 20 ms", 0.02},
+                                                     {"wait 500 us", 0.0005}, {"wait 3 s", 3}};
+    for (const auto &[line, seconds] : waits) {
+        const auto wait = ddsctl::ReadRunLine(line);
+        ASSERT_TRUE(std::holds_alternative<ddsctl::WaitLine>(wait)) << line;
+        EXPECT_EQ(std::get<ddsctl::WaitLine>(wait).seconds, seconds) << line;
+    }
 
     EXPECT_TRUE(std::holds_alternative<ddsctl::QuitLine>(ddsctl::ReadRunLine("quit")));
     for (const char *skipped : {"", "   \t", "# a comment", "  # set 100", "\r"}) {
@@ -192,8 +273,11 @@ TEST(RunLine, AnswersABadLineWithWhatIsWrong) {
         {"set 100 -p COM2", "unknown option \"-p\""},
         {"sweep 1 2", "sweep needs --step STEP"},
         {"sweep 1 2 --step 1 --repeat 2", "unknown option \"--repeat\""},
-        {"wait", "wait takes one number of seconds"},
-        {"wait soon", "wait \"soon\": a number of seconds, 0 or more, is needed."},
+        {"wait", "wait takes one time"},
+        {"wait 1 2", "wait takes one time"},
+        {"wait soon", "wait \"soon\": a time is needed: a number, 0 or more, then optionally s, ms or us."},
+        {"wait 5 min", "wait \"5 min\": \"min\" is not a unit of time (s, ms or us)."},
+        {"set 1.5 GHz", "\"1.5 GHz\" is not a frequency: \"GHz\" is not a unit (Hz, kHz or MHz)."},
         {"quit now", "quit takes nothing after it"},
     };
     for (const auto &[line, message] : bad) {

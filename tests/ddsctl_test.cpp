@@ -18,6 +18,7 @@
 #include "ddsctl_cases.h"
 #include "child_process.h"
 #include "program_process.h"
+#include "pseudo_terminal.h"
 #include "temporary_folder.h"
 #include "tuning_word.h"
 
@@ -164,6 +165,43 @@ INSTANTIATE_TEST_SUITE_P(Commands, DdsctlPortFails,
                                            std::vector<std::string>{"sweep", "1", "2", "--step", "1"},
                                            std::vector<std::string>{"run"}),
                          [](const auto &info) { return info.param.front(); });
+
+// --- -p with a device or a virtual port: opened as COM1 in its place, named as given. ---------
+
+TEST_F(Ddsctl, PortGivenAsADeviceOrAVirtualPortIsTheOneOpened) {
+    const testsupport::PseudoTerminal terminal;
+    const std::string vcd = folder.File("lines.vcd");
+    // TIRVO_COM1 of the environment, which cannot be opened, gives way to -p.
+    const Environment environment = {{"TIRVO_COM1", "vcd:" + folder.File("no/such/folder/lines.vcd")}};
+    // The pseudo-terminal gets modem lines from a stand-in preloaded into the program, so that the
+    // library takes it for a serial port.
+    Environment with_modem_lines = environment;
+    with_modem_lines["LD_PRELOAD"] = PTY_MODEM_LINES_LIBRARY;
+    const char *sanitizer = std::getenv("ASAN_OPTIONS");
+    with_modem_lines["ASAN_OPTIONS"] = std::string(sanitizer != nullptr ? sanitizer : "") + ":verify_asan_link_order=0";
+    const std::pair<std::string, const Environment *> ports[] = {
+        {"sim:" + log, &environment}, {"sim@1ms:" + log, &environment}, {"vcd:" + vcd, &environment},
+        {terminal.device(), &with_modem_lines}};
+    for (const auto &[port, port_environment] : ports) {
+        const testsupport::Finished finished = RunProgram(DDSCTL_PROGRAM, {"-p", port, "set", "100"}, *port_environment);
+        EXPECT_EQ(ExitStatus(finished.status), 0) << port << ": " << finished.errors;
+        EXPECT_EQ(finished.output, port + ": 100 kHz, the synthesizer makes 99.999993 kHz (tuning word 8589934)\n");
+    }
+    std::vector<std::uint16_t> twice = WordsProgramming({100});
+    twice.insert(twice.end(), twice.begin(), twice.end());
+    EXPECT_EQ(ChipLog(log).Words(), twice);
+    EXPECT_FALSE(testsupport::ReadLines(vcd).empty());
+}
+
+TEST_F(Ddsctl, PortGivenAsASettingThatFailsIsNamedInTheError) {
+    const std::string unwritable = folder.File("no/such/folder/lines.vcd");
+    const testsupport::Finished finished =
+        RunProgram(DDSCTL_PROGRAM, {"set", "100", "--port", "vcd:" + unwritable}, OnVirtualSynthesizer(log));
+    EXPECT_EQ(ExitStatus(finished.status), 1);
+    const std::string reason = unwritable + ": No such file or directory";
+    EXPECT_EQ(finished.errors, "ddsctl: vcd:" + unwritable + ": COM Interface Error: " + reason + "\n");
+    EXPECT_EQ(testsupport::ReadLines(log), std::vector<std::string>{});
+}
 
 // --- sweep ---------------------------------------------------------------------------------------
 

@@ -1,7 +1,7 @@
 // The program on a desktop, worked by keyboard as a person works it: the message of a port that
-// cannot be opened answered with Enter, a port button pressed from the keyboard, the window
-// closed by the window manager; and the window destroyed by another program on the display.
-// Runs on the desktop that scripts/with-desktop gives it.
+// cannot be opened, standing over the window, answered with Enter, a port button pressed from the
+// keyboard, the window closed by the window manager; and the window destroyed by another program
+// on the display. Runs on the desktop that scripts/with-desktop gives it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -41,6 +41,32 @@ std::string FindWindow(const std::string &title) {
 
 bool Xdotool(const std::string &arguments) { return std::system(("xdotool " + arguments).c_str()) == 0; }
 
+struct Place {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// A window's place on the screen, as the X server has it now.
+Place PlaceOf(const std::string &window) {
+    Place place;
+    if (FILE *output = popen(("xdotool getwindowgeometry --shell " + window + " 2>/dev/null").c_str(), "r")) {
+        char line[64];
+        while (std::fgets(line, sizeof line, output) != nullptr) {
+            std::sscanf(line, "X=%d", &place.x);
+            std::sscanf(line, "Y=%d", &place.y);
+            std::sscanf(line, "WIDTH=%d", &place.width);
+            std::sscanf(line, "HEIGHT=%d", &place.height);
+        }
+        pclose(output);
+    }
+    return place;
+}
+
+// Whether the middle of the box lies within the window.
+bool StandsOver(const Place &box, const Place &window) {
+    const int x = box.x + box.width / 2, y = box.y + box.height / 2;
+    return box.width > 0 && x >= window.x && x < window.x + window.width && y >= window.y && y < window.y + window.height;
+}
+
 // The calls of one opening of `port` followed by the words that program 100 kHz.
 void ExpectOpeningAndInit(const std::vector<std::string> &calls, std::size_t from, const std::string &port) {
     const std::vector<std::string> opening = testsupport::OpeningCalls(port);
@@ -59,10 +85,13 @@ TEST(Desktop, APersonAnswersTheMessageSwitchesThePortAndClosesTheWindow) {
     const std::string message = FindWindow("DDS");
     ASSERT_FALSE(message.empty()) << "no message box";
     EXPECT_EQ(recording.Calls(), std::vector<std::string>{"OPENCOM COM1:"});
-    ASSERT_TRUE(Xdotool("windowactivate --sync " + message + " key --clearmodifiers Return"));
-
+    // It stands over the window, wherever the window manager puts the window.
     const std::string window = FindWindow("DDS-Generator PALVEKOR");
     ASSERT_FALSE(window.empty()) << "the window did not open";
+    EXPECT_TRUE(WaitFor([&] { return StandsOver(PlaceOf(message), PlaceOf(window)); }))
+        << "the box at " << PlaceOf(message).x << "," << PlaceOf(message).y << ", the window at "
+        << PlaceOf(window).x << "," << PlaceOf(window).y;
+    ASSERT_TRUE(Xdotool("windowactivate --sync " + message + " key --clearmodifiers Return"));
     ASSERT_TRUE(WaitFor([&] { return recording.Calls().size() >= kOpeningAndInitCalls; }));
     ExpectOpeningAndInit(recording.Calls(), 0, "COM1:");
 

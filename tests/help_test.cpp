@@ -1,5 +1,6 @@
 // dds --help and --version, and the same of ddsctl: printed before any window or port is opened;
-// and any other argument of dds refused just as early.
+// and any other argument of dds refused just as early; and what the help and the manual pages
+// tell of the settings and exit statuses.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -10,6 +11,7 @@
 #include "call_log.h"
 #include "case_names.h"
 #include "child_process.h"
+#include "command_output.h"
 
 namespace {
 
@@ -88,5 +90,48 @@ TEST_P(UnknownArgument, IsRefusedWithTheUsageBeforeAWindowOrAPort) {
 INSTANTIATE_TEST_SUITE_P(Dds, UnknownArgument, testing::ValuesIn(kRefused), [](const auto &info) {
     return testsupport::NumberedName(info.index, info.param.named);
 });
+// Every setting the programs read and every status they end with, in each text that lists them.
+struct Listing {
+    std::string name;
+    std::string command;  // prints the text
+    std::vector<std::string> told;
+};
+
+void PrintTo(const Listing &c, std::ostream *out) { *out << c.name; }
+
+const std::vector<std::string> kPortSettings = {"TIRVO_COM1", "TIRVO_COM4",    "/dev/ttyUSB0",  "vcd:FILE",
+                                                "sim",        "sim:FILE",      "sim@TIME",      "sim@TIME:FILE",
+                                                "vcd@TIME:FILE", "LD_LIBRARY_PATH"};
+
+std::vector<std::string> With(std::vector<std::string> texts, const std::vector<std::string> &more) {
+    texts.insert(texts.end(), more.begin(), more.end());
+    return texts;
+}
+
+// A manual page as plain text, without bold, underlining or hyphens at the ends of lines.
+std::string Rendered(const std::string &page) {
+    return "groff -man -Tutf8 -P-cbou -rLL=200n -rHY=0 " + testsupport::ShellQuoted(DDS_SOURCE_DIR "/packaging/man/" + page);
+}
+
+
+const Listing kListings[] = {
+    {"ddsctl_help", testsupport::ShellQuoted(DDSCTL_PROGRAM) + " --help",
+     With(kPortSettings, {"0 done", "1 the port cannot be opened", "2 a usage error", "129, 130 and 143", "SIGHUP",
+                          "SIGINT", "SIGTERM", "COM1 (default) to COM4", "s, ms or us"})},
+    {"ddsctl_1", Rendered("ddsctl.1"),
+     With(kPortSettings, {"-p, --port PORT", "EXIT STATUS", "130, 143, 129", "SIGHUP", "s, ms or us"})},
+    {"dds_1", Rendered("dds.1"), With(kPortSettings, {"EXIT STATUS", "134", "SIGHUP", "QT_QPA_PLATFORM"})},
+};
+
+class SettingsAndStatuses : public testing::TestWithParam<Listing> {};
+
+TEST_P(SettingsAndStatuses, AreAllTold) {
+    const testsupport::CommandOutput text = testsupport::RunCommand(GetParam().command);
+    ASSERT_EQ(text.status, 0) << text.output;
+    for (const std::string &told : GetParam().told) EXPECT_NE(text.output.find(told), std::string::npos) << told;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, SettingsAndStatuses, testing::ValuesIn(kListings),
+                         [](const auto &info) { return info.param.name; });
 
 }  // namespace

@@ -340,6 +340,49 @@ TEST(DebianDocuments, TheManualAndThePicturesItShowsAreInstalled) {
     }
 }
 
+// The installed documents hold together: every link of the README and of the documents it links
+// to leads to a file and a heading that are installed.
+TEST(DebianDocuments, EveryLinkOfTheInstalledManualResolves) {
+    const std::string folder = Package().Path("usr/share/doc/dds");
+    std::string documents = ShellQuoted(folder + "/README.md");
+    for (const auto &entry : fs::directory_iterator(folder + "/docs"))
+        if (entry.path().extension() == ".md") documents += " " + ShellQuoted(entry.path());
+    const auto checked = RunCommand(ShellQuoted(DDS_SOURCE_DIR "/scripts/check-doc-links") + " " + documents);
+    EXPECT_EQ(checked.status, 0) << checked.output;
+}
+
+// The Debian package's own files, which go into the package alone.
+const std::set<std::string> kDebianOnlyFiles = {"share/doc/dds/changelog.Debian.gz", "share/doc/dds/copyright",
+                                                "share/lintian/overrides/dds"};
+
+// A plain `cmake --install` puts in what runs and documents the program, the package's files but
+// Debian's own; its manual's links resolve there too.
+TEST(PlainInstall, InstallsThePackagesFilesButDebiansOwn) {
+    testsupport::TemporaryFolder prefix;
+    const auto installed = RunCommand(ShellQuoted(CMAKE_COMMAND) + " --install " + ShellQuoted(DDS_BUILD_DIR) +
+                                      " --prefix " + ShellQuoted(prefix.path()));
+    ASSERT_EQ(installed.status, 0) << installed.output;
+    std::set<std::string> plain;
+    for (const auto &entry : fs::recursive_directory_iterator(prefix.path()))
+        if (!entry.is_directory()) plain.insert(fs::relative(entry.path(), prefix.path()));
+    std::set<std::string> packaged;
+    for (const std::string &file : Package().Files()) {
+        ASSERT_EQ(file.rfind("usr/", 0), 0u) << file;
+        packaged.insert(file.substr(4));
+    }
+    for (const std::string &debian_only : kDebianOnlyFiles) {
+        EXPECT_EQ(packaged.count(debian_only), 1u) << debian_only << " is not in the package";
+        EXPECT_EQ(plain.count(debian_only), 0u) << debian_only << " is installed by a plain install";
+        packaged.erase(debian_only);
+    }
+    EXPECT_EQ(plain, packaged);
+
+    const std::string folder = prefix.path() + "/share/doc/dds";
+    const auto checked = RunCommand(ShellQuoted(DDS_SOURCE_DIR "/scripts/check-doc-links") + " " +
+                                    ShellQuoted(folder + "/README.md") + " " + ShellQuoted(folder) + "/docs/*.md");
+    EXPECT_EQ(checked.status, 0) << checked.output;
+}
+
 // The width and height in a PNG file's header.
 std::pair<std::uint32_t, std::uint32_t> PngSize(const std::string &path) {
     std::ifstream file(path, std::ios::binary);

@@ -1,6 +1,7 @@
 // The window's modal message: title "DDS", the text, an OK button and no icon; below the text, in
 // smaller type, the informative text where there is one (why: the port-line library's reason).
-// Both go to standard error too, as one line; once the program is asked to end, only there.
+// Both go to standard error too, as one line; once the program is asked to end, only there. The
+// box stands centred over the window, and follows it while the window system places or moves it.
 // Every message of the program goes through here, so a test can answer it instead of a person.
 #pragma once
 

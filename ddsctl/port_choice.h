@@ -1,0 +1,28 @@
+// The port that -p names: one of COM1 to COM4, or anything that a TIRVO_COMn setting takes, which
+// ddsctl then opens as COM1 with TIRVO_COM1 set to it for this run alone.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace ddsctl {
+
+struct PortChoice {
+    std::string shown;                   // as the user gave it, for messages: "COM2", "/dev/ttyUSB0"
+    std::string port_name;               // what the library opens: "COM2"
+    std::optional<std::string> setting;  // TIRVO_COM1's value for this run, for a port not COMn
+};
+
+// The forms -p takes, for the help and the refusal of an unknown port.
+extern const char *const kPortForms;
+
+// "COM2", "com2" or "COM2:"; a device path ("/dev/ttyUSB0", "./port"); a virtual port, "sim",
+// "sim:FILE", "vcd:FILE", each optionally with "@TIME" after its kind. Nothing for anything
+// else. What follows "sim" or "vcd" is left for the library to check when it opens the port.
+std::optional<PortChoice> ChoosePort(const std::string &text);
+
+// A choice's setting, where it has one, put in this process's environment as TIRVO_COM1; called
+// before any thread starts, as the environment may not change under a thread that reads it.
+void ApplyPortSetting(const std::optional<std::string> &setting);
+
+}  // namespace ddsctl
