@@ -30,7 +30,18 @@ bool IsVirtualPort(const std::string &text) {
     return false;
 }
 
-bool IsDevicePath(const std::string &text) { return text.size() > 1 && (text[0] == '/' || text[0] == '.'); }
+// A device by its path; on Windows also a port by its Windows name beyond COM4 (COM7), as a
+// USB adapter often is, or by its full name (\\.\COM7).
+bool IsDevicePath(const std::string &text) {
+#ifdef _WIN32
+    if (text.size() > 3 && text.compare(0, 3, "COM") == 0 &&
+        std::all_of(text.begin() + 3, text.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
+        return true;
+    }
+    if (text.compare(0, 2, "\\\\") == 0) return true;
+#endif
+    return text.size() > 1 && (text[0] == '/' || text[0] == '.');
+}
 
 }  // namespace
 
@@ -41,7 +52,12 @@ std::optional<PortChoice> ChoosePort(const std::string &text) {
 }
 
 void ApplyPortSetting(const std::optional<std::string> &setting) {
-    if (setting) setenv(kSettingVariable, setting->c_str(), 1);
+    if (!setting) return;
+#ifdef _WIN32
+    _putenv_s(kSettingVariable, setting->c_str());
+#else
+    setenv(kSettingVariable, setting->c_str(), 1);
+#endif
 }
 
 }  // namespace ddsctl
