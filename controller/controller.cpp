@@ -12,8 +12,9 @@ std::string DisplayText(double kilohertz) { return NumberText(kilohertz) + " kHz
 
 }  // namespace
 
-Controller::Controller(Events events) : show_frequency_(events.show_frequency),
-                                        lines_(std::make_unique<LineThread>(std::move(events))) {}
+Controller::Controller(Events events, double clock_khz)
+    : clock_khz_(clock_khz), show_frequency_(events.show_frequency),
+      lines_(std::make_unique<LineThread>(std::move(events), clock_khz)) {}
 
 Controller::~Controller() { Unload(); }
 
@@ -36,7 +37,7 @@ bool Controller::ApplyPreset(std::string_view text) { return ApplyFrequency(Lead
 
 bool Controller::ApplyFrequency(double kilohertz) {
     // Refused before it is stored: what was shown and sent last stays.
-    if (!PresetInRange(kilohertz)) return false;
+    if (!PresetInRange(kilohertz, clock_khz_)) return false;
     return Store(kilohertz);
 }
 
@@ -45,6 +46,8 @@ bool Controller::Store(double kilohertz) {
     if (show_frequency_) show_frequency_(DisplayText(kilohertz));
     return true;
 }
+
+void Controller::SetOutput(bool on) { lines_->SetOutput(on); }
 
 double Controller::Frequency() const { return lines_->Stored(); }
 

@@ -44,6 +44,7 @@ struct Controller::LineThread::State {
     };
     std::deque<Opening> openings;
     std::optional<double> waiting;  // the newest frequency not yet sent
+    std::optional<bool> output_switch;  // the newest output switch not yet sent
     double stored = kStartKilohertz;
     bool running_job = false;
     bool closing = false;
@@ -56,14 +57,16 @@ struct Controller::LineThread::State {
 
 // One sequence of line calls.
 struct Controller::LineThread::Job {
-    enum class Kind { kOpen, kLoad, kClose } kind;
+    enum class Kind { kOpen, kLoad, kOutput, kClose } kind;
     std::string port_name;
     bool close_first = false;
     double kilohertz = 0;
     bool program = true;
+    bool output_on = true;
 };
 
-Controller::LineThread::LineThread(Events events) : state_(std::make_shared<State>(std::move(events))) {
+Controller::LineThread::LineThread(Events events, double clock_khz)
+    : clock_khz_(clock_khz), state_(std::make_shared<State>(std::move(events))) {
     portlines::SetMissingReport([state = state_](const std::string &text) { Tell(state, Plain(text)); });
     thread_ = std::thread([this] { Run(); });
 }
@@ -102,6 +105,16 @@ bool Controller::LineThread::OpenUnprogrammed(const std::string &port_name) {
     return true;
 }
 
+bool Controller::LineThread::SetOutput(bool on) {
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->closing) return false;
+        state_->output_switch = on;
+    }
+    state_->work.notify_one();
+    return true;
+}
+
 double Controller::LineThread::Stored() const {
     std::lock_guard lock(state_->mutex);
     return state_->stored;
@@ -122,12 +135,14 @@ void Controller::LineThread::Close() {
 
 bool Controller::LineThread::Idle() const {
     std::lock_guard lock(state_->mutex);
-    return !state_->running_job && state_->openings.empty() && !state_->waiting;
+    return !state_->running_job && state_->openings.empty() && !state_->waiting && !state_->output_switch;
 }
 
 bool Controller::LineThread::WaitUntilIdle(const std::chrono::steady_clock::time_point *deadline) const {
     std::unique_lock lock(state_->mutex);
-    const auto idle = [this] { return !state_->running_job && state_->openings.empty() && !state_->waiting; };
+    const auto idle = [this] {
+        return !state_->running_job && state_->openings.empty() && !state_->waiting && !state_->output_switch;
+    };
     if (deadline == nullptr) {
         state_->progress.wait(lock, idle);
         return true;
@@ -141,7 +156,7 @@ void Controller::LineThread::Run() {
         {
             std::unique_lock lock(state_->mutex);
             state_->work.wait(lock, [this] {
-                return !state_->openings.empty() || state_->waiting || state_->closing;
+                return !state_->openings.empty() || state_->waiting || state_->output_switch || state_->closing;
             });
             if (!state_->openings.empty()) {
                 const State::Opening opening = state_->openings.front();
@@ -150,6 +165,10 @@ void Controller::LineThread::Run() {
             } else if (state_->waiting) {
                 job = {Job::Kind::kLoad, {}, false, *state_->waiting};
                 state_->waiting.reset();
+            } else if (state_->output_switch) {
+                job = {Job::Kind::kOutput, {}, false, 0};
+                job.output_on = *state_->output_switch;
+                state_->output_switch.reset();
             } else {
                 job = {Job::Kind::kClose, {}, false, 0};
             }
@@ -183,10 +202,14 @@ void Controller::LineThread::Perform(const Job &job) {
             break;
         case Job::Kind::kLoad:
             if (std::exchange(unprogrammed_, false)) {
-                synth::InitSynthesizer(job.kilohertz);
+                synth::InitSynthesizer(job.kilohertz, clock_khz_, output_on_);
             } else {
-                synth::SetFrequency(job.kilohertz);
+                synth::SetFrequency(job.kilohertz, clock_khz_);
             }
+            break;
+        case Job::Kind::kOutput:
+            output_on_ = job.output_on;
+            synth::SetOutput(job.output_on);
             break;
         case Job::Kind::kClose:
             portlines::CLOSECOM();
@@ -216,7 +239,7 @@ void Controller::LineThread::Open(const Job &job) {
     portlines::RTS(0);
     portlines::TXD(0);
     unprogrammed_ = !job.program;
-    if (job.program) synth::InitSynthesizer(TakeNewest());
+    if (job.program) synth::InitSynthesizer(TakeNewest(), clock_khz_, output_on_);
 }
 
 // After each sequence on an open port: a line call that failed (an adapter pulled out) is told

@@ -13,7 +13,7 @@ namespace control {
 
 class Controller::LineThread {
 public:
-    explicit LineThread(Events events);
+    LineThread(Events events, double clock_khz);
     ~LineThread();  // Close, if not done
     LineThread(const LineThread &) = delete;
     LineThread &operator=(const LineThread &) = delete;
@@ -28,6 +28,9 @@ public:
     // Stores the frequency and lets it wait in the slot. False once the closing has begun.
     bool Store(double kilohertz);
     double Stored() const;
+
+    // Queues the output off or on; it goes out after the openings and the frequency waiting.
+    bool SetOutput(bool on);
 
     // Lets what is queued go out, then a waiting frequency, then CLOSECOM; returns when the thread
     // has ended. Messages are no longer waited for.
@@ -46,6 +49,7 @@ private:
     double TakeNewest();
     static void Tell(const std::shared_ptr<State> &state, const Message &message);
 
+    const double clock_khz_;
     std::shared_ptr<State> state_;
     // On the line thread alone: the port the last opening opened ("" after a failed opening or
     // the closing), and whether a failure of its line calls has been told.
@@ -53,6 +57,7 @@ private:
     bool port_failure_told_ = false;
     std::thread thread_;
     bool unprogrammed_ = false;  // the line thread's own: the port was opened without a frequency
+    bool output_on_ = true;      // the line thread's own: the output as last switched
 };
 
 }  // namespace control

@@ -106,9 +106,9 @@ const std::string kOutOfRange = ": The frequency must be from 0 kHz up to, but n
 
 const Rejected kRejected[] = {
     // Usage errors.
-    {"", "a command is needed: set, sweep or run", true},
-    {"-p COM2", "a command is needed: set, sweep or run", true},
-    {"play 100", "unknown command \"play\": set, sweep or run", true},
+    {"", "a command is needed: set, sweep, output, run, serve or calibrate", true},
+    {"-p COM2", "a command is needed: set, sweep, output, run, serve or calibrate", true},
+    {"play 100", "unknown command \"play\": set, sweep, output, run, serve or calibrate", true},
     {"set 100 --loud", "unknown option \"--loud\"", true},
     {"set 100 -x", "unknown option \"-x\"", true},
     {"set", "set takes one frequency", true},
@@ -185,8 +185,8 @@ TEST(RunLine, ReadsEachCommand) {
 
 TEST(RunLine, AnswersABadLineWithWhatIsWrong) {
     const std::pair<const char *, const char *> bad[] = {
-        {"play 100", "unknown command \"play\": set, sweep, wait or quit"},
-        {"SET 100", "unknown command \"SET\": set, sweep, wait or quit"},
+        {"play 100", "unknown command \"play\": set, sweep, output, wait or quit"},
+        {"SET 100", "unknown command \"SET\": set, sweep, output, wait or quit"},
         {"set", "set takes one frequency"},
         {"set 30 MHz", "\"30 MHz\": The frequency must be from 0 kHz up to, but not including, 25000 kHz."},
         {"set 100 -p COM2", "unknown option \"-p\""},

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <tuple>
 #include <cstdlib>
 #include <map>
 #include <regex>
@@ -95,18 +97,18 @@ struct ChipLog {
     std::size_t BrokenFrames() const { return Count(" frame "); }
 };
 
-std::vector<std::uint16_t> LoadWords(double kilohertz) {
-    const auto words = synth::FrequencyLoadWords(synth::SplitTuningWord(synth::TuningWord(kilohertz)));
+std::vector<std::uint16_t> LoadWords(double kilohertz, double clock_khz = 50000) {
+    const auto words = synth::FrequencyLoadWords(synth::SplitTuningWord(synth::TuningWord(kilohertz, clock_khz)));
     return {static_cast<std::uint16_t>(words[0]), static_cast<std::uint16_t>(words[1]),
             static_cast<std::uint16_t>(words[2]), static_cast<std::uint16_t>(words[3]), 0x8000};
 }
 
 // The words of InitSynthesizer for the first frequency and SetFrequency for each later one.
-std::vector<std::uint16_t> WordsProgramming(const std::vector<double> &frequencies) {
+std::vector<std::uint16_t> WordsProgramming(const std::vector<double> &frequencies, double clock_khz = 50000) {
     std::vector<std::uint16_t> words;
     for (std::size_t k = 0; k < frequencies.size(); ++k) {
         if (k == 0) words.push_back(0xF800);
-        const std::vector<std::uint16_t> load = LoadWords(frequencies[k]);
+        const std::vector<std::uint16_t> load = LoadWords(frequencies[k], clock_khz);
         words.insert(words.end(), load.begin(), load.end());
         if (k == 0) words.push_back(0xC000);
     }
@@ -125,6 +127,7 @@ struct SetCase {
     std::vector<std::string> arguments;
     double kilohertz;
     std::string told;
+    double clock_khz = 50000;
 };
 
 void PrintTo(const SetCase &c, std::ostream *out) { *out << testing::PrintToString(c.arguments); }
@@ -139,6 +142,15 @@ const SetCase kSetCases[] = {
     {{"set", "0"}, 0, "COM1: 0 kHz, the synthesizer makes 0.000000 kHz (tuning word 0)"},
     {{"set", "24999.99999"}, 24999.99999,
      "COM1: 24999.99999 kHz, the synthesizer makes 24999.999988 kHz (tuning word 2147483647)"},
+    // The module's own clock: the tuning word, and what the chip makes, follow it.
+    {{"--clock", "49999.2kHz", "set", "10MHz"}, 10000,
+     "COM1: 10000 kHz, the synthesizer makes 9999.999996 kHz (tuning word 859007203)", 49999.2},
+    {{"--clock", "49.9992", "MHz", "set", "10MHz"}, 10000,
+     "COM1: 10000 kHz, the synthesizer makes 9999.999996 kHz (tuning word 859007203)", 49999.2},
+    {{"--clock=-16ppm", "set", "10MHz"}, 10000,
+     "COM1: 10000 kHz, the synthesizer makes 9999.999996 kHz (tuning word 859007203)", 49999.2},
+    {{"--clock", "50.01MHz", "set", "25000"}, 25000,
+     "COM1: 25000 kHz, the synthesizer makes 24999.999998 kHz (tuning word 2147054237)", 50010},
 };
 
 class DdsctlSet : public Ddsctl, public ::testing::WithParamInterface<SetCase> {};
@@ -154,9 +166,11 @@ TEST_P(DdsctlSet, ProgramsTheFrequencyAndTellsWhatTheChipMakes) {
     const std::string port = c.told.substr(0, 4);
     ASSERT_FALSE(chip.lines.empty());
     EXPECT_EQ(chip.lines.front(), port + " opened: virtual synthesizer, master clock 50000 kHz");
-    EXPECT_EQ(chip.Words(), WordsProgramming({c.kilohertz}));
-    // What ddsctl says the chip makes is what the chip says.
-    EXPECT_NE(c.told.find("makes " + chip.LastMade()), std::string::npos) << chip.LastMade();
+    EXPECT_EQ(chip.Words(), WordsProgramming({c.kilohertz}, c.clock_khz));
+    // What ddsctl says the chip makes is what the chip says, on the nominal clock the model has.
+    if (c.clock_khz == 50000) {
+        EXPECT_NE(c.told.find("makes " + chip.LastMade()), std::string::npos) << chip.LastMade();
+    }
     EXPECT_EQ(chip.lines.back(), port + " closed");
 }
 
@@ -194,15 +208,22 @@ struct RefusedCase {
     std::vector<std::string> arguments;
     std::string message;
     bool with_usage;
+    const char *clock_setting = nullptr;  // DDS_CLOCK
 };
 
 void PrintTo(const RefusedCase &c, std::ostream *out) { *out << testing::PrintToString(c.arguments); }
 
 const char kUsage[] =
-    "usage: ddsctl [-p|--port COMn] set FREQUENCY\n"
-    "       ddsctl [-p|--port COMn] sweep START STOP --step STEP [--dwell SECONDS] [--repeat N]\n"
-    "       ddsctl [-p|--port COMn] run\n"
+    "usage: ddsctl [-p|--port COMn] [--clock CLOCK] set FREQUENCY\n"
+    "       ddsctl [-p|--port COMn] [--clock CLOCK] sweep START STOP --step STEP [--dwell SECONDS] [--repeat N]\n"
+    "       ddsctl [-p|--port COMn] [--clock CLOCK] output off|on\n"
+    "       ddsctl [-p|--port COMn] [--clock CLOCK] run\n"
+    "       ddsctl [-p|--port COMn] [--clock CLOCK] serve [--listen ADDRESS:PORT]\n"
+    "       ddsctl [--clock CLOCK] calibrate SET MEASURED\n"
     "       ddsctl --help | --version\n";
+
+const char kClockRange[] =
+    "the module's clock must be from 1 MHz to 100 MHz, or an offset from 50 MHz of at most 1000 ppm either way.";
 
 const RefusedCase kRefusedCases[] = {
     {{"set", "abc"}, "\"abc\" is not a frequency: a number is needed, then optionally Hz, kHz or MHz.", false},
@@ -216,12 +237,33 @@ const RefusedCase kRefusedCases[] = {
      "--dwell \"soon\": a number of seconds, 0 or more, is needed.", false},
     {{"sweep", "1", "2", "--step", "0"}, "the step of a sweep must not be 0", true},
     {{"sweep", "1", "2"}, "sweep needs --step STEP", true},
-    {{"play"}, "unknown command \"play\": set, sweep or run", true},
-    {{}, "a command is needed: set, sweep or run", true},
+    {{"play"}, "unknown command \"play\": set, sweep, output, run, serve or calibrate", true},
+    {{}, "a command is needed: set, sweep, output, run, serve or calibrate", true},
     {{"set", "100", "--loud"}, "unknown option \"--loud\"", true},
     {{"set"}, "set takes one frequency", true},
     {{"-p", "COM5", "set", "100"}, "unknown port \"COM5\": COM1 to COM4", true},
     {{"run", "script.txt"}, "run takes no arguments: its commands come on standard input", true},
+    // The clock: out of its range, not a clock, and the limit that follows it.
+    {{"--clock", "200MHz", "set", "1"}, std::string("--clock \"200MHz\": ") + kClockRange, false},
+    {{"--clock", "0.5MHz", "set", "1"}, std::string("--clock \"0.5MHz\": ") + kClockRange, false},
+    {{"--clock", "1001ppm", "set", "1"}, std::string("--clock \"1001ppm\": ") + kClockRange, false},
+    {{"set", "1"}, std::string("DDS_CLOCK \"-2000 ppm\": ") + kClockRange, false, "-2000 ppm"},
+    {{"set", "1"}, "DDS_CLOCK \"fast\" is not a clock: a frequency (Hz, kHz or MHz) or an offset in ppm is needed.",
+     false, "fast"},
+    {{"--clock", "49999.2kHz", "set", "24999.6kHz"},
+     "\"24999.6kHz\": The frequency must be from 0 kHz up to, but not including, 24999.6 kHz.", false},
+    {{"set", "24999.6kHz"}, "\"24999.6kHz\": The frequency must be from 0 kHz up to, but not including, 24999.6 kHz.",
+     false, "-16ppm"},
+    {{"output", "dim"}, "output takes off or on", true},
+    {{"serve", "--listen", "5025"}, "--listen \"5025\": ADDRESS:PORT is needed, such as 127.0.0.1:5025", true},
+    {{"set", "1", "--listen", "127.0.0.1:5025"}, "--listen goes only with serve", true},
+    {{"calibrate", "10MHz"}, "calibrate takes two frequencies, SET and MEASURED", true},
+    {{"calibrate", "0", "1"}, "SET must be above 0 kHz: a clock cannot be worked out from 0.", false},
+    {{"calibrate", "10MHz", "-1"}, "MEASURED must be above 0 kHz.", false},
+    {{"calibrate", "10MHz", "30MHz"},
+     std::string("30000 kHz measured for 10000 kHz gives the clock 150000.000035kHz: \"150000.000035kHz\": ") +
+         kClockRange,
+     false},
 };
 
 class DdsctlRefuses : public ::testing::TestWithParam<RefusedCase> {};
@@ -229,7 +271,9 @@ class DdsctlRefuses : public ::testing::TestWithParam<RefusedCase> {};
 TEST_P(DdsctlRefuses, BeforeThePortIsOpenedWithStatus2) {
     const RefusedCase &c = GetParam();
     const testsupport::RecordingFile recording;
-    const testsupport::Finished finished = RunProgram(DDSCTL_PROGRAM, c.arguments, OnRecordingLibrary(recording));
+    Environment environment = OnRecordingLibrary(recording);
+    if (c.clock_setting != nullptr) environment["DDS_CLOCK"] = c.clock_setting;
+    const testsupport::Finished finished = RunProgram(DDSCTL_PROGRAM, c.arguments, environment);
     EXPECT_EQ(ExitStatus(finished.status), 2);
     EXPECT_EQ(finished.errors, "ddsctl: " + c.message + "\n" + (c.with_usage ? kUsage : ""));
     EXPECT_EQ(finished.output, "");
@@ -422,7 +466,7 @@ TEST_F(Ddsctl, RunAnswersEachLineAndGoesOnAfterABadOne) {
     EXPECT_EQ(Lines(finished.output),
               (std::vector<std::string>{
                   "ok 100 kHz, the synthesizer makes 99.999993 kHz (tuning word 8589934)",
-                  "error unknown command \"bogus\": set, sweep, wait or quit",
+                  "error unknown command \"bogus\": set, sweep, output, wait or quit",
                   "ok 200 kHz, the synthesizer makes 199.999998 kHz (tuning word 17179869)",
                   "error \"30 MHz\": The frequency must be from 0 kHz up to, but not including, 25000 kHz.",
                   "ok 3 steps from 1 kHz to 3 kHz, the synthesizer makes 3.000000 kHz (tuning word 257698)",
@@ -462,5 +506,83 @@ TEST(DdsctlCalls, RunOpensFirstAndProgramsTheFirstFrequencyFromReset) {
     EXPECT_EQ(calls.back(), "CLOSECOM");
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "OPENCOM COM1:"), 1);
 }
+
+// --- output off and on, calibrate ----------------------------------------------------------------
+
+// Off holds the chip in sleep and reset with one word; on releases it without a reload.
+TEST_F(Ddsctl, OutputOffAndOnEachSendOneControlWord) {
+    for (const auto &[state, word, told] : {std::tuple{"off", 0xF000, "held in sleep, reset"},
+                                            std::tuple{"ON", 0xC000, "running"}}) {
+        std::remove(log.c_str());
+        const testsupport::Finished finished = RunProgram(DDSCTL_PROGRAM, {"output", state}, OnVirtualSynthesizer(log));
+        EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
+        EXPECT_EQ(finished.output, std::string("COM1: output ") + (word == 0xF000 ? "off" : "on") + "\n");
+        const ChipLog chip(log);
+        EXPECT_EQ(chip.Words(), std::vector<std::uint16_t>{static_cast<std::uint16_t>(word)});
+        EXPECT_EQ(chip.Count(told), 1u) << state;
+    }
+}
+
+// In run, a set while the output is off loads the frequency and leaves the chip held; the first
+// load after the opening is done in reset and stays there.
+TEST_F(Ddsctl, RunLoadsWhileTheOutputIsOffAndOnReleasesTheChipWithoutAReload) {
+    const testsupport::Finished finished = RunProgram(DDSCTL_PROGRAM, {"run"}, OnVirtualSynthesizer(log),
+                                                      "output off\nset 1000\nset 2000\noutput on\nset 3000\n");
+    EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
+    EXPECT_EQ(Lines(finished.output),
+              (std::vector<std::string>{
+                  "ok output off",
+                  "ok 1000 kHz, the synthesizer makes 999.999989 kHz (tuning word 85899345), output off",
+                  "ok 2000 kHz, the synthesizer makes 1999.999990 kHz (tuning word 171798691), output off",
+                  "ok output on",
+                  "ok 3000 kHz, the synthesizer makes 2999.999991 kHz (tuning word 257698037)",
+              }));
+    std::vector<std::uint16_t> expected{0xF000, 0xF800};
+    for (const double kilohertz : {1000.0, 2000.0}) {
+        for (const std::uint16_t word : LoadWords(kilohertz)) expected.push_back(word);
+        if (kilohertz == 1000) expected.push_back(0xF000);  // held, not run
+    }
+    expected.push_back(0xC000);
+    for (const std::uint16_t word : LoadWords(3000)) expected.push_back(word);
+    const ChipLog chip(log);
+    EXPECT_EQ(chip.Words(), expected);
+    EXPECT_EQ(chip.Count("running"), 2u);  // once released, and the load after it
+}
+
+struct CalibrateCase {
+    std::vector<std::string> arguments;
+    const char *clock_setting;
+    std::string told;
+};
+
+void PrintTo(const CalibrateCase &c, std::ostream *out) { *out << testing::PrintToString(c.arguments); }
+
+// The clock that makes the measured frequency with the tuning word SET had on the current clock.
+const CalibrateCase kCalibrateCases[] = {
+    // 10 MHz on the nominal clock is tuning word 858993459, 9999.9999977 kHz: 12 mHz of the clock.
+    {{"calibrate", "10MHz", "9.99984MHz"}, nullptr, "DDS_CLOCK=49999.200012kHz"},
+    {{"calibrate", "10MHz", "10MHz"}, nullptr, "DDS_CLOCK=50000.000012kHz"},
+    // With the clock so found, 10 MHz is tuning word 859007203, 9999999.99873 Hz on that clock; a
+    // counter that reads 9999999.9961 Hz finds the clock 2.7 ppb lower.
+    {{"calibrate", "10MHz", "9999999.9961Hz"}, "49999.200012kHz", "DDS_CLOCK=49999.199999kHz"},
+    // --clock wins over the setting.
+    {{"--clock", "-16ppm", "calibrate", "1 MHz", "1000000.8 Hz"}, "fast", "DDS_CLOCK=49999.240192kHz"},
+};
+
+class DdsctlCalibrate : public Ddsctl, public ::testing::WithParamInterface<CalibrateCase> {};
+
+TEST_P(DdsctlCalibrate, PrintsTheClockAsASettingAndOpensNoPort) {
+    const CalibrateCase &c = GetParam();
+    const testsupport::RecordingFile recording;
+    Environment environment = OnRecordingLibrary(recording);
+    if (c.clock_setting != nullptr) environment["DDS_CLOCK"] = c.clock_setting;
+    const testsupport::Finished finished = RunProgram(DDSCTL_PROGRAM, c.arguments, environment);
+    EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
+    EXPECT_EQ(finished.output, c.told + "\n");
+    EXPECT_EQ(recording.Calls(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Measurements, DdsctlCalibrate, ::testing::ValuesIn(kCalibrateCases),
+                         ArgumentsName<CalibrateCase>);
 
 }  // namespace

@@ -84,5 +84,5 @@ void Form1::closeEvent(QCloseEvent *event) {
 void Form1::ApplySliders() { controller_.ApplySliders(HScroll1->value(), HScroll2->value(), HScroll3->value()); }
 
 void Form1::ApplyPreset(const QString &text) {
-    if (!controller_.ApplyPreset(text.toStdString())) ShowMessage(this, QString::fromLatin1(kPresetRefusal));
+    if (!controller_.ApplyPreset(text.toStdString())) ShowMessage(this, QString::fromStdString(PresetRefusal(controller_.ClockKhz())));
 }
