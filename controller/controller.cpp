@@ -28,9 +28,11 @@ void Controller::Unload() { lines_->Close(); }
 
 void Controller::Open(const std::string &port_name) { lines_->OpenUnprogrammed(port_name); }
 
-void Controller::ApplySliders(int coarse, int medium, int fine) {
+bool Controller::ApplySliders(int coarse, int medium, int fine) {
     const int coarse_and_medium = coarse + medium;
-    Store(static_cast<double>(coarse_and_medium) + static_cast<double>(fine) / 1000);
+    const double kilohertz = static_cast<double>(coarse_and_medium) + static_cast<double>(fine) / 1000;
+    if (!PresetInRange(kilohertz, clock_khz_)) return false;
+    return Store(kilohertz);
 }
 
 bool Controller::ApplyPreset(std::string_view text) { return ApplyFrequency(LeadingNumber(text)); }

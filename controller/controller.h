@@ -49,8 +49,9 @@ public:
     void Open(const std::string &port_name);
 
     // Frequency entry: the frequency is stored and shown at once and sent as above.
-    // ApplySliders: coarse + medium kHz plus fine Hz.
-    void ApplySliders(int coarse, int medium, int fine);
+    // ApplySliders: coarse + medium kHz plus fine Hz; refused as a preset is when the sum lies
+    // beyond the clock's range, which only a clock below 48404 kHz allows.
+    bool ApplySliders(int coarse, int medium, int fine);
     // ApplyPreset: the leading number of the text, in kHz. ApplyPreset and ApplyFrequency refuse a
     // frequency outside the preset range for the clock (preset_range.h) and give false; nothing
     // changes then.
