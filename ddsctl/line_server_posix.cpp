@@ -73,8 +73,14 @@ class Loop {
 public:
     Loop(int listener, LineHandler &handler) : listener_(listener), handler_(handler) {}
 
+    // The end of serving: each connection is closed in the ordinary way, what its client sent
+    // last read and dropped first, so that the client sees the end of the stream rather than a reset.
     ~Loop() {
         for (auto &[client, connection] : connections_) {
+            char piece[kReadPiece];
+            for (int k = 0; k < 64 && recv(connection.fd, piece, sizeof piece, 0) > 0; ++k) {
+            }
+            shutdown(connection.fd, SHUT_RDWR);
             close(connection.fd);
             handler_.Disconnected(client);
         }
@@ -128,8 +134,12 @@ private:
             // Answers go out at once: a client waits for each before it asks again.
             setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
             const LineHandler::Client client = next_client_++;
-            connections_[client].fd = fd;
+            Connection &connection = connections_[client];
+            connection.fd = fd;
             handler_.Connected(client);
+            // What came with the connection is read at once, so that it keeps its place among the
+            // lines of the others.
+            Receive(client, connection);
         }
     }
 
