@@ -14,19 +14,19 @@ std::string DisplayText(double kilohertz) { return NumberText(kilohertz) + " kHz
 
 Controller::Controller(Events events, double clock_khz)
     : clock_khz_(clock_khz), show_frequency_(events.show_frequency),
-      lines_(std::make_unique<LineThread>(std::move(events), clock_khz)) {}
+      lines_(std::make_unique<LineThread>(std::move(events), kStartKilohertz, clock_khz)) {}
 
 Controller::~Controller() { Unload(); }
 
 void Controller::Load(const std::string &port_name, double kilohertz) {
-    lines_->Open(port_name, false, &kilohertz);
+    lines_->RequestOpening(port_name, false, true, &kilohertz);
 }
 
-void Controller::SelectPort(const std::string &port_name) { lines_->Open(port_name, true, nullptr); }
+void Controller::SelectPort(const std::string &port_name) { lines_->RequestOpening(port_name, true, true, nullptr); }
 
 void Controller::Unload() { lines_->Close(); }
 
-void Controller::Open(const std::string &port_name) { lines_->OpenUnprogrammed(port_name); }
+void Controller::Open(const std::string &port_name) { lines_->RequestOpening(port_name, false, false, nullptr); }
 
 bool Controller::ApplySliders(int coarse, int medium, int fine) {
     const int coarse_and_medium = coarse + medium;
@@ -44,14 +44,12 @@ bool Controller::ApplyFrequency(double kilohertz) {
 }
 
 bool Controller::Store(double kilohertz) {
-    if (!lines_->Store(kilohertz)) return false;
+    if (!lines_->StoreFrequency(kilohertz)) return false;
     if (show_frequency_) show_frequency_(DisplayText(kilohertz));
     return true;
 }
 
-void Controller::SetOutput(bool on) { lines_->SetOutput(on); }
-
-double Controller::Frequency() const { return lines_->Stored(); }
+double Controller::Frequency() const { return lines_->StoredFrequency(); }
 
 bool Controller::Idle() const { return lines_->Idle(); }
 

@@ -2,17 +2,19 @@
 // of the command line.
 //
 // Every port-line call (OPENCOM, the line operations, DELAY, CLOSECOM) runs on the controller's
-// one line thread, in the order the operations below ask for them; none of the operations waits
-// for the lines, except Unload and WaitUntilIdle. A frequency waits in a slot that keeps only the
-// newest: one stored while words go out replaces the one waiting, and when the lines are free the
-// waiting one goes out as one SetFrequency. Openings queue in order and program the newest
-// frequency with InitSynthesizer, taking a waiting one along. The events that come from the line
-// thread must not call Unload or WaitUntilIdle, which wait for it.
+// one line thread (line_thread.h), which drives a PortSession (port_session.h); none of the
+// operations waits for the lines, except Unload and WaitUntilIdle. A frequency waits in a slot
+// that keeps only the newest: one stored while words go out replaces the one waiting, and when
+// the lines are free the waiting one goes out as one SetFrequency. An opening waits in a slot of
+// its own that keeps only the newest as well: the port asked for last is the one open at the
+// end, and it programs the newest frequency with InitSynthesizer, taking a waiting one along.
+// The events that come from the line thread must not call Unload or WaitUntilIdle, which wait
+// for it.
 //
-// The controller reports a missing port-line library or operation as a message: it takes the
-// port-line report for itself while it lives, so one controller at a time. What the library says
-// about the port (LASTERROR) goes with the messages: why an opening failed, a warning about the
-// port just opened, a line call that failed on the open port (events.h).
+// What the library says about the port (LASTERROR) goes with the messages: why an opening failed,
+// a warning about the port just opened, a line call that failed on the open port; a missing
+// port-line library or operation is a message too (events.h). Each controller is told these of
+// its own, so several may live side by side.
 #pragma once
 
 #include <chrono>
@@ -23,6 +25,10 @@
 
 #include "events.h"
 #include "module_clock.h"
+
+namespace control {
+class LineThread;
+}
 
 namespace control {
 
@@ -39,8 +45,10 @@ public:
 
     // The window's life. Load stores the frequency and opens the port: OPENCOM, "COM Interface
     // Error" when it gives 0, DTR, RTS and TXD to 0, InitSynthesizer. SelectPort does the same
-    // with CLOSECOM first and the stored frequency. Unload sends a frequency still waiting, then
-    // CLOSECOM, and returns once the line thread has ended; later operations do nothing.
+    // with CLOSECOM first and the stored frequency; it replaces an opening still waiting. Unload
+    // drops an opening still waiting, lets the sequence in progress end, sends a frequency still
+    // waiting, then CLOSECOM, and returns once the line thread has ended; later operations do
+    // nothing.
     void Load(const std::string &port_name = kStartPort, double kilohertz = kStartKilohertz);
     void SelectPort(const std::string &port_name);
     void Unload();
@@ -58,11 +66,6 @@ public:
     bool ApplyPreset(std::string_view text);
     bool ApplyFrequency(double kilohertz);
 
-    // The output off or on (synth::SetOutput), once what waits before it has gone out. While it
-    // is off, a frequency is loaded and the output stays off; the first one after an unprogrammed
-    // opening is loaded with the chip held in reset and left there.
-    void SetOutput(bool on);
-
     // The frequency last stored, in kHz, and the module's clock.
     double Frequency() const;
     double ClockKhz() const { return clock_khz_; }
@@ -75,7 +78,6 @@ public:
     bool WaitUntilIdle(std::chrono::milliseconds timeout) const;
 
 private:
-    class LineThread;
     bool Store(double kilohertz);
 
     double clock_khz_;

@@ -1,5 +1,16 @@
-// The one thread that makes every port-line call, and what waits for it: openings in a queue, a
-// frequency in a slot that keeps only the newest, the closing last.
+// The one thread that makes every port-line call for a window, so the window never waits on the
+// lines. It drives a PortSession and keeps what waits for it in two slots that each hold only
+// the newest: an opening (a port button pressed while words go out replaces the opening still
+// waiting) and a frequency (one stored while words go out replaces the one waiting). An opening
+// goes first and programs the newest frequency, taking a waiting one along.
+//
+// A message stops the line calls until its Dismiss is called (the user has seen it). The
+// closing drops a waiting opening, waits at most for the sequence in progress, sends a waiting
+// frequency to the open port and ends with CLOSECOM; from its start nothing is waited for and no
+// request is taken.
+//
+// What an event throws is caught on the line thread and written to standard error; the thread
+// goes on.
 #pragma once
 
 #include <chrono>
@@ -7,33 +18,30 @@
 #include <string>
 #include <thread>
 
-#include "controller.h"
+#include "events.h"
+#include "port_session.h"
 
 namespace control {
 
-class Controller::LineThread {
+class LineThread {
 public:
-    LineThread(Events events, double clock_khz);
+    // `clock_khz`: the module's master clock, which the tuning words follow.
+    LineThread(Events events, double start_kilohertz, double clock_khz = kNominalClockKhz);
     ~LineThread();  // Close, if not done
     LineThread(const LineThread &) = delete;
     LineThread &operator=(const LineThread &) = delete;
 
-    // Queues an opening of the port: CLOSECOM first where asked, OPENCOM, the three lines to 0,
-    // InitSynthesizer with the frequency stored by then. A `kilohertz` given is stored first.
-    // False once the closing has begun.
-    bool Open(const std::string &port_name, bool close_first, const double *kilohertz);
-    // Queues an opening without InitSynthesizer; the next frequency then goes out with it.
-    bool OpenUnprogrammed(const std::string &port_name);
+    // Puts an opening of the port in the slot, replacing one still waiting: CLOSECOM first where
+    // `close_first`, OPENCOM, the three lines to 0, then, where `program`, InitSynthesizer with
+    // the frequency stored by then (an unprogrammed opening lets the next frequency go out with
+    // InitSynthesizer). A `kilohertz` given is stored first. False once the closing has begun.
+    bool RequestOpening(const std::string &port_name, bool close_first, bool program, const double *kilohertz);
 
-    // Stores the frequency and lets it wait in the slot. False once the closing has begun.
-    bool Store(double kilohertz);
-    double Stored() const;
+    // Stores the frequency and lets it wait in its slot. False once the closing has begun.
+    bool StoreFrequency(double kilohertz);
+    double StoredFrequency() const;
 
-    // Queues the output off or on; it goes out after the openings and the frequency waiting.
-    bool SetOutput(bool on);
-
-    // Lets what is queued go out, then a waiting frequency, then CLOSECOM; returns when the thread
-    // has ended. Messages are no longer waited for.
+    // The closing as above; returns when the thread has ended.
     void Close();
 
     bool Idle() const;
@@ -41,23 +49,16 @@ public:
 
 private:
     struct State;
-    struct Job;
+    struct Sequence;
     void Run();
-    void Perform(const Job &job);
-    void Open(const Job &job);
-    void TellPortFailure();
-    double TakeNewest();
-    static void Tell(const std::shared_ptr<State> &state, const Message &message);
+    Sequence TakeNextSequence();
+    void RunSequence(const Sequence &sequence);
+    double TakeNewestFrequency();
+    static void AskAndWait(const std::shared_ptr<State> &state, const Message &message);
 
-    const double clock_khz_;
     std::shared_ptr<State> state_;
-    // On the line thread alone: the port the last opening opened ("" after a failed opening or
-    // the closing), and whether a failure of its line calls has been told.
-    std::string open_port_;
-    bool port_failure_told_ = false;
+    PortSession session_;  // the line thread's alone
     std::thread thread_;
-    bool unprogrammed_ = false;  // the line thread's own: the port was opened without a frequency
-    bool output_on_ = true;      // the line thread's own: the output as last switched
 };
 
 }  // namespace control

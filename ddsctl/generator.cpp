@@ -5,43 +5,35 @@
 namespace ddsctl {
 
 Generator::Generator(Tell tell, double clock_khz)
-    : controller_({{},
-                   [this, tell](const control::Message &message, control::Dismiss dismiss) {
-                       if (message.kind == control::MessageKind::kPortFailed) port_gone_ = true;
-                       if (message.kind == control::MessageKind::kOther) failed_ = true;
-                       tell(message.reason.empty() ? message.text : message.text + " (" + message.reason + ")");
-                       dismiss();
-                   },
-                   [this](const control::PortOpening &opening) { opened_ = opening.opened; },
-                   {}},
-                  clock_khz) {}
+    : tell_(std::move(tell)), session_({{}, [this](const control::Message &message) {
+                                            if (tell_) tell_(control::MessageLine(message));
+                                        }},
+                                       clock_khz) {}
 
 bool Generator::Open(const std::string &port) {
-    controller_.Open(port + ":");
-    // The controller's line thread has written opened_ before it is idle again.
-    controller_.WaitUntilIdle();
-    failed_ = false;
-    port_gone_ = false;
-    return opened_;
+    return Finish(session_.Open(port + ":", false, control::PortSession::FrequencySource()));
 }
 
-bool Generator::Program(double kilohertz) {
-    if (!controller_.ApplyFrequency(kilohertz)) return false;
-    return Finish();
+bool Generator::Program(double kilohertz) { return Finish(session_.Program(kilohertz)); }
+
+bool Generator::SetOutput(bool on) { return Finish(session_.SetOutput(on)); }
+
+void Generator::Close() {
+    if (std::exchange(closed_, true)) return;
+    session_.Close();
 }
 
-bool Generator::SetOutput(bool on) {
-    output_on_ = on;
-    controller_.SetOutput(on);
-    return Finish();
+// The reason of a step that failed: its own last message; else what failed before it, for a step
+// on a port that failed or did not open tells nothing new.
+bool Generator::Finish(const control::SessionResult &result) {
+    if (result.done) {
+        failure_.clear();
+    } else if (!result.messages.empty()) {
+        failure_ = control::MessageLine(result.messages.back());
+    } else if (failure_.empty()) {
+        failure_ = "the port is not open";  // Program before any Open
+    }
+    return result.done;
 }
-
-// The line thread has written failed_ before it is idle again.
-bool Generator::Finish() {
-    controller_.WaitUntilIdle();
-    return !std::exchange(failed_, false) && !port_gone_;
-}
-
-void Generator::Close() { controller_.Unload(); }
 
 }  // namespace ddsctl

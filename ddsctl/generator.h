@@ -1,51 +1,55 @@
-// The module on one port, as ddsctl drives it through the controller: opened the window's way,
-// programmed with one frequency at a time, each sequence of command words on the lines before the
-// call returns, and closed. The controller's line thread makes the port-line calls; the calls
-// here come from one thread, in order.
+// The module on one port, as ddsctl drives it: opened the window's way, programmed with one
+// frequency at a time, its output switched off and on, each sequence of command words on the
+// lines before the call returns, and closed. The port-line calls are made on the calling thread, one step at a time.
 #pragma once
 
 #include <functional>
 #include <string>
 
-#include "controller.h"
+#include "port_session.h"
 
 namespace ddsctl {
 
 class Generator {
 public:
-    // `tell` receives, on the line thread, what the user must see, with the port-line library's
-    // reason in brackets where it gives one: "COM Interface Error" after a failed opening, a
-    // warning about the port, a port that stopped working, a missing library or operation.
+    // `tell` receives what the user must see, as one line (control::MessageLine): the text, then
+    // the port-line library's reason where it gives one, after ": " ("COM Interface Error:
+    // /dev/ttyUSB0: Permission denied") or after a sentence's full stop: a failed opening, a
+    // warning about the port, a port that stopped working, a missing library or operation, a
+    // frequency the driver refuses.
     using Tell = std::function<void(const std::string &message)>;
     // `clock_khz`: the module's master clock, which the tuning words follow.
     explicit Generator(Tell tell, double clock_khz = kNominalClockKhz);
 
-    // OPENCOM of "COMn:", then DTR, RTS and TXD to 0; false when the port cannot be opened.
+    // OPENCOM of "COMn:", then DTR, RTS and TXD to 0; false when the port cannot be opened or
+    // stopped working already (told through tell).
     bool Open(const std::string &port);
 
     // The first frequency after the opening goes out with InitSynthesizer, later ones with
-    // SetFrequency; while the output is off it is loaded and the output stays off. Returns once
-    // the last word of the sequence is on the lines; false when they did not all go out (told).
+    // SetFrequency. Returns once the last word of the sequence is on the lines: false when the
+    // words did not all go out (told through tell the first time the port fails) or the driver
+    // refused the frequency; every later call on a port that failed gives false too.
     bool Program(double kilohertz);
 
-    // The output off (the chip held in sleep and reset) or on (running at the frequency it holds).
-    // Returns once the word is on the lines; false as for Program.
+    // The output off (the chip held in sleep and reset) or on (running at the frequency it holds),
+    // one word; false as for Program. While it is off, Program loads and leaves it off.
     bool SetOutput(bool on);
-    bool OutputOn() const { return output_on_; }
+    bool OutputOn() const { return session_.OutputOn(); }
+    double ClockKhz() const { return session_.ClockKhz(); }
 
-    double ClockKhz() const { return controller_.ClockKhz(); }
-
-    // CLOSECOM, once the last sequence is out.
+    // CLOSECOM, once; later calls do nothing.
     void Close();
 
-private:
-    bool Finish();
+    // Why the last Open or Program gave false, as told; "" after one that worked.
+    const std::string &Failure() const { return failure_; }
 
-    bool opened_ = false;
-    bool failed_ = false;     // a failure of the driver or the library was told during the sequence
-    bool port_gone_ = false;  // the port stopped working since the opening (told once)
-    bool output_on_ = true;
-    control::Controller controller_;
+private:
+    bool Finish(const control::SessionResult &result);
+
+    Tell tell_;
+    control::PortSession session_;
+    std::string failure_;
+    bool closed_ = false;
 };
 
 }  // namespace ddsctl

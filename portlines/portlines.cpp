@@ -1,6 +1,6 @@
 #include "portlines.h"
 
-#include <utility>
+#include <mutex>
 
 #include "library_loader.h"
 
@@ -10,14 +10,19 @@ namespace {
 
 constexpr const char *kLibraryName = "TIRVO";
 
-MissingReport &Report() {
-    static MissingReport report;
-    return report;
+// Held by every operation for the whole call, the lookups included.
+std::mutex &CallLock() {
+    static std::mutex lock;
+    return lock;
 }
 
-void Tell(const std::string &message) {
-    if (Report()) Report()(message);
+// Written under CallLock only.
+std::vector<std::string> &Reports() {
+    static std::vector<std::string> reports;
+    return reports;
 }
+
+void Tell(const std::string &message) { Reports().push_back(message); }
 
 // The library, loaded at the first call of any operation. A library that cannot be loaded is
 // reported once and not looked for again.
@@ -87,34 +92,44 @@ Operation<LastErrorFunction> last_error_operation("LASTERROR", Need::kOptional);
 
 }  // namespace
 
-void SetMissingReport(MissingReport report) { Report() = std::move(report); }
+std::vector<std::string> MissingReports() {
+    const std::lock_guard lock(CallLock());
+    return Reports();
+}
 
 std::int16_t OPENCOM(const char *name) {
+    const std::lock_guard lock(CallLock());
     OpenFunction *open = open_operation.Get();
     return open != nullptr ? open(name) : 0;
 }
 
 void CLOSECOM() {
+    const std::lock_guard lock(CallLock());
     if (CloseFunction *close = close_operation.Get()) close();
 }
 
 void DTR(std::int16_t level) {
+    const std::lock_guard lock(CallLock());
     if (LevelFunction *dtr = dtr_operation.Get()) dtr(level);
 }
 
 void RTS(std::int16_t level) {
+    const std::lock_guard lock(CallLock());
     if (LevelFunction *rts = rts_operation.Get()) rts(level);
 }
 
 void TXD(std::int16_t level) {
+    const std::lock_guard lock(CallLock());
     if (LevelFunction *txd = txd_operation.Get()) txd(level);
 }
 
 void DELAY(double duration) {
+    const std::lock_guard lock(CallLock());
     if (DelayFunction *delay = delay_operation.Get()) delay(duration);
 }
 
 std::string LastError() {
+    const std::lock_guard lock(CallLock());
     LastErrorFunction *last_error = last_error_operation.Get();
     const char *text = last_error != nullptr ? last_error() : nullptr;
     return text != nullptr ? text : "";

@@ -2,14 +2,17 @@
 //
 // Nothing is bound at start-up: the library is loaded by its name at the first call of any
 // operation, and each operation is looked up at its own first call and remembered. When the
-// library or one of the six operations cannot be found, the report set below is called once for
-// it, and that operation then does nothing (OPENCOM gives 0). LASTERROR is optional: a library
+// library or one of the six operations cannot be found, a report is kept for it (MissingReports),
+// and that operation then does nothing (OPENCOM gives 0). LASTERROR is optional: a library
 // without it is not reported, and LastError then gives "".
+//
+// Every operation holds one process-wide lock while it runs, so several threads (two port
+// sessions, say) may call them; the library itself serves one call at a time.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
+#include <vector>
 
 namespace portlines {
 
@@ -24,8 +27,9 @@ void DELAY(double duration);
 // the port it opened, or why a line call on the open port failed; "" when there is none.
 std::string LastError();
 
-// Receives one sentence naming what is missing and the loader's reason.
-using MissingReport = std::function<void(const std::string &message)>;
-void SetMissingReport(MissingReport report);
+// What has been found missing so far, in order: one sentence for each, naming what is missing and
+// the loader's reason. The list only grows, so each reader keeps how many it has told and tells
+// the rest; any number of readers learn of the same loss.
+std::vector<std::string> MissingReports();
 
 }  // namespace portlines

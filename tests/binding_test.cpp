@@ -13,12 +13,12 @@ namespace {
 
 class Binding : public testing::Test {
 protected:
-    void SetUp() override {
-        portlines::SetMissingReport([this](const std::string &message) { reports.push_back(message); });
+    // What the port-line calls have found missing so far; read again, the list is the same.
+    static std::vector<std::string> Reports() {
+        std::vector<std::string> reports = portlines::MissingReports();
+        EXPECT_EQ(portlines::MissingReports(), reports);
+        return reports;
     }
-    void TearDown() override { portlines::SetMissingReport(nullptr); }
-
-    std::vector<std::string> reports;
 };
 
 bool TirvoIsLoaded() {
@@ -39,6 +39,7 @@ TEST_F(LibraryMissing, IsReportedOnceAndEveryOperationDoesNothing) {
     EXPECT_EQ(portlines::OPENCOM("COM2:"), 0);
     EXPECT_EQ(portlines::LastError(), "");
 
+    const std::vector<std::string> reports = Reports();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("libTIRVO.so"), std::string::npos) << reports[0];
     EXPECT_NE(reports[0].find("cannot open shared object file"), std::string::npos) << reports[0];
@@ -51,13 +52,14 @@ TEST_F(OperationMissing, IsReportedOnceByNameWhileTheOthersWork) {
     EXPECT_EQ(portlines::OPENCOM("COM1:"), 1);
     EXPECT_EQ(portlines::LastError(), "");
     EXPECT_EQ(portlines::LastError(), "");
-    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(Reports().empty());
     portlines::DELAY(0.1);
     portlines::DELAY(0.1);
     portlines::DTR(1);
     portlines::CLOSECOM();
     portlines::CLOSECOM();
 
+    const std::vector<std::string> reports = Reports();
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_NE(reports[0].find("DELAY"), std::string::npos) << reports[0];
     EXPECT_NE(reports[1].find("CLOSECOM"), std::string::npos) << reports[1];
@@ -72,7 +74,7 @@ TEST_F(LazyBinding, LoadsTheLibraryAtTheFirstCallOnly) {
     EXPECT_TRUE(TirvoIsLoaded());
     EXPECT_EQ(portlines::OPENCOM("COM4:"), 1);
     EXPECT_EQ(recording.Calls(), (std::vector<std::string>{"TXD 1", "OPENCOM COM4:"}));
-    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(Reports().empty());
 }
 
 // The recording library's failures, as LastError gives them: once each, and afresh at each opening.
@@ -82,7 +84,6 @@ protected:
         for (const char *name : {"TIRVO_RECORD_FAIL", "TIRVO_RECORD_REASON", "TIRVO_RECORD_GONE", "TIRVO_RECORD_NOTICE"}) {
             unsetenv(name);
         }
-        Binding::TearDown();
     }
 
     testsupport::RecordingFile recording;
@@ -120,7 +121,7 @@ TEST_F(LastErrorOfTheLibrary, GivesEachFailureOnce) {
     EXPECT_EQ(recording.Calls(), (std::vector<std::string>{"OPENCOM COM2:", "OPENCOM COM1:", "DTR 0", "OPENCOM COM3:",
                                                             "DTR 0", "RTS 0", "TXD 0", "CLOSECOM", "OPENCOM COM3:",
                                                             "TXD 0"}));
-    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(Reports().empty());
 }
 
 }  // namespace

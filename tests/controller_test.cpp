@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <thread>
 
@@ -15,6 +16,7 @@
 #include "call_summary.h"
 #include "controller.h"
 #include "frequency_words.h"
+#include "line_hold.h"
 
 namespace {
 
@@ -90,7 +92,7 @@ public:
         std::lock_guard lock(mutex_);
         told_.push_back(message);
         if (hold_) {
-            held_ = dismiss;
+            held_.push_back(dismiss);
             asked_.notify_all();
         } else {
             dismiss();
@@ -100,10 +102,11 @@ public:
         std::lock_guard lock(mutex_);
         hold_ = true;
     }
-    control::Dismiss WaitForHeld() {
+    // The dismissal of the `count`-th message told, once it is told; empty after 20 s.
+    control::Dismiss WaitForHeld(std::size_t count = 1) {
         std::unique_lock lock(mutex_);
-        asked_.wait_for(lock, 20s, [this] { return held_ != nullptr; });
-        return held_;
+        asked_.wait_for(lock, 20s, [this, count] { return held_.size() >= count; });
+        return held_.size() >= count ? held_[count - 1] : control::Dismiss();
     }
     std::vector<control::Message> Told() {
         std::lock_guard lock(mutex_);
@@ -120,7 +123,7 @@ private:
     std::mutex mutex_;
     std::condition_variable asked_;
     bool hold_ = false;
-    control::Dismiss held_;
+    std::vector<control::Dismiss> held_;
     std::vector<control::Message> told_;
 };
 
@@ -177,6 +180,22 @@ protected:
     }
 
     Entries Story() const { return Summary(recording_.Calls()); }
+
+    // Waits until the recording holds that many calls; false after 20 s.
+    bool WaitForCalls(std::size_t count) const {
+        return UntilRefused([&] { return recording_.Calls().size() < count; });
+    }
+
+    // Calls `accepted` until it gives false; false if it still accepts after 20 s.
+    template <typename Accepted>
+    static bool UntilRefused(Accepted accepted) {
+        const auto give_up = std::chrono::steady_clock::now() + 20s;
+        while (accepted()) {
+            if (std::chrono::steady_clock::now() > give_up) return false;
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
 
     LibrarySays library_;
     testsupport::RecordingFile recording_;
@@ -273,20 +292,39 @@ TEST_F(ControllerTest, WhileWordsGoOutEveryFrequencyIsShownAndOnlyTheNewestWaits
     EXPECT_EQ(Story(), Entries{WordsEntry(Joined({SetWords(1), SetWords(4)}))});
 }
 
-TEST_F(ControllerTest, PortChangesQueueInOrderAndTakeTheWaitingFrequencyAlong) {
+TEST_F(ControllerTest, PortChangesWhileWordsGoOutKeepOnlyTheNewestWhichTakesTheWaitingFrequencyAlong) {
     control::Controller &controller = Loaded();
     HoldAfterSending(controller, 1);
     controller.ApplyFrequency(2);
     controller.SelectPort("COM2:");
     controller.ApplyFrequency(3);
     controller.SelectPort("COM3:");
+    controller.SelectPort("COM4:");
     gate_.LetGo();
     controller.WaitUntilIdle();
     EXPECT_EQ(Story(), Concatenated({{WordsEntry(SetWords(1))},
-                                     OpeningEntries("COM2:", true, false),
-                                     {WordsEntry(InitWords(3))},
-                                     OpeningEntries("COM3:", true, false),
+                                     OpeningEntries("COM4:", true, false),
                                      {WordsEntry(InitWords(3))}}));
+    EXPECT_EQ(openings_, (Entries{"COM1: opened", "COM4: opened"}));
+}
+
+// Presses while an opening is on the lines: that opening ends, then only the port pressed last
+// is opened, with the newest frequency.
+TEST_F(ControllerTest, ManyPressesDuringAnOpeningSendOnlyItAndTheNewest) {
+    control::Controller &controller = Loaded();
+    testsupport::LineHold hold;
+    hold.Hold();
+    controller.SelectPort("COM2:");
+    ASSERT_TRUE(WaitForCalls(1));  // CLOSECOM, held
+    for (const char *port : {"COM3:", "COM4:", "COM1:", "COM2:", "COM4:", "COM3:"}) controller.SelectPort(port);
+    controller.ApplyFrequency(7);
+    hold.LetGo();
+    controller.WaitUntilIdle();
+    // COM2's words began after 7 kHz was stored.
+    EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM2:", true, false),
+                                     {WordsEntry(InitWords(7))},
+                                     OpeningEntries("COM3:", true, false),
+                                     {WordsEntry(InitWords(7))}}));
     EXPECT_EQ(openings_, (Entries{"COM1: opened", "COM2: opened", "COM3: opened"}));
 }
 
@@ -308,12 +346,39 @@ TEST_F(ControllerTest, AFailedOpeningHoldsTheLinesUntilItsMessageIsDismissed) {
     EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM2:", true, true), {WordsEntry(InitWords(5))}}));
 }
 
+// Each dismissal lets go only its own message: called again, or late, it never lets a later one go.
+TEST_F(ControllerTest, ASecondOrLateDismissalNeverReleasesALaterMessage) {
+    library_.Set("TIRVO_RECORD_FAIL", "COM2:,COM3:");
+    control::Controller &controller = Loaded();
+    messages_.HoldThem();
+    controller.SelectPort("COM2:");
+    const control::Dismiss first = messages_.WaitForHeld(1);
+    ASSERT_TRUE(first);
+    controller.SelectPort("COM3:");
+    first();
+    const control::Dismiss second = messages_.WaitForHeld(2);
+    ASSERT_TRUE(second);
+    first();
+    first();
+    EXPECT_FALSE(controller.WaitUntilIdle(50ms));
+    const Entries held_story = Concatenated(
+        {OpeningEntries("COM2:", true, true), {WordsEntry(InitWords(100)), "CLOSECOM", "OPENCOM COM3:",
+                                                "MESSAGE COM Interface Error"}});
+    EXPECT_EQ(Story(), held_story);
+
+    second();
+    EXPECT_TRUE(controller.WaitUntilIdle(20s));
+    EXPECT_EQ(Story(), Concatenated({held_story, testsupport::kRestingLineCalls, {WordsEntry(InitWords(100))}}));
+}
+
 TEST_F(ControllerTest, ClosingSendsTheWaitingFrequencyThenClosesAndEndsTheOperations) {
     control::Controller &controller = Loaded();
     HoldAfterSending(controller, 1);
+    ASSERT_TRUE(controller.ApplyFrequency(2));
     std::thread closing([&controller] { controller.Unload(); });
-    // Once the closing has begun, a frequency is no longer taken; the one before it waits.
-    while (controller.ApplyFrequency(2)) std::this_thread::sleep_for(1ms);
+    // Once the closing has begun, a frequency is no longer taken; storing the same one until
+    // then leaves the waiting frequency as it was, whenever the closing begins.
+    ASSERT_TRUE(UntilRefused([&controller] { return controller.ApplyFrequency(2); }));
     gate_.LetGo();
     closing.join();
     EXPECT_EQ(Story(), (Entries{WordsEntry(Joined({SetWords(1), SetWords(2)})), "CLOSECOM"}));
@@ -324,6 +389,19 @@ TEST_F(ControllerTest, ClosingSendsTheWaitingFrequencyThenClosesAndEndsTheOperat
     controller.Unload();
     EXPECT_TRUE(recording_.Calls().empty());
     EXPECT_TRUE(controller.Idle());
+}
+
+TEST_F(ControllerTest, ClosingDropsTheWaitingOpeningAndSendsTheWaitingFrequencyToTheOpenPort) {
+    control::Controller &controller = Loaded();
+    HoldAfterSending(controller, 1);
+    controller.SelectPort("COM2:");
+    ASSERT_TRUE(controller.ApplyFrequency(4));
+    std::thread closing([&controller] { controller.Unload(); });
+    ASSERT_TRUE(UntilRefused([&controller] { return controller.ApplyFrequency(4); }));
+    gate_.LetGo();
+    closing.join();
+    EXPECT_EQ(Story(), (Entries{WordsEntry(Joined({SetWords(1), SetWords(4)})), "CLOSECOM"}));
+    EXPECT_EQ(openings_, Entries{"COM1: opened"});
 }
 
 TEST_F(ControllerTest, ClosingWhileAMessageIsUpGoesOnWithoutItsAnswer) {
@@ -342,6 +420,7 @@ TEST_F(ControllerTest, AMessageAskedForWhileClosingIsToldButNotWaitedFor) {
     control::Controller &controller = Loaded();
     messages_.HoldThem();
     controller.SelectPort("COM3:");
+    ASSERT_TRUE(messages_.WaitForHeld());
     controller.Unload();
     EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM3:", true, true), {WordsEntry(InitWords(100)), "CLOSECOM"}}));
 }
@@ -373,6 +452,48 @@ TEST_F(ControllerTest, EachSequenceEndsWithTheHookOnTheLineThread) {
     EXPECT_NE(threads.front(), std::this_thread::get_id());
     EXPECT_EQ(threads.front(), threads.back());
 }
+
+// An event that throws (out of memory while a message is built) is caught on the line thread and
+// written to standard error; the lines go on, and the closing still gives the port back.
+struct ThrowingEvent {
+    const char *name;
+    void (*make_throw)(control::Events &events);
+};
+
+class AThrowingEvent : public ControllerTest, public testing::WithParamInterface<ThrowingEvent> {};
+
+TEST_P(AThrowingEvent, NeitherEndsTheProcessNorStopsTheLines) {
+    library_.Set("TIRVO_RECORD_FAIL", "COM1:");
+    control::Events events;
+    GetParam().make_throw(events);
+    testing::internal::CaptureStderr();
+    {
+        control::Controller controller(std::move(events));
+        controller.Load();
+        EXPECT_TRUE(controller.WaitUntilIdle(20s));
+        controller.ApplyFrequency(5);
+        EXPECT_TRUE(controller.WaitUntilIdle(20s));
+    }
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(errors, testing::HasSubstr("std::bad_alloc"));
+    EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM1:", false, false),
+                                     {WordsEntry(Joined({InitWords(100), SetWords(5)})), "CLOSECOM"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, AThrowingEvent,
+    testing::Values(
+        ThrowingEvent{"message",
+                      [](control::Events &events) {
+                          events.message = [](const control::Message &, const control::Dismiss &) { throw std::bad_alloc(); };
+                      }},
+        ThrowingEvent{"port_opened",
+                      [](control::Events &events) {
+                          events.port_opened = [](const control::PortOpening &) { throw std::bad_alloc(); };
+                      }},
+        ThrowingEvent{"sequence_done",
+                      [](control::Events &events) { events.sequence_done = [] { throw std::bad_alloc(); }; }}),
+    [](const testing::TestParamInfo<ThrowingEvent> &info) { return std::string(info.param.name); });
 
 // What the port-line library says about a port reaches the program with the message it belongs
 // to: why an opening failed, a warning right after an opening, a failed line call after the
@@ -411,11 +532,11 @@ TEST_F(ControllerTest, AWarningComesRightAfterTheOpeningAndAFailedLineCallAfterT
 TEST_F(ControllerTest, APortThatStoppedWorkingIsToldAgainAfterItIsOpenedAgain) {
     library_.Set("TIRVO_RECORD_GONE", "COM1:");
     control::Controller &controller = Make();
-    controller.Load();
-    controller.SelectPort("COM1:");
-    controller.SelectPort("COM2:");
-    controller.WaitUntilIdle();
-    EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM1:", false, false),
+    for (const char *port : {"COM1:", "COM1:", "COM2:"}) {
+        controller.SelectPort(port);
+        controller.WaitUntilIdle();
+    }
+    EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM1:", true, false),
                                      {WordsEntry(InitWords(100)), "MESSAGE COM1 stopped working."},
                                      OpeningEntries("COM1:", true, false),
                                      {WordsEntry(InitWords(100)), "MESSAGE COM1 stopped working."},

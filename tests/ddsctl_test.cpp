@@ -293,7 +293,7 @@ TEST_P(DdsctlPortFails, TellsTheErrorAndItsReasonWithStatus1) {
     EXPECT_EQ(ExitStatus(finished.status), 1);
     const std::string reason = unwritable + ": No such file or directory";
     EXPECT_EQ(finished.errors, "TIRVO: cannot open COM1: " + reason + "\n" +
-                                   "ddsctl: COM1: COM Interface Error (" + reason + ")\n");
+                                   "ddsctl: COM1: COM Interface Error: " + reason + "\n");
     EXPECT_EQ(finished.output, "");
 }
 

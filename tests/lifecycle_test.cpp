@@ -190,7 +190,9 @@ private slots:
     }
 
     // A port that cannot be opened, chosen just before the window closes: its message is told on
-    // standard error alone, with no box left to answer, and the program does not hang.
+    // standard error alone, with no box left to answer, and the program does not hang. The window
+    // closes once the opening has begun (an opening still waiting would be dropped) and before
+    // the window's thread has seen its message.
     void closingRightAfterAFailingPortButtonShowsNoBox() {
         form->Load();
         form->show();
@@ -198,6 +200,10 @@ private slots:
         qputenv("TIRVO_RECORD_FAIL", "COM2:");
         recording->Clear();
         QTest::mouseClick(form->CommandCOM2, Qt::LeftButton);
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (Summary(recording->Calls()).size() < 2 && std::chrono::steady_clock::now() < give_up) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         QVERIFY(form->close());
         QCoreApplication::processEvents();
 

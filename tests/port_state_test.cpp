@@ -196,6 +196,44 @@ private slots:
         QCOMPARE(Pressed(), QList<int>{button});
     }
 
+    // Presses while the lines are held in the first press's opening: only that opening and the
+    // last press's go out, and the last press's result is what the buttons show.
+    void pressesWhileAnOpeningIsOnTheLinesEndWithTheLastOne_data() {
+        QTest::addColumn<QByteArray>("failing");  // TIRVO_RECORD_FAIL
+        QTest::addColumn<QList<int>>("clicks");
+        QTest::addColumn<QList<int>>("pressed");
+        QTest::addColumn<QStringList>("opened");  // the OPENCOM calls that reach the library
+        QTest::newRow("the last opens") << QByteArray() << QList<int>{2, 3, 4, 1, 3} << QList<int>{3}
+                                        << QStringList{"OPENCOM COM2:", "OPENCOM COM3:"};
+        QTest::newRow("the last fails") << QByteArray("COM4:") << QList<int>{3, 2, 1, 4} << QList<int>{}
+                                        << QStringList{"OPENCOM COM3:", "OPENCOM COM4:"};
+        QTest::newRow("the first fails, the last opens") << QByteArray("COM2:") << QList<int>{2, 4, 1} << QList<int>{1}
+                                                         << QStringList{"OPENCOM COM2:", "OPENCOM COM1:"};
+    }
+    void pressesWhileAnOpeningIsOnTheLinesEndWithTheLastOne() {
+        QFETCH(QByteArray, failing);
+        QFETCH(QList<int>, clicks);
+        QFETCH(QList<int>, pressed);
+        QFETCH(QStringList, opened);
+        form->Load();
+        QVERIFY(WaitForLines(*form));
+        qputenv("TIRVO_RECORD_FAIL", failing);
+        const testsupport::LineHold hold;
+        hold.Hold();
+        recording->Clear();
+        QTest::mouseClick(Buttons()[clicks.front() - 1], Qt::LeftButton);
+        QTRY_COMPARE(recording->Calls(), std::vector<std::string>{"CLOSECOM"});
+        for (qsizetype at = 1; at < clicks.size(); ++at) QTest::mouseClick(Buttons()[clicks[at] - 1], Qt::LeftButton);
+        hold.LetGo();
+        QVERIFY(WaitForLines(*form));
+        QCOMPARE(Pressed(), pressed);
+        QStringList openings;
+        for (const std::string &call : recording->Calls()) {
+            if (call.rfind("OPENCOM ", 0) == 0) openings << QString::fromStdString(call);
+        }
+        QCOMPARE(openings, opened);
+    }
+
 private:
     std::vector<QPushButton *> Buttons() const {
         return {form->CommandCOM1, form->CommandCOM2, form->CommandCOM3, form->CommandCOM4};

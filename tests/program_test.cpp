@@ -99,7 +99,9 @@ TEST_F(ProgramRun, AFailedOpeningShowsTheMessageThenMakesTheSameCalls) {
     EXPECT_EQ(testsupport::DecodeWords(std::vector<std::string>(calls.begin() + 4, calls.end() - 1)).words,
               testsupport::kInit100Words);
     EXPECT_EQ(calls.back(), "CLOSECOM");
-    EXPECT_EQ(Occurrences(Errors(), "COM Interface Error"), 1u) << Errors();
+    // One line for the one failure, its reason on it.
+    EXPECT_EQ(Occurrences(Errors(), "DDS:"), 1u) << Errors();
+    EXPECT_EQ(Occurrences(Errors(), "DDS: COM Interface Error: COM1: refused by the recording library\n"), 1u) << Errors();
 }
 
 TEST_F(ProgramRun, FindsItsOwnLibraryBesideItAndGivesThePortBackAtTheEnd) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "close_on_signal.h"
+#include "port_session.h"
 
 namespace {
 
@@ -20,9 +21,11 @@ void ShowMessage(QWidget *parent, const QString &text, const QString &informativ
 }
 
 void EchoMessage(const QString &text, const QString &informative) {
-    QString lines = QStringLiteral("DDS: ") + text + QLatin1Char('\n');
-    if (!informative.isEmpty()) lines += QStringLiteral("DDS: ") + informative + QLatin1Char('\n');
-    std::fputs(lines.toLocal8Bit().constData(), stderr);  // in one piece, whichever thread writes too
+    control::Message message;
+    message.text = text.toStdString();
+    message.reason = informative.toStdString();
+    const QString line = QStringLiteral("DDS: ") + QString::fromStdString(control::MessageLine(message)) + QLatin1Char('\n');
+    std::fputs(line.toLocal8Bit().constData(), stderr);  // in one piece, whichever thread writes too
 }
 
 void ShowMessageBox(QWidget *parent, const QString &text, const QString &informative) {

@@ -8,7 +8,8 @@
 //                        (default "NAME refused by the recording library")
 //   TIRVO_RECORD_GONE    ports that open, but whose line calls all fail, as an adapter pulled out
 //                        right after the opening; reason TIRVO_RECORD_GONE_REASON (default "NAME:
-//                        the device is gone"), given once for each opening
+//                        the device is gone"), given once for each opening, and again when a test
+//                        changes it while the port is open (a new kind of failure)
 //   TIRVO_RECORD_NOTICE  a warning that LASTERROR gives after every opening that succeeds
 // Built with RECORDING_WITHOUT_LAST_ERROR, it lacks LASTERROR, as a library from before it did.
 //
@@ -37,6 +38,7 @@ void WaitWhileHeld() {
 std::string pending_error;
 std::string given_error;
 bool line_calls_fail = false;
+std::string told_failure;  // the reason given for the open port's failing line calls
 std::string opened_name;
 
 void Record(const std::string &line) {
@@ -64,9 +66,12 @@ std::string Setting(const char *variable, const std::string &fallback) {
 
 void LineCall(const char *operation, int16_t level) {
     Record(std::string(operation) + " " + std::to_string(level));
-    if (line_calls_fail) {
-        pending_error = Setting("TIRVO_RECORD_GONE_REASON", opened_name + ": the device is gone");
-        line_calls_fail = false;  // told once; the calls go on failing unseen
+    if (!line_calls_fail) return;
+    // Told once; the calls go on failing unseen until the reason changes.
+    const std::string reason = Setting("TIRVO_RECORD_GONE_REASON", opened_name + ": the device is gone");
+    if (reason != told_failure) {
+        pending_error = reason;
+        told_failure = reason;
     }
 }
 
@@ -78,6 +83,7 @@ int16_t OPENCOM(const char *name) noexcept {
     Record(std::string("OPENCOM ") + name);
     pending_error.clear();
     line_calls_fail = false;
+    told_failure.clear();
     if (Listed("TIRVO_RECORD_FAIL", name)) {
         pending_error = Setting("TIRVO_RECORD_REASON", std::string(name) + " refused by the recording library");
         return 0;

@@ -1,0 +1,162 @@
+#include "port_session.h"
+
+#include <cstdio>
+#include <exception>
+#include <utility>
+
+#include "driver.h"
+#include "escaped_failure.h"
+#include "portlines.h"
+
+namespace control {
+
+namespace {
+
+// "COM1" for "COM1:", as the user knows the port.
+std::string Caption(const std::string &port_name) {
+    return !port_name.empty() && port_name.back() == ':' ? port_name.substr(0, port_name.size() - 1) : port_name;
+}
+
+// A message of the kind kOther: it is about no port and has no reason of the library's.
+Message Plain(std::string text) {
+    Message message;
+    message.text = std::move(text);
+    return message;
+}
+
+// Calls an event so that whatever it throws stays here: written to standard error with what it
+// was about, and the step goes on.
+template <typename Event, typename Argument>
+void CallEvent(const Event &event, const Argument &argument, const char *about, const std::string &detail) {
+    if (!event) return;
+    try {
+        event(argument);
+    } catch (...) {
+        std::fprintf(stderr, "%s \"%s\" could not be handed on: %s\n", about, detail.c_str(), CurrentFailureText());
+    }
+}
+
+}  // namespace
+
+std::string MessageLine(const Message &message) {
+    if (message.reason.empty()) return message.text;
+    const bool sentence = !message.text.empty() && message.text.back() == '.';
+    return message.text + (sentence ? " " : ": ") + message.reason;
+}
+
+PortSession::PortSession(SessionEvents events, double clock_khz) : events_(std::move(events)), clock_khz_(clock_khz) {}
+
+// Right after OPENCOM the library's text is about that opening: why it failed, or a warning
+// about the port it opened. Any text later on is a line call's failure (TellPortFailure).
+SessionResult PortSession::Open(const std::string &port_name, bool close_first, const FrequencySource &program_with) {
+    SessionResult result;
+    if (close_first) portlines::CLOSECOM();
+    const bool opened = portlines::OPENCOM(port_name.c_str()) != 0;
+    const PortOpening opening{port_name, opened, portlines::LastError()};
+    open_port_ = opened ? port_name : std::string();
+    port_failure_.clear();
+    told_failures_.clear();
+    unprogrammed_ = false;
+    TellMissing(result);
+    OpenedPort(opening);
+    if (!opened) {
+        Tell(result, {"COM Interface Error", opening.reason, port_name, MessageKind::kOpeningFailed});
+    } else if (!opening.reason.empty()) {
+        Tell(result, {Caption(port_name) + " works, but not as well as it should.", opening.reason, port_name,
+                      MessageKind::kPortWarning});
+    }
+    portlines::DTR(0);
+    portlines::RTS(0);
+    portlines::TXD(0);
+    bool driven = true;
+    if (program_with) {
+        driven = RunDriver(result, [this, &program_with] {
+            synth::InitSynthesizer(program_with(), clock_khz_, output_on_);
+        });
+    } else {
+        unprogrammed_ = true;
+    }
+    TellPortFailure(result);
+    TellMissing(result);
+    result.done = opened && driven && port_failure_.empty();
+    return result;
+}
+
+SessionResult PortSession::Program(double kilohertz) {
+    SessionResult result;
+    const bool from_reset = unprogrammed_;
+    const bool driven = RunDriver(result, [this, kilohertz, from_reset] {
+        if (from_reset) {
+            synth::InitSynthesizer(kilohertz, clock_khz_, output_on_);
+        } else {
+            synth::SetFrequency(kilohertz, clock_khz_);
+        }
+    });
+    // A frequency refused by the driver sent nothing: the next one still starts from reset.
+    if (driven) unprogrammed_ = false;
+    TellPortFailure(result);
+    TellMissing(result);
+    result.done = driven && !open_port_.empty() && port_failure_.empty();
+    return result;
+}
+
+SessionResult PortSession::SetOutput(bool on) {
+    SessionResult result;
+    output_on_ = on;
+    const bool driven = RunDriver(result, [on] { synth::SetOutput(on); });
+    TellPortFailure(result);
+    TellMissing(result);
+    result.done = driven && !open_port_.empty() && port_failure_.empty();
+    return result;
+}
+
+SessionResult PortSession::Close() {
+    SessionResult result;
+    portlines::CLOSECOM();
+    open_port_.clear();
+    port_failure_.clear();
+    told_failures_.clear();
+    unprogrammed_ = false;
+    TellMissing(result);
+    result.done = true;
+    return result;
+}
+
+void PortSession::Tell(SessionResult &result, Message message) {
+    result.messages.push_back(message);
+    CallEvent(events_.message, message, "The message", MessageLine(message));
+}
+
+void PortSession::OpenedPort(const PortOpening &opening) {
+    CallEvent(events_.port_opened, opening, "The result of opening", opening.port_name);
+}
+
+void PortSession::TellMissing(SessionResult &result) {
+    const std::vector<std::string> reports = portlines::MissingReports();
+    while (missing_told_ < reports.size()) Tell(result, Plain(reports[missing_told_++]));
+}
+
+// After each sequence on an open port: a text of the library's is a line call that failed (an
+// adapter pulled out). The port has failed from then on; each reason is told once an opening.
+void PortSession::TellPortFailure(SessionResult &result) {
+    if (open_port_.empty()) return;
+    std::string reason = portlines::LastError();
+    if (reason.empty()) return;
+    port_failure_ = reason;
+    if (!told_failures_.insert(reason).second) return;
+    Tell(result, {Caption(open_port_) + " stopped working.", std::move(reason), open_port_, MessageKind::kPortFailed});
+}
+
+bool PortSession::RunDriver(SessionResult &result, const std::function<void()> &sequence) {
+    try {
+        sequence();
+        return true;
+    } catch (const std::exception &failure) {
+        Tell(result, Plain(failure.what()));
+    } catch (...) {
+        Tell(result, Plain("An unexpected error occurred."));
+    }
+    return false;
+}
+
+}  // namespace control

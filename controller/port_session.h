@@ -1,0 +1,105 @@
+// The module on one port, driven step by step on the caller's own thread: open, program, close.
+// No thread of its own and no waiting but for the lines; a program that must keep its window
+// free runs it on a thread of its own (line_thread.h), a command line drives it directly.
+//
+// Its rules for what the user must see:
+//  - An opening whose OPENCOM gives 0 is "COM Interface Error" with the port-line library's
+//    reason (LASTERROR); one that opens with a text from the library is a warning about the port.
+//    Either way DTR, RTS and TXD go to 0 and, unless the opening is unprogrammed, InitSynthesizer
+//    follows, as after any opening.
+//  - After each sequence on an open port, a text from the library is a line call that failed:
+//    "COMn stopped working.", each distinct reason once for each opening. From then on the port
+//    counts as failed until it is opened again: every later Program gives false.
+//  - What the port-line binding found missing (portlines::MissingReports) is told right after
+//    OPENCOM and after each sequence, each report once to each session.
+//  - A failure of the driver (a tuning word that does not fit) is told with its own text.
+// Each message goes to the `message` event the moment it arises (the next line call waits for
+// that event to return), and into the result of the step that produced it.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "events.h"
+#include "module_clock.h"
+
+namespace control {
+
+// What one step did.
+struct SessionResult {
+    // True when the step did all it was for: the port opened (for an opening) and every word of
+    // its sequence went out on a port that works.
+    bool done = false;
+    std::vector<Message> messages;  // those the step produced, in order
+};
+
+// The events of a session, called on the thread that drives it; an exception thrown from one is
+// caught and written to standard error, and the step goes on.
+struct SessionEvents {
+    std::function<void(const PortOpening &opening)> port_opened;  // right after OPENCOM
+    std::function<void(const Message &message)> message;          // as each arises
+};
+
+class PortSession {
+public:
+    // `clock_khz`: the module's master clock, which the tuning words follow.
+    explicit PortSession(SessionEvents events = {}, double clock_khz = kNominalClockKhz);
+    PortSession(const PortSession &) = delete;
+    PortSession &operator=(const PortSession &) = delete;
+
+    // CLOSECOM first where `close_first`, OPENCOM, the messages of the opening, DTR, RTS and TXD
+    // to 0, then InitSynthesizer with the frequency `program_with` gives, asked for only then (a
+    // window's newest). Without `program_with` the opening is unprogrammed and leaves the chip as
+    // it is: the first Program after it goes out with InitSynthesizer.
+    using FrequencySource = std::function<double()>;
+    SessionResult Open(const std::string &port_name, bool close_first, const FrequencySource &program_with);
+    SessionResult Open(const std::string &port_name, bool close_first, double kilohertz) {
+        return Open(port_name, close_first, [kilohertz] { return kilohertz; });
+    }
+
+    // InitSynthesizer for the first frequency after an unprogrammed opening, else SetFrequency.
+    // Not done when no port is open, the port has failed, or the words did not all go out.
+    // While the output is off the frequency is loaded and the output stays off: the first one
+    // after an unprogrammed opening is loaded with the chip held in reset and left there.
+    SessionResult Program(double kilohertz);
+
+    // The output off (the chip held in sleep and reset, no signal) or on (it runs again at the
+    // frequency it holds, without a reload): one word, synth::SetOutput. Each opening leaves the
+    // output as it was asked last, on until asked otherwise.
+    SessionResult SetOutput(bool on);
+    bool OutputOn() const { return output_on_; }
+    double ClockKhz() const { return clock_khz_; }
+
+    // CLOSECOM; the session then holds no port.
+    SessionResult Close();
+
+    // The port the last opening opened, "COM1:"; "" after a failed opening or the closing.
+    const std::string &OpenPort() const { return open_port_; }
+    // Why the open port no longer works, "" while it works (or none is open).
+    const std::string &PortFailure() const { return port_failure_; }
+
+private:
+    void Tell(SessionResult &result, Message message);
+    void TellMissing(SessionResult &result);
+    void TellPortFailure(SessionResult &result);
+    bool RunDriver(SessionResult &result, const std::function<void()> &sequence);
+    void OpenedPort(const PortOpening &opening);
+
+    SessionEvents events_;
+    double clock_khz_;
+    bool output_on_ = true;
+    std::string open_port_;
+    std::string port_failure_;
+    std::set<std::string> told_failures_;  // the reasons told since the last opening
+    std::size_t missing_told_ = 0;
+    bool unprogrammed_ = false;
+};
+
+// A message as one line of text: its text, then the library's reason where there is one, after
+// ": " (" " after a text that ends a sentence).
+std::string MessageLine(const Message &message);
+
+}  // namespace control

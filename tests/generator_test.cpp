@@ -1,0 +1,82 @@
+// ddsctl's module on one port, on the recording port-line library: what each call sends, what it
+// tells (one line each, the text then the library's reason) and what it gives back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "call_log.h"
+#include "frequency_words.h"
+#include "generator.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class GeneratorTest : public testing::Test {
+protected:
+    ~GeneratorTest() override {
+        for (const char *variable : {"TIRVO_RECORD_FAIL", "TIRVO_RECORD_GONE"}) unsetenv(variable);
+    }
+
+    testsupport::RecordingFile recording_;
+    Lines told_;
+    ddsctl::Generator generator_{[this](const std::string &message) { told_.push_back(message); }};
+};
+
+TEST_F(GeneratorTest, OpensProgramsEachFrequencyAndClosesOnce) {
+    ASSERT_TRUE(generator_.Open("COM2"));
+    EXPECT_TRUE(generator_.Program(100));
+    EXPECT_TRUE(generator_.Program(200));
+    generator_.Close();
+    generator_.Close();
+    const Lines calls = recording_.Calls();
+    EXPECT_EQ(testsupport::Head(calls, 4), testsupport::OpeningCalls("COM2:"));
+    std::vector<std::uint16_t> words = testsupport::kInit100Words;
+    const std::vector<std::uint16_t> &set200 = testsupport::WordsFor(200).set_words;
+    words.insert(words.end(), set200.begin(), set200.end());
+    EXPECT_EQ(testsupport::DecodeWords(testsupport::Tail(calls, 4)).words, words);
+    EXPECT_EQ(calls.back(), "CLOSECOM");
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "CLOSECOM"), 1);
+    EXPECT_TRUE(told_.empty());
+    EXPECT_EQ(generator_.Failure(), "");
+}
+
+struct FailureCase {
+    const char *name;
+    const char *variable;  // what the recording library is told to fail
+    const char *told;      // the one line told
+};
+
+class GeneratorFails : public GeneratorTest, public testing::WithParamInterface<FailureCase> {};
+
+// A port that cannot be opened, and one whose lines fail from the opening on: the opening gives
+// false, the failure is told once, and no later frequency counts as sent.
+TEST_P(GeneratorFails, AtTheOpeningTellsOneLineAndSendsNothingAfter) {
+    setenv(GetParam().variable, "COM3:", 1);
+    EXPECT_FALSE(generator_.Open("COM3"));
+    EXPECT_FALSE(generator_.Program(100));
+    EXPECT_FALSE(generator_.Program(200));
+    EXPECT_EQ(told_, Lines{GetParam().told});
+    EXPECT_EQ(generator_.Failure(), GetParam().told);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, GeneratorFails,
+                         testing::Values(FailureCase{"refused", "TIRVO_RECORD_FAIL",
+                                                     "COM Interface Error: COM3: refused by the recording library"},
+                                         FailureCase{"gone", "TIRVO_RECORD_GONE",
+                                                     "COM3 stopped working. COM3: the device is gone"}),
+                         [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+
+TEST_F(GeneratorTest, AFrequencyTheDriverRefusesIsToldAndTheNextStillGoesOut) {
+    ASSERT_TRUE(generator_.Open("COM1"));
+    EXPECT_FALSE(generator_.Program(30000));
+    ASSERT_EQ(told_.size(), 1u);
+    EXPECT_NE(told_[0].find("does not fit"), std::string::npos) << told_[0];
+    EXPECT_TRUE(generator_.Program(100));
+    EXPECT_EQ(testsupport::DecodeWords(testsupport::Tail(recording_.Calls(), 4)).words, testsupport::kInit100Words);
+}
+
+}  // namespace

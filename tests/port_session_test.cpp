@@ -1,0 +1,204 @@
+// The port session on the recording port-line library: what each step sends, what it tells and
+// what it returns, for a port that opens, one that cannot be opened, one that stops working and a
+// frequency the driver refuses.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "call_log.h"
+#include "call_summary.h"
+#include "frequency_words.h"
+#include "port_session.h"
+
+namespace {
+
+using control::MessageKind;
+using control::PortSession;
+using control::SessionResult;
+using testing::ElementsAre;
+using testing::FieldsAre;
+using testsupport::OpeningEntries;
+using testsupport::WordsEntry;
+using Entries = std::vector<std::string>;
+using Words = std::vector<std::uint16_t>;
+
+const Words &SetWords(double kilohertz) { return testsupport::WordsFor(kilohertz).set_words; }
+Words InitWords(double kilohertz) { return testsupport::InitWords(testsupport::WordsFor(kilohertz)); }
+
+Words Joined(std::initializer_list<Words> runs) {
+    Words all;
+    for (const Words &run : runs) all.insert(all.end(), run.begin(), run.end());
+    return all;
+}
+
+Entries Concatenated(std::initializer_list<Entries> parts) {
+    Entries all;
+    for (const Entries &part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+class PortSessionTest : public testing::Test {
+protected:
+    ~PortSessionTest() override {
+        for (const char *variable : {"TIRVO_RECORD_FAIL", "TIRVO_RECORD_REASON", "TIRVO_RECORD_GONE",
+                                     "TIRVO_RECORD_GONE_REASON", "TIRVO_RECORD_NOTICE"}) {
+            unsetenv(variable);
+        }
+    }
+
+    // A session whose messages are written into the recording where they arise.
+    PortSession &Session() {
+        session_.emplace(control::SessionEvents{
+            [this](const control::PortOpening &opening) { openings_.push_back(opening); },
+            [this](const control::Message &message) {
+                std::ofstream(recording_.path(), std::ios::app) << "MESSAGE " << message.text << "\n";
+            }});
+        return *session_;
+    }
+
+    Entries Story() const { return testsupport::Summary(recording_.Calls()); }
+
+    testsupport::RecordingFile recording_;
+    std::vector<control::PortOpening> openings_;
+    std::optional<PortSession> session_;
+};
+
+TEST_F(PortSessionTest, OpensProgramsAndCloses) {
+    PortSession &session = Session();
+    const SessionResult opened = session.Open("COM2:", false, 100);
+    EXPECT_TRUE(opened.done);
+    EXPECT_TRUE(opened.messages.empty());
+    EXPECT_EQ(session.OpenPort(), "COM2:");
+    ASSERT_EQ(openings_.size(), 1u);
+    EXPECT_TRUE(openings_[0].opened);
+    const SessionResult programmed = session.Program(200);
+    EXPECT_TRUE(programmed.done);
+    EXPECT_TRUE(session.Close().done);
+    EXPECT_EQ(session.OpenPort(), "");
+    EXPECT_EQ(Story(), (Entries{"OPENCOM COM2:", "DTR 0", "RTS 0", "TXD 0",
+                                WordsEntry(Joined({InitWords(100), SetWords(200)})), "CLOSECOM"}));
+}
+
+// The first frequency after an unprogrammed opening starts from reset; one the driver refuses
+// sends nothing and leaves the next one to start from reset still.
+TEST_F(PortSessionTest, AnUnprogrammedOpeningSendsItsFirstFrequencyFromReset) {
+    PortSession &session = Session();
+    EXPECT_TRUE(session.Open("COM1:", true, PortSession::FrequencySource()).done);
+    const SessionResult refused = session.Program(30000);
+    EXPECT_FALSE(refused.done);
+    ASSERT_EQ(refused.messages.size(), 1u);
+    EXPECT_THAT(refused.messages[0].text, testing::HasSubstr("does not fit"));
+    EXPECT_TRUE(session.Program(5).done);
+    EXPECT_TRUE(session.Program(7).done);
+    EXPECT_EQ(Story(),
+              Concatenated({OpeningEntries("COM1:", true, false),
+                            {"MESSAGE " + refused.messages[0].text, WordsEntry(Joined({InitWords(5), SetWords(7)}))}}));
+}
+
+// As the window does: the message, the lines still set and the words still sent; the step and
+// every later one are not done, for no port is open.
+TEST_F(PortSessionTest, AFailedOpeningIsToldWithItsReasonAndNothingAfterItIsDone) {
+    setenv("TIRVO_RECORD_FAIL", "COM3:", 1);
+    setenv("TIRVO_RECORD_REASON", "/dev/ttyUSB1: Permission denied", 1);
+    PortSession &session = Session();
+    const SessionResult opened = session.Open("COM3:", false, 100);
+    EXPECT_FALSE(opened.done);
+    EXPECT_THAT(opened.messages, ElementsAre(FieldsAre("COM Interface Error", "/dev/ttyUSB1: Permission denied",
+                                                       "COM3:", MessageKind::kOpeningFailed)));
+    ASSERT_EQ(openings_.size(), 1u);
+    EXPECT_FALSE(openings_[0].opened);
+    EXPECT_EQ(openings_[0].reason, "/dev/ttyUSB1: Permission denied");
+    EXPECT_EQ(session.OpenPort(), "");
+    EXPECT_FALSE(session.Program(200).done);
+    EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM3:", false, true),
+                                     {WordsEntry(Joined({InitWords(100), SetWords(200)}))}}));
+}
+
+// A port that stops working fails its step and every later one; the same reason is told once,
+// a new kind of failure is told too, and an opening of another port forgets them all.
+TEST_F(PortSessionTest, APortThatStopsWorkingFailsTheWorkUntilAPortIsOpenedAgain) {
+    setenv("TIRVO_RECORD_GONE", "COM1:", 1);
+    setenv("TIRVO_RECORD_GONE_REASON", "COM1: setting DTR failed: Broken pipe", 1);
+    PortSession &session = Session();
+    const SessionResult opened = session.Open("COM1:", false, 100);
+    EXPECT_FALSE(opened.done);
+    EXPECT_THAT(opened.messages, ElementsAre(FieldsAre("COM1 stopped working.", "COM1: setting DTR failed: Broken pipe",
+                                                       "COM1:", MessageKind::kPortFailed)));
+    const SessionResult again = session.Program(200);
+    EXPECT_FALSE(again.done);
+    EXPECT_TRUE(again.messages.empty());
+    EXPECT_EQ(session.PortFailure(), "COM1: setting DTR failed: Broken pipe");
+
+    setenv("TIRVO_RECORD_GONE_REASON", "COM1: Input/output error", 1);
+    const SessionResult other = session.Program(200);
+    EXPECT_FALSE(other.done);
+    EXPECT_THAT(other.messages, ElementsAre(FieldsAre("COM1 stopped working.", "COM1: Input/output error",
+                                                      "COM1:", MessageKind::kPortFailed)));
+
+    const SessionResult reopened = session.Open("COM2:", true, 100);
+    EXPECT_TRUE(reopened.done);
+    EXPECT_TRUE(reopened.messages.empty());
+    EXPECT_EQ(session.PortFailure(), "");
+    EXPECT_TRUE(session.Program(200).done);
+}
+
+TEST_F(PortSessionTest, AWarningAboutThePortComesBeforeTheLinesAndTheStepIsDone) {
+    setenv("TIRVO_RECORD_NOTICE", "the adapter emulates the break", 1);
+    PortSession &session = Session();
+    const SessionResult opened = session.Open("COM4:", false, 100);
+    EXPECT_TRUE(opened.done);
+    EXPECT_THAT(opened.messages,
+                ElementsAre(FieldsAre("COM4 works, but not as well as it should.", "the adapter emulates the break",
+                                      "COM4:", MessageKind::kPortWarning)));
+    EXPECT_EQ(testsupport::Head(recording_.Calls(), 3),
+              (Entries{"OPENCOM COM4:", "MESSAGE COM4 works, but not as well as it should.", "DTR 0"}));
+}
+
+// An event that throws (out of memory while a message is built) is written to standard error;
+// the step goes on to its end and its result still holds the message.
+TEST_F(PortSessionTest, AnEventThatThrowsNeitherStopsTheStepNorLeavesIt) {
+    setenv("TIRVO_RECORD_FAIL", "COM1:", 1);
+    PortSession session({[](const control::PortOpening &) { throw std::bad_alloc(); },
+                         [](const control::Message &) { throw std::runtime_error("no room for the box"); }});
+    testing::internal::CaptureStderr();
+    const SessionResult opened = session.Open("COM1:", false, 100);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(opened.messages.size(), 1u);
+    EXPECT_EQ(opened.messages[0].text, "COM Interface Error");
+    EXPECT_THAT(errors, testing::HasSubstr("The result of opening \"COM1:\" could not be handed on: std::bad_alloc"));
+    EXPECT_THAT(errors,
+                testing::HasSubstr("The message \"COM Interface Error: COM1: refused by the recording library\" "
+                                   "could not be handed on: no room for the box"));
+    EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM1:", false, false), {WordsEntry(InitWords(100))}}));
+}
+
+struct LineCase {
+    const char *text;
+    const char *reason;
+    const char *line;
+};
+
+class MessageLineOf : public testing::TestWithParam<LineCase> {};
+
+TEST_P(MessageLineOf, JoinsTheTextAndTheReason) {
+    control::Message message;
+    message.text = GetParam().text;
+    message.reason = GetParam().reason;
+    EXPECT_EQ(control::MessageLine(message), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, MessageLineOf,
+                         testing::Values(LineCase{"COM Interface Error", "", "COM Interface Error"},
+                                         LineCase{"COM Interface Error", "/dev/ttyS3: No such device",
+                                                  "COM Interface Error: /dev/ttyS3: No such device"},
+                                         LineCase{"COM1 stopped working.", "COM1: Input/output error",
+                                                  "COM1 stopped working. COM1: Input/output error"}));
+
+}  // namespace
