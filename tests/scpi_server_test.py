@@ -147,16 +147,14 @@ class ServerTest(unittest.TestCase):
     clock_khz = "50000"
 
     def setUp(self):
+        # Cleanups, not tearDown: they run when setUp fails too, so no server is left behind.
         self.folder = tempfile.TemporaryDirectory()
+        self.addCleanup(self.folder.cleanup)
         self.server = Server(self.folder.name, self.environment)
+        self.addCleanup(self.server.close)
         self.clients = []
+        self.addCleanup(lambda: [client.close() for client in self.clients])
         self.assertEqual(self.server.new_words(), start_up_words(self.clock_khz))
-
-    def tearDown(self):
-        for client in self.clients:
-            client.close()
-        self.server.close()
-        self.folder.cleanup()
 
     def connect(self):
         client = Client(self.server.port)

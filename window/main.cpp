@@ -13,7 +13,10 @@ int main(int argc, char *argv[]) {
     Application application(argc, argv);
     const ClockReading clock = ClockFromSetting(std::getenv(kClockSetting));
     if (!clock.ok()) {
-        // Refused before the window opens: nothing is sent on a clock the module cannot have.
+        // Refused before the window opens: nothing is sent on a clock the module cannot have. A
+        // termination signal closes the message as it would the window's.
+        QWidget never_shown;
+        CloseOnTerminationSignals(&never_shown);
         ShowMessage(nullptr, QString::fromStdString(clock.refusal));
         return 2;
     }
