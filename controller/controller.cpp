@@ -12,8 +12,9 @@ std::string DisplayText(double kilohertz) { return NumberText(kilohertz) + " kHz
 
 }  // namespace
 
-Controller::Controller(Events events)
-    : show_frequency_(events.show_frequency), lines_(std::make_unique<LineThread>(std::move(events), kStartKilohertz)) {}
+Controller::Controller(Events events, double clock_khz)
+    : clock_khz_(clock_khz), show_frequency_(events.show_frequency),
+      lines_(std::make_unique<LineThread>(std::move(events), kStartKilohertz, clock_khz)) {}
 
 Controller::~Controller() { Unload(); }
 
@@ -27,16 +28,18 @@ void Controller::Unload() { lines_->Close(); }
 
 void Controller::Open(const std::string &port_name) { lines_->RequestOpening(port_name, false, false, nullptr); }
 
-void Controller::ApplySliders(int coarse, int medium, int fine) {
+bool Controller::ApplySliders(int coarse, int medium, int fine) {
     const int coarse_and_medium = coarse + medium;
-    Store(static_cast<double>(coarse_and_medium) + static_cast<double>(fine) / 1000);
+    const double kilohertz = static_cast<double>(coarse_and_medium) + static_cast<double>(fine) / 1000;
+    if (!PresetInRange(kilohertz, clock_khz_)) return false;
+    return Store(kilohertz);
 }
 
 bool Controller::ApplyPreset(std::string_view text) { return ApplyFrequency(LeadingNumber(text)); }
 
 bool Controller::ApplyFrequency(double kilohertz) {
     // Refused before it is stored: what was shown and sent last stays.
-    if (!PresetInRange(kilohertz)) return false;
+    if (!PresetInRange(kilohertz, clock_khz_)) return false;
     return Store(kilohertz);
 }
 

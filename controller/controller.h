@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "events.h"
+#include "module_clock.h"
 
 namespace control {
 class LineThread;
@@ -36,7 +37,8 @@ inline constexpr double kStartKilohertz = 100;
 
 class Controller {
 public:
-    explicit Controller(Events events);
+    // `clock_khz`: the module's master clock, which the tuning words and the range follow.
+    explicit Controller(Events events, double clock_khz = kNominalClockKhz);
     ~Controller();  // Unload, if not done
     Controller(const Controller &) = delete;
     Controller &operator=(const Controller &) = delete;
@@ -55,15 +57,18 @@ public:
     void Open(const std::string &port_name);
 
     // Frequency entry: the frequency is stored and shown at once and sent as above.
-    // ApplySliders: coarse + medium kHz plus fine Hz.
-    void ApplySliders(int coarse, int medium, int fine);
+    // ApplySliders: coarse + medium kHz plus fine Hz; refused as a preset is when the sum lies
+    // beyond the clock's range, which only a clock below 48404 kHz allows.
+    bool ApplySliders(int coarse, int medium, int fine);
     // ApplyPreset: the leading number of the text, in kHz. ApplyPreset and ApplyFrequency refuse a
-    // frequency outside the preset range (preset_range.h) and give false; nothing changes then.
+    // frequency outside the preset range for the clock (preset_range.h) and give false; nothing
+    // changes then.
     bool ApplyPreset(std::string_view text);
     bool ApplyFrequency(double kilohertz);
 
-    // The frequency last stored, in kHz.
+    // The frequency last stored, in kHz, and the module's clock.
     double Frequency() const;
+    double ClockKhz() const { return clock_khz_; }
 
     // Idle: nothing waits to be sent and no sequence or message is in progress. WaitUntilIdle
     // waits for that, or at most `timeout` (then gives whether it is idle). A program that must
@@ -75,6 +80,7 @@ public:
 private:
     bool Store(double kilohertz);
 
+    double clock_khz_;
     std::function<void(const std::string &text)> show_frequency_;
     std::unique_ptr<LineThread> lines_;
 };

@@ -51,10 +51,10 @@ FrequencyReading ReadKilohertz(std::string_view text) {
     return {ReadLeadingNumber(text, *power).value, {}};
 }
 
-FrequencyReading ReadFrequency(std::string_view text) {
+FrequencyReading ReadFrequency(std::string_view text, double clock_khz) {
     FrequencyReading reading = ReadKilohertz(text);
-    if (reading.ok() && !PresetInRange(reading.kilohertz)) {
-        reading.refusal = Quoted(Trimmed(text)) + ": " + kPresetRefusal;
+    if (reading.ok() && !PresetInRange(reading.kilohertz, clock_khz)) {
+        reading.refusal = Quoted(Trimmed(text)) + ": " + PresetRefusal(clock_khz);
     }
     return reading;
 }
@@ -68,3 +68,8 @@ std::string PlainNumberText(double number) {
 }
 
 std::string FrequencyText(double kilohertz) { return PlainNumberText(kilohertz) + " kHz"; }
+
+std::string PresetRefusal(double clock_khz) {
+    return "The frequency must be from 0 kHz up to, but not including, " + FrequencyText(FrequencyLimitKhz(clock_khz)) +
+           ".";
+}

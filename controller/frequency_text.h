@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "module_clock.h"
+
 // Either a frequency in kHz or, when `refusal` is not empty, the sentence that says why the text
 // is not one.
 struct FrequencyReading {
@@ -20,9 +22,9 @@ bool IsFrequencyUnit(std::string_view text);
 // The number and its unit, in kHz, whatever its sign and size: a sweep's step is a size.
 FrequencyReading ReadKilohertz(std::string_view text);
 
-// The same, refused too when outside the range from 0 up to, not including, 25000 kHz (infinities
-// included).
-FrequencyReading ReadFrequency(std::string_view text);
+// The same, refused too when outside the range from 0 up to, not including, half the module's
+// clock, 25000 kHz for the nominal one (infinities included).
+FrequencyReading ReadFrequency(std::string_view text, double clock_khz = kNominalClockKhz);
 
 // A number for messages and answers, written as the display writes it but without its leading
 // blank and with a zero before a point: "1234.5", "0.5", "-0.25".

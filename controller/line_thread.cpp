@@ -45,12 +45,13 @@ struct LineThread::Sequence {
     double kilohertz = 0;
 };
 
-LineThread::LineThread(Events events, double start_kilohertz)
+LineThread::LineThread(Events events, double start_kilohertz, double clock_khz)
     : state_(std::make_shared<State>(std::move(events), start_kilohertz)),
       session_({[state = state_](const PortOpening &opening) {
                     if (state->events.port_opened) state->events.port_opened(opening);
                 },
-                [state = state_](const Message &message) { AskAndWait(state, message); }}) {
+                [state = state_](const Message &message) { AskAndWait(state, message); }},
+               clock_khz) {
     thread_ = std::thread([this] {
         try {
             Run();

@@ -25,7 +25,8 @@ namespace control {
 
 class LineThread {
 public:
-    LineThread(Events events, double start_kilohertz);
+    // `clock_khz`: the module's master clock, which the tuning words follow.
+    LineThread(Events events, double start_kilohertz, double clock_khz = kNominalClockKhz);
     ~LineThread();  // Close, if not done
     LineThread(const LineThread &) = delete;
     LineThread &operator=(const LineThread &) = delete;

@@ -44,7 +44,7 @@ std::string MessageLine(const Message &message) {
     return message.text + (sentence ? " " : ": ") + message.reason;
 }
 
-PortSession::PortSession(SessionEvents events) : events_(std::move(events)) {}
+PortSession::PortSession(SessionEvents events, double clock_khz) : events_(std::move(events)), clock_khz_(clock_khz) {}
 
 // Right after OPENCOM the library's text is about that opening: why it failed, or a warning
 // about the port it opened. Any text later on is a line call's failure (TellPortFailure).
@@ -70,7 +70,9 @@ SessionResult PortSession::Open(const std::string &port_name, bool close_first, 
     portlines::TXD(0);
     bool driven = true;
     if (program_with) {
-        driven = RunDriver(result, [&program_with] { synth::InitSynthesizer(program_with()); });
+        driven = RunDriver(result, [this, &program_with] {
+            synth::InitSynthesizer(program_with(), clock_khz_, output_on_);
+        });
     } else {
         unprogrammed_ = true;
     }
@@ -83,15 +85,25 @@ SessionResult PortSession::Open(const std::string &port_name, bool close_first, 
 SessionResult PortSession::Program(double kilohertz) {
     SessionResult result;
     const bool from_reset = unprogrammed_;
-    const bool driven = RunDriver(result, [kilohertz, from_reset] {
+    const bool driven = RunDriver(result, [this, kilohertz, from_reset] {
         if (from_reset) {
-            synth::InitSynthesizer(kilohertz);
+            synth::InitSynthesizer(kilohertz, clock_khz_, output_on_);
         } else {
-            synth::SetFrequency(kilohertz);
+            synth::SetFrequency(kilohertz, clock_khz_);
         }
     });
     // A frequency refused by the driver sent nothing: the next one still starts from reset.
     if (driven) unprogrammed_ = false;
+    TellPortFailure(result);
+    TellMissing(result);
+    result.done = driven && !open_port_.empty() && port_failure_.empty();
+    return result;
+}
+
+SessionResult PortSession::SetOutput(bool on) {
+    SessionResult result;
+    output_on_ = on;
+    const bool driven = RunDriver(result, [on] { synth::SetOutput(on); });
     TellPortFailure(result);
     TellMissing(result);
     result.done = driven && !open_port_.empty() && port_failure_.empty();

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "events.h"
+#include "module_clock.h"
 
 namespace control {
 
@@ -44,7 +45,8 @@ struct SessionEvents {
 
 class PortSession {
 public:
-    explicit PortSession(SessionEvents events = {});
+    // `clock_khz`: the module's master clock, which the tuning words follow.
+    explicit PortSession(SessionEvents events = {}, double clock_khz = kNominalClockKhz);
     PortSession(const PortSession &) = delete;
     PortSession &operator=(const PortSession &) = delete;
 
@@ -60,7 +62,16 @@ public:
 
     // InitSynthesizer for the first frequency after an unprogrammed opening, else SetFrequency.
     // Not done when no port is open, the port has failed, or the words did not all go out.
+    // While the output is off the frequency is loaded and the output stays off: the first one
+    // after an unprogrammed opening is loaded with the chip held in reset and left there.
     SessionResult Program(double kilohertz);
+
+    // The output off (the chip held in sleep and reset, no signal) or on (it runs again at the
+    // frequency it holds, without a reload): one word, synth::SetOutput. Each opening leaves the
+    // output as it was asked last, on until asked otherwise.
+    SessionResult SetOutput(bool on);
+    bool OutputOn() const { return output_on_; }
+    double ClockKhz() const { return clock_khz_; }
 
     // CLOSECOM; the session then holds no port.
     SessionResult Close();
@@ -78,6 +89,8 @@ private:
     void OpenedPort(const PortOpening &opening);
 
     SessionEvents events_;
+    double clock_khz_;
+    bool output_on_ = true;
     std::string open_port_;
     std::string port_failure_;
     std::set<std::string> told_failures_;  // the reasons told since the last opening

@@ -1,12 +1,22 @@
-// Which preset frequencies the window takes: from 0 up to, not including, 25000 kHz. The tuning
-// word of 25000 kHz, half the master clock, no longer fits, and a negative frequency gives words
-// that address the wrong register of the chip.
+// Which frequencies the program takes: from 0 up to, not including, half the module's clock
+// (25000 kHz for the nominal 50 MHz). The tuning word of half the clock no longer fits, and a
+// negative frequency gives words that address the wrong register of the chip.
 #pragma once
 
-constexpr double kPresetLimitKhz = 25000;
+#include <cmath>
+#include <string>
 
-// What the user is told when a preset is refused.
-constexpr const char *kPresetRefusal = "The frequency must be from 0 kHz up to, but not including, 25000 kHz.";
+#include "module_clock.h"
 
+// Half the clock: the first frequency whose tuning word does not fit.
+inline double FrequencyLimitKhz(double clock_khz = kNominalClockKhz) { return clock_khz / 2; }
+
+// Worked out as the tuning word is, so that the range and the word never disagree at the limit.
 // Infinities and NaN fail the test as well.
-constexpr bool PresetInRange(double kilohertz) { return kilohertz >= 0 && kilohertz < kPresetLimitKhz; }
+inline bool PresetInRange(double kilohertz, double clock_khz = kNominalClockKhz) {
+    return kilohertz >= 0 && std::floor(kilohertz / clock_khz * 4294967296.0) <= 2147483647.0;
+}
+
+// What the user is told when a frequency is refused: "The frequency must be from 0 kHz up to, but
+// not including, 25000 kHz."
+std::string PresetRefusal(double clock_khz = kNominalClockKhz);

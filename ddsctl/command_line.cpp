@@ -1,15 +1,24 @@
 #include "command_line.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
 #include "frequency_text.h"
+#include "line_server.h"
 #include "port_choice.h"
+#include "run_line.h"
 #include "words.h"
 
 namespace ddsctl {
 
 const char *const kUsage =
-    "usage: ddsctl [-p|--port PORT] set FREQUENCY\n"
-    "       ddsctl [-p|--port PORT] sweep START STOP --step STEP [--dwell TIME] [--repeat N]\n"
-    "       ddsctl [-p|--port PORT] run\n"
+    "usage: ddsctl [-p|--port PORT] [--clock CLOCK] set FREQUENCY\n"
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] sweep START STOP --step STEP [--dwell TIME] [--repeat N]\n"
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] output off|on\n"
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] run\n"
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] serve [--listen ADDRESS:PORT]\n"
+    "       ddsctl [--clock CLOCK] calibrate SET MEASURED\n"
     "       ddsctl --help | --version\n";
 
 const char *const kHelp =
@@ -20,17 +29,32 @@ const char *const kHelp =
     "    --step STEP        the size of a step (required)\n"
     "    --dwell TIME       how long each frequency is held (default 0)\n"
     "    --repeat N         runs the sweep N times, 0 until interrupted (default 1)\n"
+    "  output off|on        off holds the chip still (sleep and reset), so no signal comes out;\n"
+    "                       on lets it run again at the frequency it holds\n"
     "  run                  takes commands on standard input, one a line, and answers each:\n"
-    "                       set F, sweep START STOP --step S [--dwell TIME], wait TIME, quit\n"
+    "                       set F, sweep START STOP --step S [--dwell TIME], output off|on,\n"
+    "                       wait TIME, quit; a set while the output is off loads the\n"
+    "                       frequency and leaves the output off until output on\n"
+    "  serve                answers SCPI commands over TCP, lines ending in a newline (see\n"
+    "                       ddsctl(1)); the port opens at 100 kHz, output on\n"
+    "    --listen ADDRESS:PORT  where to listen (default 127.0.0.1:5025); SCPI has no login, so\n"
+    "                       anyone who can reach the address can drive the generator\n"
+    "  calibrate SET MEASURED  works out the module's clock from SET, the frequency programmed\n"
+    "                       with the current clock, and MEASURED, what a counter reads; prints\n"
+    "                       it as a DDS_CLOCK= line; opens no port\n"
     "  -p, --port PORT      the port: COM1 (default) to COM4, or what TIRVO_COM1 takes (below),\n"
     "                       such as /dev/ttyUSB0 or sim, opened for this run as COM1\n"
+    "      --clock CLOCK    the module's master clock, as a frequency (49999.2kHz, 49.9992 MHz)\n"
+    "                       or an offset from 50 MHz (-16ppm); wins over DDS_CLOCK; default\n"
+    "                       50 MHz\n"
     "  -h, --help           shows this help\n"
     "      --version        shows the version\n"
     "\n"
     "A frequency is a number with \".\" as the decimal point, then optionally Hz, kHz or MHz (any\n"
     "letter case, joined or apart); without a unit it is in kHz. It must be from 0 up to, not\n"
-    "including, 25000 kHz. A time is a number, 0 or more, then optionally s, ms or us; without a\n"
-    "unit it is in seconds.\n"
+    "including, half the clock: 25000 kHz for 50 MHz. Each new ddsctl opens the port and starts\n"
+    "the chip from reset, so the output is on after a set of its own. A time is a number, 0 or\n"
+    "more, then optionally s, ms or us; without a unit it is in seconds.\n"
     "\n"
     "Settings (environment):\n"
     "  TIRVO_COM1 to TIRVO_COM4   what stands behind COM1 to COM4 (unset: the machine's serial\n"
@@ -41,7 +65,8 @@ const char *const kHelp =
     "    vcd:FILE                 a recording of the three lines, a value change dump\n"
     "    sim@TIME, sim@TIME:FILE, vcd@TIME:FILE\n"
     "                             the same, each line change costing TIME (1ms, 250us)\n"
-    "  LD_LIBRARY_PATH            a folder whose libTIRVO.so is used in place of the program's\n"
+    "  DDS_CLOCK                  the module's master clock, as --clock takes it\n"
+    "  LD_LIBRARY_PATH            a folder whose libTIRVO.so is used in place of the program's own\n"
     "\n"
     "Exit status: 0 done, 1 the port cannot be opened, 2 a usage error or a refused value,\n"
     "129, 130 and 143 interrupted by SIGHUP, SIGINT and SIGTERM. See ddsctl(1).\n";
@@ -54,9 +79,11 @@ bool Has(const SplitWords &split, const std::string &name) { return split.values
 
 }  // namespace
 
-std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string> &arguments) {
-    const auto split_or_refusal =
-        Split(arguments, {{"--port", 'p'}, {"--step"}, {"--dwell"}, {"--repeat"}}, {"--help", "--version"});
+std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string> &arguments,
+                                                  const char *clock_setting) {
+    const auto split_or_refusal = Split(
+        arguments, {{"--port", 'p'}, {"--step"}, {"--dwell"}, {"--repeat"}, {"--clock"}, {"--listen"}},
+        {"--help", "--version"});
     if (const Refusal *refusal = std::get_if<Refusal>(&split_or_refusal)) return *refusal;
     const SplitWords &split = std::get<SplitWords>(split_or_refusal);
 
@@ -65,7 +92,7 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
         invocation.action = split.flags.front() == "--help" ? Action::kHelp : Action::kVersion;
         return invocation;
     }
-    if (split.operands.empty()) return UsageError("a command is needed: set, sweep or run");
+    if (split.operands.empty()) return UsageError("a command is needed: set, sweep, output, run, serve or calibrate");
     const std::string &command = split.operands.front();
     const std::vector<std::string> operands(split.operands.begin() + 1, split.operands.end());
 
@@ -76,15 +103,21 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
         invocation.port_name = choice->port_name;
         invocation.port_setting = choice->setting;
     }
+    // The clock first: the range of every frequency follows it.
+    const ClockReading clock = Has(split, "--clock") ? ReadModuleClock(split.values.at("--clock"))
+                                                     : ClockFromSetting(clock_setting);
+    if (!clock.ok()) return Refusal{Has(split, "--clock") ? "--clock " + clock.refusal : clock.refusal};
+    invocation.clock_khz = clock.kilohertz;
+    if (Has(split, "--listen") && command != "serve") return UsageError("--listen goes only with serve");
     if (command == "sweep") {
         invocation.action = Action::kSweep;
-        auto sweep = ReadSweep(operands, split.values);
+        auto sweep = ReadSweep(operands, split.values, invocation.clock_khz);
         if (const Refusal *refusal = std::get_if<Refusal>(&sweep)) return *refusal;
         invocation.sweep = std::get<SweepRequest>(sweep);
         return invocation;
     }
-    if (command != "set" && command != "run") {
-        return UsageError("unknown command \"" + command + "\": set, sweep or run");
+    if (command != "set" && command != "run" && command != "output" && command != "serve" && command != "calibrate") {
+        return UsageError("unknown command \"" + command + "\": set, sweep, output, run, serve or calibrate");
     }
     for (const char *option : {"--step", "--dwell", "--repeat"}) {
         if (Has(split, option)) return UsageError(std::string(option) + " goes only with sweep");
@@ -94,8 +127,39 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
         invocation.action = Action::kRun;
         return invocation;
     }
+    if (command == "output") {
+        const std::optional<bool> on = operands.size() == 1 ? ReadOutputState(operands.front()) : std::nullopt;
+        if (!on) return UsageError("output takes off or on");
+        invocation.action = Action::kOutput;
+        invocation.output_on = *on;
+        return invocation;
+    }
+    if (command == "serve") {
+        if (!operands.empty()) return UsageError("serve takes no arguments but --listen ADDRESS:PORT");
+        if (Has(split, "--listen")) invocation.listen = split.values.at("--listen");
+        if (!ReadListenAddress(invocation.listen)) {
+            return UsageError("--listen \"" + invocation.listen + "\": ADDRESS:PORT is needed, such as 127.0.0.1:5025");
+        }
+        invocation.action = Action::kServe;
+        return invocation;
+    }
+    if (command == "calibrate") {
+        if (operands.size() != 2) return UsageError("calibrate takes two frequencies, SET and MEASURED");
+        const FrequencyReading set = ReadFrequency(operands[0], invocation.clock_khz);
+        if (!set.ok()) return Refusal{"SET " + set.refusal};
+        if (set.kilohertz == 0) return Refusal{"SET must be above 0 kHz: a clock cannot be worked out from 0."};
+        const FrequencyReading measured = ReadKilohertz(operands[1]);
+        if (!measured.ok()) return Refusal{"MEASURED " + measured.refusal};
+        if (!(measured.kilohertz > 0) || !std::isfinite(measured.kilohertz)) {
+            return Refusal{"MEASURED must be above 0 kHz."};
+        }
+        invocation.action = Action::kCalibrate;
+        invocation.calibrate_set_khz = set.kilohertz;
+        invocation.calibrate_measured_khz = measured.kilohertz;
+        return invocation;
+    }
     if (operands.size() != 1) return UsageError("set takes one frequency");
-    const FrequencyReading frequency = ReadFrequency(operands.front());
+    const FrequencyReading frequency = ReadFrequency(operands.front(), invocation.clock_khz);
     if (!frequency.ok()) return Refusal{frequency.refusal};
     invocation.action = Action::kSet;
     invocation.frequency_khz = frequency.kilohertz;

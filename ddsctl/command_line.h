@@ -1,7 +1,10 @@
 // The command line of ddsctl:
-//   ddsctl [-p|--port PORT] set FREQUENCY
-//   ddsctl [-p|--port PORT] sweep START STOP --step STEP [--dwell TIME] [--repeat N]
-//   ddsctl [-p|--port PORT] run
+//   ddsctl [-p|--port PORT] [--clock CLOCK] set FREQUENCY
+//   ddsctl [-p|--port PORT] [--clock CLOCK] sweep START STOP --step STEP [--dwell TIME] [--repeat N]
+//   ddsctl [-p|--port PORT] [--clock CLOCK] output off|on
+//   ddsctl [-p|--port PORT] [--clock CLOCK] run
+//   ddsctl [-p|--port PORT] [--clock CLOCK] serve [--listen ADDRESS:PORT]
+//   ddsctl [--clock CLOCK] calibrate SET MEASURED
 //   ddsctl --help | --version
 // Options may stand before the command as well as after it.
 #pragma once
@@ -11,11 +14,15 @@
 #include <variant>
 #include <vector>
 
+#include "module_clock.h"
 #include "requests.h"
 
 namespace ddsctl {
 
-enum class Action { kHelp, kVersion, kSet, kSweep, kRun };
+enum class Action { kHelp, kVersion, kSet, kSweep, kOutput, kRun, kServe, kCalibrate };
+
+// Where `serve` listens unless told otherwise: this machine alone.
+inline constexpr const char *kDefaultListen = "127.0.0.1:5025";
 
 struct Invocation {
     Action action = Action::kHelp;
@@ -24,10 +31,16 @@ struct Invocation {
     std::optional<std::string> port_setting;  // TIRVO_COM1 for this run, for a port not COMn
     double frequency_khz = 0;                 // set
     SweepRequest sweep;                       // sweep
+    bool output_on = true;                    // output
+    std::string listen = kDefaultListen;      // serve
+    double calibrate_set_khz = 0;             // calibrate: the frequency programmed
+    double calibrate_measured_khz = 0;        // and the frequency measured
+    double clock_khz = kNominalClockKhz;      // the module's clock: --clock, else DDS_CLOCK
 };
 
-// The arguments after the program's name.
-std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string> &arguments);
+// The arguments after the program's name; `clock_setting` is DDS_CLOCK (nullptr when not set).
+std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string> &arguments,
+                                                  const char *clock_setting = nullptr);
 
 // The short usage, for usage errors, and the whole help.
 extern const char *const kUsage;

@@ -8,7 +8,9 @@
 #include "interruption.h"
 #include "line_reader.h"
 #include "progress.h"
+#include "module_clock.h"
 #include "run_line.h"
+#include "serve.h"
 #include "sweep_plan.h"
 #include "tuning_word.h"
 
@@ -49,7 +51,17 @@ bool Sweep(Generator &generator, const SweepRequest &sweep, Tell tell) {
 int SetCommand(Generator &generator, const Invocation &invocation) {
     if (TerminationSignal() != 0) return Ending();
     generator.Program(invocation.frequency_khz);
-    Answer(invocation.port + ": " + FrequencyText(invocation.frequency_khz) + ", " + MadeText(invocation.frequency_khz));
+    Answer(invocation.port + ": " + FrequencyText(invocation.frequency_khz) + ", " +
+           MadeText(invocation.frequency_khz, invocation.clock_khz));
+    return Ending();
+}
+
+std::string OutputText(bool on) { return on ? "output on" : "output off"; }
+
+int OutputCommand(Generator &generator, const Invocation &invocation) {
+    if (TerminationSignal() != 0) return Ending();
+    generator.SetOutput(invocation.output_on);
+    Answer(invocation.port + ": " + OutputText(invocation.output_on));
     return Ending();
 }
 
@@ -72,15 +84,19 @@ int SweepCommand(Generator &generator, const Invocation &invocation, bool termin
 }
 
 // Answers one line of `run`; gives false for quit.
-bool RunOneLine(Generator &generator, const InputLine &line) {
+bool RunOneLine(Generator &generator, const InputLine &line, double clock_khz) {
     if (line.too_long) {
         Answer("error the line is longer than " + std::to_string(LineReader::kLongestLine) + " characters");
         return true;
     }
-    const RunLine command = ReadRunLine(line.text);
+    const RunLine command = ReadRunLine(line.text, clock_khz);
     if (const auto *set = std::get_if<SetLine>(&command)) {
         generator.Program(set->frequency_khz);
-        Answer("ok " + FrequencyText(set->frequency_khz) + ", " + MadeText(set->frequency_khz));
+        Answer("ok " + FrequencyText(set->frequency_khz) + ", " + MadeText(set->frequency_khz, clock_khz) +
+               (generator.OutputOn() ? "" : ", output off"));
+    } else if (const auto *output = std::get_if<OutputLine>(&command)) {
+        generator.SetOutput(output->on);
+        Answer("ok " + OutputText(output->on));
     } else if (const auto *sweep_line = std::get_if<SweepLine>(&command)) {
         const SweepRequest &sweep = sweep_line->sweep;
         double last = sweep.start_khz;
@@ -92,7 +108,7 @@ bool RunOneLine(Generator &generator, const InputLine &line) {
         });
         if (done) {
             Answer("ok " + std::to_string(count) + " steps from " + FrequencyText(sweep.start_khz) + " to " +
-                   FrequencyText(last) + ", " + MadeText(last));
+                   FrequencyText(last) + ", " + MadeText(last, clock_khz));
         }
     } else if (const auto *wait = std::get_if<WaitLine>(&command)) {
         if (WaitUnlessInterrupted(wait->seconds)) Answer("ok waited " + PlainNumberText(wait->seconds) + " s");
@@ -105,26 +121,44 @@ bool RunOneLine(Generator &generator, const InputLine &line) {
     return true;
 }
 
-int RunCommand(Generator &generator, int input) {
+int RunCommand(Generator &generator, int input, double clock_khz) {
     LineReader reader(input);
     while (const std::optional<InputLine> line = reader.Next()) {
-        if (!RunOneLine(generator, *line) || TerminationSignal() != 0) break;
+        if (!RunOneLine(generator, *line, clock_khz) || TerminationSignal() != 0) break;
     }
     return Ending();
 }
 
 }  // namespace
 
-std::string MadeText(double kilohertz) {
-    const std::int32_t tuning_word = synth::TuningWord(kilohertz);
-    const double made = static_cast<double>(tuning_word) * synth::kMasterClockKhz / 4294967296.0;
+std::string MadeText(double kilohertz, double clock_khz) {
+    const std::int32_t tuning_word = synth::TuningWord(kilohertz, clock_khz);
+    const double made = synth::MadeKilohertz(tuning_word, clock_khz);
     char number[64];
     const auto end = std::to_chars(number, number + sizeof number, made, std::chars_format::fixed, 6).ptr;
     return "the synthesizer makes " + std::string(number, end) + " kHz (tuning word " + std::to_string(tuning_word) +
            ")";
 }
 
+int CalibrateCommand(const Invocation &invocation) {
+    // The frequency the chip made for SET, to its tuning word's step, was what the counter measured.
+    const double made = synth::MadeKilohertz(synth::TuningWord(invocation.calibrate_set_khz, invocation.clock_khz),
+                                             invocation.clock_khz);
+    const double clock = CalibratedClockKhz(invocation.clock_khz, made, invocation.calibrate_measured_khz);
+    const ClockReading reading = ReadModuleClock(ClockSettingText(clock));
+    if (!reading.ok()) {
+        std::fprintf(stderr, "ddsctl: %s measured for %s gives the clock %s: %s\n",
+                     FrequencyText(invocation.calibrate_measured_khz).c_str(),
+                     FrequencyText(invocation.calibrate_set_khz).c_str(), ClockSettingText(clock).c_str(),
+                     reading.refusal.c_str());
+        return kRefused;
+    }
+    Answer(std::string(kClockSetting) + "=" + ClockSettingText(clock));
+    return kDone;
+}
+
 int Perform(Generator &generator, const Invocation &invocation, bool terminal, int input) {
+    if (invocation.action == Action::kServe) return ServeCommand(generator, invocation);
     if (!generator.Open(invocation.port_name)) {
         generator.Close();
         return kPortFailed;
@@ -137,11 +171,16 @@ int Perform(Generator &generator, const Invocation &invocation, bool terminal, i
     case Action::kSweep:
         status = SweepCommand(generator, invocation, terminal);
         break;
+    case Action::kOutput:
+        status = OutputCommand(generator, invocation);
+        break;
     case Action::kRun:
-        status = RunCommand(generator, input);
+        status = RunCommand(generator, input, invocation.clock_khz);
         break;
     case Action::kHelp:
     case Action::kVersion:
+    case Action::kServe:
+    case Action::kCalibrate:
         break;
     }
     generator.Close();

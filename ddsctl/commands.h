@@ -14,11 +14,15 @@ constexpr int kPortFailed = 1;
 constexpr int kRefused = 2;
 
 // Opens the port, does what the invocation asks, closes the port; gives the exit status.
+// `serve` listens first and opens the port once it can.
 // Progress goes to standard output, updating one line when `terminal`; `run` reads its commands
 // from `input`.
 int Perform(Generator &generator, const Invocation &invocation, bool terminal, int input);
 
-// "the synthesizer makes 1234.499994 kHz (tuning word 106044742)"
-std::string MadeText(double kilohertz);
+// "the synthesizer makes 1234.499994 kHz (tuning word 106044742)", on the module's clock.
+std::string MadeText(double kilohertz, double clock_khz = kNominalClockKhz);
+
+// `calibrate SET MEASURED`: prints the clock as a DDS_CLOCK= line; opens no port.
+int CalibrateCommand(const Invocation &invocation);
 
 }  // namespace ddsctl

@@ -4,16 +4,19 @@
 
 namespace ddsctl {
 
-Generator::Generator(Tell tell)
+Generator::Generator(Tell tell, double clock_khz)
     : tell_(std::move(tell)), session_({{}, [this](const control::Message &message) {
                                             if (tell_) tell_(control::MessageLine(message));
-                                        }}) {}
+                                        }},
+                                       clock_khz) {}
 
 bool Generator::Open(const std::string &port) {
     return Finish(session_.Open(port + ":", false, control::PortSession::FrequencySource()));
 }
 
 bool Generator::Program(double kilohertz) { return Finish(session_.Program(kilohertz)); }
+
+bool Generator::SetOutput(bool on) { return Finish(session_.SetOutput(on)); }
 
 void Generator::Close() {
     if (std::exchange(closed_, true)) return;

@@ -1,6 +1,6 @@
 // The module on one port, as ddsctl drives it: opened the window's way, programmed with one
-// frequency at a time, each sequence of command words on the lines before the call returns, and
-// closed. The port-line calls are made on the calling thread, one step at a time.
+// frequency at a time, its output switched off and on, each sequence of command words on the
+// lines before the call returns, and closed. The port-line calls are made on the calling thread, one step at a time.
 #pragma once
 
 #include <functional>
@@ -18,7 +18,8 @@ public:
     // warning about the port, a port that stopped working, a missing library or operation, a
     // frequency the driver refuses.
     using Tell = std::function<void(const std::string &message)>;
-    explicit Generator(Tell tell);
+    // `clock_khz`: the module's master clock, which the tuning words follow.
+    explicit Generator(Tell tell, double clock_khz = kNominalClockKhz);
 
     // OPENCOM of "COMn:", then DTR, RTS and TXD to 0; false when the port cannot be opened or
     // stopped working already (told through tell).
@@ -29,6 +30,12 @@ public:
     // words did not all go out (told through tell the first time the port fails) or the driver
     // refused the frequency; every later call on a port that failed gives false too.
     bool Program(double kilohertz);
+
+    // The output off (the chip held in sleep and reset) or on (running at the frequency it holds),
+    // one word; false as for Program. While it is off, Program loads and leaves it off.
+    bool SetOutput(bool on);
+    bool OutputOn() const { return session_.OutputOn(); }
+    double ClockKhz() const { return session_.ClockKhz(); }
 
     // CLOSECOM, once; later calls do nothing.
     void Close();

@@ -65,6 +65,8 @@ int TerminationSignal() {
     return taken_signal;
 }
 
+int TerminationSignalDescriptor() { return signal_fd; }
+
 bool WaitUnlessInterrupted(double seconds) {
     const double deadline = Now() + seconds;
     while (TerminationSignal() == 0) {

@@ -13,6 +13,10 @@ void HoldBackTerminationSignals();
 // The signal that has come, 0 while none has.
 int TerminationSignal();
 
+// A descriptor that becomes readable when a signal comes, for a program's own poll; -1 before
+// HoldBackTerminationSignals. TerminationSignal then tells which.
+int TerminationSignalDescriptor();
+
 // Waits that long, or less when a signal comes; true when the whole time has passed.
 bool WaitUnlessInterrupted(double seconds);
 

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,8 @@ void TellAboutThePort(const std::string &message) { TellOnStandardError(port + "
 
 int main(int argc, char *argv[]) {
     ddsctl::HoldBackTerminationSignals();
-    const auto read = ddsctl::ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    const auto read =
+        ddsctl::ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::getenv(kClockSetting));
     if (const auto *refusal = std::get_if<ddsctl::Refusal>(&read)) {
         TellOnStandardError(refusal->message);
         if (refusal->with_usage) std::fputs(ddsctl::kUsage, stderr);
@@ -38,8 +40,9 @@ int main(int argc, char *argv[]) {
         std::printf("ddsctl %s\n", DDS_VERSION);
         return ddsctl::kDone;
     }
+    if (invocation.action == ddsctl::Action::kCalibrate) return ddsctl::CalibrateCommand(invocation);
     port = invocation.port;
     ddsctl::ApplyPortSetting(invocation.port_setting);
-    ddsctl::Generator generator(TellAboutThePort);
+    ddsctl::Generator generator(TellAboutThePort, invocation.clock_khz);
     return ddsctl::Perform(generator, invocation, isatty(STDOUT_FILENO) != 0, STDIN_FILENO);
 }

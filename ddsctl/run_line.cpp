@@ -1,5 +1,6 @@
 #include "run_line.h"
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,15 @@ Refusal Error(std::string message) { return {std::move(message)}; }
 
 }  // namespace
 
-RunLine ReadRunLine(std::string_view line) {
+std::optional<bool> ReadOutputState(const std::string &word) {
+    std::string lower;
+    for (const char c : word) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "on") return true;
+    if (lower == "off") return false;
+    return std::nullopt;
+}
+
+RunLine ReadRunLine(std::string_view line, double clock_khz) {
     const std::vector<std::string> words = WordsOf(line);
     if (words.empty()) return SkippedLine{};
     const std::string &command = words.front();
@@ -40,7 +49,7 @@ RunLine ReadRunLine(std::string_view line) {
         const auto split = Split(rest, {{"--step"}, {"--dwell"}}, {});
         if (const Refusal *refusal = std::get_if<Refusal>(&split)) return Error(refusal->message);
         const SplitWords &words_of_sweep = std::get<SplitWords>(split);
-        auto sweep = ReadSweep(words_of_sweep.operands, words_of_sweep.values);
+        auto sweep = ReadSweep(words_of_sweep.operands, words_of_sweep.values, clock_khz);
         if (const Refusal *refusal = std::get_if<Refusal>(&sweep)) return Error(refusal->message);
         return SweepLine{std::get<SweepRequest>(sweep)};
     }
@@ -49,9 +58,14 @@ RunLine ReadRunLine(std::string_view line) {
         if (const Refusal *refusal = std::get_if<Refusal>(&split)) return Error(refusal->message);
         const std::vector<std::string> &operands = std::get<SplitWords>(split).operands;
         if (operands.size() != 1) return Error("set takes one frequency");
-        const FrequencyReading frequency = ReadFrequency(operands.front());
+        const FrequencyReading frequency = ReadFrequency(operands.front(), clock_khz);
         if (!frequency.ok()) return Error(frequency.refusal);
         return SetLine{frequency.kilohertz};
+    }
+    if (command == "output") {
+        const std::optional<bool> on = rest.size() == 1 ? ReadOutputState(rest.front()) : std::nullopt;
+        if (!on) return Error("output takes off or on");
+        return OutputLine{*on};
     }
     if (command == "wait") {
         const auto split = Split(rest, {}, {});
@@ -66,7 +80,7 @@ RunLine ReadRunLine(std::string_view line) {
         if (!rest.empty()) return Error("quit takes nothing after it");
         return QuitLine{};
     }
-    return Error("unknown command \"" + command + "\": set, sweep, wait or quit");
+    return Error("unknown command \"" + command + "\": set, sweep, output, wait or quit");
 }
 
 }  // namespace ddsctl

@@ -1,11 +1,14 @@
 // One line of the commands that `ddsctl run` reads on its standard input:
-//   set F | sweep START STOP --step S [--dwell T] | wait SECONDS | quit
+//   set F | sweep START STOP --step S [--dwell T] | output off|on | wait SECONDS | quit
 // Blank lines and comments (from "#" to the end of the line) are skipped.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
 
+#include "module_clock.h"
 #include "requests.h"
 
 namespace ddsctl {
@@ -16,14 +19,21 @@ struct SetLine {
 struct SweepLine {
     SweepRequest sweep;
 };
+struct OutputLine {
+    bool on;
+};
 struct WaitLine {
     double seconds;
 };
 struct QuitLine {};
 struct SkippedLine {};
 
-using RunLine = std::variant<SetLine, SweepLine, WaitLine, QuitLine, SkippedLine, Refusal>;
+using RunLine = std::variant<SetLine, SweepLine, OutputLine, WaitLine, QuitLine, SkippedLine, Refusal>;
 
-RunLine ReadRunLine(std::string_view line);
+// Frequencies are taken up to half the module's clock.
+RunLine ReadRunLine(std::string_view line, double clock_khz = kNominalClockKhz);
+
+// "off" or "on" (any letter case) as the output's state.
+std::optional<bool> ReadOutputState(const std::string &word);
 
 }  // namespace ddsctl

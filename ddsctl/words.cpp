@@ -104,15 +104,16 @@ std::optional<std::uint64_t> ReadCount(const std::string &text) {
 }
 
 std::variant<SweepRequest, Refusal> ReadSweep(const std::vector<std::string> &operands,
-                                              const std::map<std::string, std::string> &values) {
+                                              const std::map<std::string, std::string> &values,
+                                              double clock_khz) {
     if (operands.size() != 2) return UsageError("sweep takes two frequencies, START and STOP");
     const auto step_text = values.find("--step");
     if (step_text == values.end()) return UsageError("sweep needs --step STEP");
 
     SweepRequest sweep;
-    const FrequencyReading start = ReadFrequency(operands[0]);
+    const FrequencyReading start = ReadFrequency(operands[0], clock_khz);
     if (!start.ok()) return Refusal{start.refusal};
-    const FrequencyReading stop = ReadFrequency(operands[1]);
+    const FrequencyReading stop = ReadFrequency(operands[1], clock_khz);
     if (!stop.ok()) return Refusal{stop.refusal};
     const FrequencyReading step = ReadKilohertz(step_text->second);
     if (!step.ok()) return Refusal{"--step " + step.refusal};
@@ -120,8 +121,8 @@ std::variant<SweepRequest, Refusal> ReadSweep(const std::vector<std::string> &op
     sweep.stop_khz = stop.kilohertz;
     sweep.step_khz = std::fabs(step.kilohertz);
     if (sweep.step_khz == 0) return UsageError("the step of a sweep must not be 0");
-    if (!PresetInRange(sweep.step_khz)) {
-        return Refusal{"--step " + Quoted(step_text->second) + ": " + kPresetRefusal};
+    if (!PresetInRange(sweep.step_khz, clock_khz)) {
+        return Refusal{"--step " + Quoted(step_text->second) + ": " + PresetRefusal(clock_khz)};
     }
 
     if (const auto dwell = values.find("--dwell"); dwell != values.end()) {

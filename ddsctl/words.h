@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "module_clock.h"
 #include "requests.h"
 
 namespace ddsctl {
@@ -36,8 +37,10 @@ std::variant<SplitWords, Refusal> Split(const std::vector<std::string> &words,
 std::optional<std::uint64_t> ReadCount(const std::string &text);
 
 // A sweep's start, stop and options, as `sweep START STOP --step STEP [--dwell T] [--repeat N]`
-// gives them; `operands` are START and STOP. Refused when something is missing or out of range.
+// gives them; `operands` are START and STOP. Refused when something is missing or out of range
+// for the module's clock.
 std::variant<SweepRequest, Refusal> ReadSweep(const std::vector<std::string> &operands,
-                                              const std::map<std::string, std::string> &values);
+                                              const std::map<std::string, std::string> &values,
+                                              double clock_khz = kNominalClockKhz);
 
 }  // namespace ddsctl

@@ -40,6 +40,8 @@ constexpr CommandWord FrequencyWord(Command command, std::uint32_t address, std:
 
 // Holds the chip in sleep, reset and clear while a frequency is loaded.
 constexpr CommandWord kEnterReset = ControlWord(Command::kSleepResetClear, kSleep | kReset | kClear);
+// Holds the chip in sleep and reset, leaving sync and source select as they are: the output off.
+constexpr CommandWord kHold = ControlWord(Command::kSleepResetClear, kSleep | kReset);
 // Releases all three: the chip runs.
 constexpr CommandWord kRun = ControlWord(Command::kSleepResetClear, 0);
 // Sync and source select both cleared: frequency register 0, taken at once.

@@ -10,20 +10,28 @@ namespace {
 
 void Pause() { portlines::DELAY(0.1); }
 
-void SendFrequencyLoad(double kilohertz, bool with_reset) {
+enum class Ending { kNone, kRun, kHold };
+
+void SendFrequencyLoad(double kilohertz, double clock_khz, bool with_reset, Ending ending) {
     // The whole tuning word is worked out before the first line changes.
-    const auto load_words = FrequencyLoadWords(SplitTuningWord(TuningWord(kilohertz)));
+    const auto load_words = FrequencyLoadWords(SplitTuningWord(TuningWord(kilohertz, clock_khz)));
     if (with_reset) SendWord(kEnterReset);
     for (const CommandWord word : load_words) SendWord(word);
     SendWord(kSyncSelectClear);
-    if (with_reset) SendWord(kRun);
+    if (ending != Ending::kNone) SendWord(ending == Ending::kRun ? kRun : kHold);
 }
 
 }  // namespace
 
-void SetFrequency(double kilohertz) { SendFrequencyLoad(kilohertz, false); }
+void SetFrequency(double kilohertz, double clock_khz) {
+    SendFrequencyLoad(kilohertz, clock_khz, false, Ending::kNone);
+}
 
-void InitSynthesizer(double kilohertz) { SendFrequencyLoad(kilohertz, true); }
+void InitSynthesizer(double kilohertz, double clock_khz, bool run) {
+    SendFrequencyLoad(kilohertz, clock_khz, true, run ? Ending::kRun : Ending::kHold);
+}
+
+void SetOutput(bool on) { SendWord(on ? kRun : kHold); }
 
 void SendWord(std::int32_t word) {
     portlines::TXD(0);

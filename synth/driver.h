@@ -4,14 +4,24 @@
 
 #include <cstdint>
 
+#include "tuning_word.h"
+
 namespace synth {
 
-// Loads a new frequency (kHz) into the running synthesizer: five words.
-// Throws FrequencyOverflow, before any line changes, when the tuning word does not fit.
-void SetFrequency(double kilohertz);
+// Loads a new frequency (kHz) into the synthesizer: five words. The sleep, reset and clear flags
+// stay as they are, so a chip held still stays still with the new frequency loaded.
+// Throws FrequencyOverflow, before any line changes, when the tuning word does not fit the clock.
+void SetFrequency(double kilohertz, double clock_khz = kMasterClockKhz);
 
-// Resets the chip, loads the frequency and lets it run: seven words. Same overflow failure.
-void InitSynthesizer(double kilohertz);
+// Resets the chip, loads the frequency and lets it run: seven words. Same overflow failure. With
+// `run` false the last word holds the chip still instead (OutputWord(false)), so the output
+// stays off with the frequency loaded.
+void InitSynthesizer(double kilohertz, double clock_khz = kMasterClockKhz, bool run = true);
+
+// The output off or on: one word of the sleep, reset and clear control. Off holds the chip in
+// sleep and reset, so no signal comes out; on releases it, and it runs again at the frequency
+// register 0 holds, without a reload.
+void SetOutput(bool on);
 
 // Clocks bits 15..0 of the word out: DTR frames it, TXD clocks each bit, RTS carries it inverted.
 void SendWord(std::int32_t word);

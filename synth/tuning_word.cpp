@@ -22,12 +22,16 @@ FrequencyOverflow::FrequencyOverflow(double kilohertz)
                           " kHz does not fit the synthesizer's tuning word."),
       kilohertz_(kilohertz) {}
 
-std::int32_t TuningWord(double kilohertz) {
-    const double ratio = kilohertz / kMasterClockKhz;
+std::int32_t TuningWord(double kilohertz, double clock_khz) {
+    const double ratio = kilohertz / clock_khz;
     const double steps = std::floor(ratio * 4294967296.0);
     // Written so that NaN fails the check too.
     if (!(steps >= -2147483648.0 && steps <= 2147483647.0)) throw FrequencyOverflow(kilohertz);
     return static_cast<std::int32_t>(steps);
+}
+
+double MadeKilohertz(std::int32_t tuning_word, double clock_khz) {
+    return static_cast<double>(tuning_word) * clock_khz / 4294967296.0;
 }
 
 TuningBytes SplitTuningWord(std::int32_t tuning_word) {

@@ -9,10 +9,12 @@
 
 namespace synth {
 
+// The master clock the module is made for; each module's crystal is a little off it, so every
+// calculation below takes the module's own clock, this one by default.
 constexpr double kMasterClockKhz = 50000.0;
 
-// Thrown when a frequency's tuning word does not fit a signed 32-bit integer
-// (25000 kHz and more, below -25000 kHz, or not a number).
+// Thrown when a frequency's tuning word does not fit a signed 32-bit integer (half the clock and
+// more, below minus half the clock, or not a number).
 class FrequencyOverflow : public std::overflow_error {
 public:
     explicit FrequencyOverflow(double kilohertz);
@@ -22,8 +24,11 @@ private:
     double kilohertz_;
 };
 
-// The floor of f / 50000 x 2^32.
-std::int32_t TuningWord(double kilohertz);
+// The floor of f / clock x 2^32.
+std::int32_t TuningWord(double kilohertz, double clock_khz = kMasterClockKhz);
+
+// The frequency the chip makes with the tuning word: word x clock / 2^32, in kHz.
+double MadeKilohertz(std::int32_t tuning_word, double clock_khz = kMasterClockKhz);
 
 // The data of the four words that load the tuning word: bits 7..0, 15..8, 23..16 and 31..24.
 struct TuningBytes {

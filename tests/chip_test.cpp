@@ -201,6 +201,13 @@ INSTANTIATE_TEST_SUITE_P(
                     OutputCase{"Then200", Join(kStartUp, kSet200), 200, "199.999998 kHz (tuning word 17179869), running"},
                     OutputCase{"SlidersAtMaximumWhileHeld", {0xF800, 0x30A1, 0x210B, 0x32EA, 0x237B}, 24202,
                                "24201.999989 kHz (tuning word 2078935969), held in sleep, reset, clear"},
+                    // The output switched off and on again: the frequency stays loaded throughout.
+                    OutputCase{"OutputOff", Join(kStartUp, {0xF000}), 100,
+                               "99.999993 kHz (tuning word 8589934), held in sleep, reset"},
+                    OutputCase{"Then200WhileOff", Join(Join(kStartUp, {0xF000}), kSet200), 200,
+                               "199.999998 kHz (tuning word 17179869), held in sleep, reset"},
+                    OutputCase{"OutputOnAgain", Join(Join(Join(kStartUp, {0xF000}), kSet200), {0xC000}), 200,
+                               "199.999998 kHz (tuning word 17179869), running"},
                     OutputCase{"ZeroBeforeAnyControl", {0x3000, 0x2100, 0x3200, 0x2300}, 0,
                                "0.000000 kHz (tuning word 0), sleep, reset and clear not yet set"}),
     [](const auto &info) { return std::string(info.param.name); });

@@ -21,6 +21,7 @@ struct SetCase {
     std::vector<std::string> arguments;
     double kilohertz;
     std::string told;
+    double clock_khz = 50000;  // the module's clock the command gives
 };
 
 inline void PrintTo(const SetCase &c, std::ostream *out) { *out << testing::PrintToString(c.arguments); }
@@ -35,6 +36,15 @@ inline const SetCase kSetCases[] = {
     {{"set", "0"}, 0, "COM1: 0 kHz, the synthesizer makes 0.000000 kHz (tuning word 0)"},
     {{"set", "24999.99999"}, 24999.99999,
      "COM1: 24999.99999 kHz, the synthesizer makes 24999.999988 kHz (tuning word 2147483647)"},
+    // The module's own clock: the tuning word, and what the chip makes, follow it.
+    {{"--clock", "49999.2kHz", "set", "10MHz"}, 10000,
+     "COM1: 10000 kHz, the synthesizer makes 9999.999996 kHz (tuning word 859007203)", 49999.2},
+    {{"--clock", "49.9992", "MHz", "set", "10MHz"}, 10000,
+     "COM1: 10000 kHz, the synthesizer makes 9999.999996 kHz (tuning word 859007203)", 49999.2},
+    {{"--clock=-16ppm", "set", "10MHz"}, 10000,
+     "COM1: 10000 kHz, the synthesizer makes 9999.999996 kHz (tuning word 859007203)", 49999.2},
+    {{"--clock", "50.01MHz", "set", "25000"}, 25000,
+     "COM1: 25000 kHz, the synthesizer makes 24999.999998 kHz (tuning word 2147054237)", 50010},
 };
 
 // --- Refusals: with status 2, before the port is opened. ---------------------------------------
@@ -43,15 +53,22 @@ struct RefusedCase {
     std::vector<std::string> arguments;
     std::string message;
     bool with_usage;
+    const char *clock_setting = nullptr;  // DDS_CLOCK
 };
 
 inline void PrintTo(const RefusedCase &c, std::ostream *out) { *out << testing::PrintToString(c.arguments); }
 
 inline const char kUsage[] =
-    "usage: ddsctl [-p|--port PORT] set FREQUENCY\n"
-    "       ddsctl [-p|--port PORT] sweep START STOP --step STEP [--dwell TIME] [--repeat N]\n"
-    "       ddsctl [-p|--port PORT] run\n"
+    "usage: ddsctl [-p|--port PORT] [--clock CLOCK] set FREQUENCY\n"
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] sweep START STOP --step STEP [--dwell TIME] [--repeat N]\n"
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] output off|on\n"
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] run\n"
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] serve [--listen ADDRESS:PORT]\n"
+    "       ddsctl [--clock CLOCK] calibrate SET MEASURED\n"
     "       ddsctl --help | --version\n";
+
+inline const char kClockRange[] =
+    "the module's clock must be from 1 MHz to 100 MHz, or an offset from 50 MHz of at most 1000 ppm either way.";
 
 inline const RefusedCase kRefusedCases[] = {
     {{"set", "abc"}, "\"abc\" is not a frequency: a number is needed, then optionally Hz, kHz or MHz.", false},
@@ -66,8 +83,8 @@ inline const RefusedCase kRefusedCases[] = {
     {{"set", "1.5", "GHz"}, "\"1.5 GHz\" is not a frequency: \"GHz\" is not a unit (Hz, kHz or MHz).", false},
     {{"sweep", "1", "2", "--step", "0"}, "the step of a sweep must not be 0", true},
     {{"sweep", "1", "2"}, "sweep needs --step STEP", true},
-    {{"play"}, "unknown command \"play\": set, sweep or run", true},
-    {{}, "a command is needed: set, sweep or run", true},
+    {{"play"}, "unknown command \"play\": set, sweep, output, run, serve or calibrate", true},
+    {{}, "a command is needed: set, sweep, output, run, serve or calibrate", true},
     {{"set", "100", "--loud"}, "unknown option \"--loud\"", true},
     {{"set"}, "set takes one frequency", true},
     {{"-p", "COM5", "set", "100"},
@@ -75,6 +92,27 @@ inline const RefusedCase kRefusedCases[] = {
      "sim, sim:FILE or vcd:FILE, each of these three also with @TIME for a line change's cost (sim@1ms)",
      true},
     {{"run", "script.txt"}, "run takes no arguments: its commands come on standard input", true},
+    // The clock: out of its range, not a clock, and the limit that follows it.
+    {{"--clock", "200MHz", "set", "1"}, std::string("--clock \"200MHz\": ") + kClockRange, false},
+    {{"--clock", "0.5MHz", "set", "1"}, std::string("--clock \"0.5MHz\": ") + kClockRange, false},
+    {{"--clock", "1001ppm", "set", "1"}, std::string("--clock \"1001ppm\": ") + kClockRange, false},
+    {{"set", "1"}, std::string("DDS_CLOCK \"-2000 ppm\": ") + kClockRange, false, "-2000 ppm"},
+    {{"set", "1"}, "DDS_CLOCK \"fast\" is not a clock: a frequency (Hz, kHz or MHz) or an offset in ppm is needed.",
+     false, "fast"},
+    {{"--clock", "49999.2kHz", "set", "24999.6kHz"},
+     "\"24999.6kHz\": The frequency must be from 0 kHz up to, but not including, 24999.6 kHz.", false},
+    {{"set", "24999.6kHz"}, "\"24999.6kHz\": The frequency must be from 0 kHz up to, but not including, 24999.6 kHz.",
+     false, "-16ppm"},
+    {{"output", "dim"}, "output takes off or on", true},
+    {{"serve", "--listen", "5025"}, "--listen \"5025\": ADDRESS:PORT is needed, such as 127.0.0.1:5025", true},
+    {{"set", "1", "--listen", "127.0.0.1:5025"}, "--listen goes only with serve", true},
+    {{"calibrate", "10MHz"}, "calibrate takes two frequencies, SET and MEASURED", true},
+    {{"calibrate", "0", "1"}, "SET must be above 0 kHz: a clock cannot be worked out from 0.", false},
+    {{"calibrate", "10MHz", "-1"}, "MEASURED must be above 0 kHz.", false},
+    {{"calibrate", "10MHz", "30MHz"},
+     std::string("30000 kHz measured for 10000 kHz gives the clock 150000.000035kHz: \"150000.000035kHz\": ") +
+         kClockRange,
+     false},
 };
 
 // --- sweep: the frequencies sent, and each step's line. -------------------------------------------
@@ -122,7 +160,7 @@ inline const std::string kRunScript =
 
 inline const std::vector<std::string> kRunAnswers = {
     "ok 100 kHz, the synthesizer makes 99.999993 kHz (tuning word 8589934)",
-    "error unknown command \"bogus\": set, sweep, wait or quit",
+    "error unknown command \"bogus\": set, sweep, output, wait or quit",
     "ok 200 kHz, the synthesizer makes 199.999998 kHz (tuning word 17179869)",
     "error \"30 MHz\": The frequency must be from 0 kHz up to, but not including, 25000 kHz.",
     "ok 3 steps from 1 kHz to 3 kHz, the synthesizer makes 3.000000 kHz (tuning word 257698)",
@@ -166,18 +204,18 @@ struct ChipLog {
     std::size_t BrokenFrames() const { return Count(" frame "); }
 };
 
-inline std::vector<std::uint16_t> LoadWords(double kilohertz) {
-    const auto words = synth::FrequencyLoadWords(synth::SplitTuningWord(synth::TuningWord(kilohertz)));
+inline std::vector<std::uint16_t> LoadWords(double kilohertz, double clock_khz = 50000) {
+    const auto words = synth::FrequencyLoadWords(synth::SplitTuningWord(synth::TuningWord(kilohertz, clock_khz)));
     return {static_cast<std::uint16_t>(words[0]), static_cast<std::uint16_t>(words[1]),
             static_cast<std::uint16_t>(words[2]), static_cast<std::uint16_t>(words[3]), 0x8000};
 }
 
 // The words of InitSynthesizer for the first frequency and SetFrequency for each later one.
-inline std::vector<std::uint16_t> WordsProgramming(const std::vector<double> &frequencies) {
+inline std::vector<std::uint16_t> WordsProgramming(const std::vector<double> &frequencies, double clock_khz = 50000) {
     std::vector<std::uint16_t> words;
     for (std::size_t k = 0; k < frequencies.size(); ++k) {
         if (k == 0) words.push_back(0xF800);
-        const std::vector<std::uint16_t> load = LoadWords(frequencies[k]);
+        const std::vector<std::uint16_t> load = LoadWords(frequencies[k], clock_khz);
         words.insert(words.end(), load.begin(), load.end());
         if (k == 0) words.push_back(0xC000);
     }

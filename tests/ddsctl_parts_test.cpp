@@ -115,9 +115,9 @@ const std::string kOutOfRange = ": The frequency must be from 0 kHz up to, but n
 
 const Rejected kRejected[] = {
     // Usage errors.
-    {"", "a command is needed: set, sweep or run", true},
-    {"-p COM2", "a command is needed: set, sweep or run", true},
-    {"play 100", "unknown command \"play\": set, sweep or run", true},
+    {"", "a command is needed: set, sweep, output, run, serve or calibrate", true},
+    {"-p COM2", "a command is needed: set, sweep, output, run, serve or calibrate", true},
+    {"play 100", "unknown command \"play\": set, sweep, output, run, serve or calibrate", true},
     {"set 100 --loud", "unknown option \"--loud\"", true},
     {"set 100 -x", "unknown option \"-x\"", true},
     {"set", "set takes one frequency", true},
@@ -233,6 +233,41 @@ INSTANTIATE_TEST_SUITE_P(Forms, PortOption, ::testing::ValuesIn(kPortForms),
                          [](const testing::TestParamInfo<PortForm> &info) {
                              return testsupport::NumberedName(info.index, info.param.given);
                          });
+// serve, output, calibrate and the clock, which the table above has no columns for.
+TEST(CommandLine, ServeOutputCalibrateAndTheClock) {
+    const auto read = [](const std::string &line, const char *setting = nullptr) {
+        const auto result = ddsctl::ReadCommandLine(Words(line), setting);
+        EXPECT_TRUE(std::holds_alternative<Invocation>(result)) << line;
+        return std::holds_alternative<Invocation>(result) ? std::get<Invocation>(result) : Invocation{};
+    };
+    // Loopback unless another address is given.
+    EXPECT_EQ(read("serve").listen, "127.0.0.1:5025");
+    EXPECT_EQ(read("serve --listen 0.0.0.0:5025").listen, "0.0.0.0:5025");
+    EXPECT_EQ(read("-p COM2 serve --listen=[::1]:0").port, "COM2");
+    EXPECT_EQ(read("serve").action, Action::kServe);
+    EXPECT_FALSE(read("output off").output_on);
+    EXPECT_TRUE(read("output On").output_on);
+    const Invocation calibrate = read("calibrate 10 MHz 9999840 Hz");
+    EXPECT_EQ(calibrate.action, Action::kCalibrate);
+    EXPECT_EQ(calibrate.calibrate_set_khz, 10000);
+    EXPECT_EQ(calibrate.calibrate_measured_khz, 9999.84);
+    // --clock wins over DDS_CLOCK; without either the clock is nominal.
+    EXPECT_EQ(read("set 1").clock_khz, 50000);
+    EXPECT_DOUBLE_EQ(read("set 1", "-16ppm").clock_khz, 49999.2);
+    EXPECT_DOUBLE_EQ(read("--clock 50.0008MHz set 1", "-16ppm").clock_khz, 50000.8);
+    // The range follows the clock: 24999.9 kHz is refused on 49999.2 kHz, taken on 50000.8 kHz.
+    EXPECT_TRUE(std::holds_alternative<Refusal>(ddsctl::ReadCommandLine(Words("set 24999.9"), "-16ppm")));
+    EXPECT_EQ(read("--clock 16ppm set 25000.1").frequency_khz, 25000.1);
+}
+
+TEST(RunLine, OutputOffAndOn) {
+    EXPECT_FALSE(std::get<ddsctl::OutputLine>(ddsctl::ReadRunLine("output OFF")).on);
+    EXPECT_TRUE(std::get<ddsctl::OutputLine>(ddsctl::ReadRunLine("output on  # again")).on);
+    for (const char *line : {"output", "output dim", "output on off"}) {
+        EXPECT_EQ(std::get<Refusal>(ddsctl::ReadRunLine(line)).message, "output takes off or on") << line;
+    }
+    EXPECT_FALSE(std::holds_alternative<Refusal>(ddsctl::ReadRunLine("set 25000.1", 50001)));
+}
 
 // --- The lines of run. -------------------------------------------------------------------------
 
@@ -266,8 +301,8 @@ TEST(RunLine, ReadsEachCommand) {
 
 TEST(RunLine, AnswersABadLineWithWhatIsWrong) {
     const std::pair<const char *, const char *> bad[] = {
-        {"play 100", "unknown command \"play\": set, sweep, wait or quit"},
-        {"SET 100", "unknown command \"SET\": set, sweep, wait or quit"},
+        {"play 100", "unknown command \"play\": set, sweep, output, wait or quit"},
+        {"SET 100", "unknown command \"SET\": set, sweep, output, wait or quit"},
         {"set", "set takes one frequency"},
         {"set 30 MHz", "\"30 MHz\": The frequency must be from 0 kHz up to, but not including, 25000 kHz."},
         {"set 100 -p COM2", "unknown option \"-p\""},

@@ -283,6 +283,43 @@ private slots:
         QCOMPARE(form->Text1->text(), text);
     }
 
+    // On the module's own clock the range ends at half of it, for the presets and the sliders alike,
+    // and the words carry the clock's tuning word.
+    void theRangeAndTheWordsFollowTheModulesClock() {
+        form.reset();
+        form = std::make_unique<Form1>(nullptr, 49999.2);
+        form->Load();
+        QVERIFY(WaitForLines(*form));
+        recording->Clear();
+
+        form->Text1->setText("24999.7");
+        QTest::mouseClick(form->CommandFreq1, Qt::LeftButton);
+        QVERIFY(WaitForLines(*form));
+        QCOMPARE(messages, QStringList{"The frequency must be from 0 kHz up to, but not including, 24999.6 kHz."});
+        QCOMPARE(recording->Calls(), std::vector<std::string>{});
+
+        // floor(10000 / 49999.2 x 2^32) = 859007203 = 0x333368E3.
+        form->Text1->setText("10000");
+        QTest::mouseClick(form->CommandFreq1, Qt::LeftButton);
+        QVERIFY(WaitForLines(*form));
+        QCOMPARE(SentWords(), (Words{0x30E3, 0x2168, 0x3233, 0x2333, 0x8000}));
+        QCOMPARE(form->Label1->text(), QStringLiteral(" 10000 kHz"));
+
+        // A clock of 40 MHz ends the range at 20000 kHz, below the coarse slider's end.
+        form.reset();
+        messages.clear();
+        form = std::make_unique<Form1>(nullptr, 40000);
+        form->Load();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(WaitForLines(*form));
+        recording->Clear();
+        Apply(form->HScroll1, Move::EndKey);
+        QCOMPARE(messages, QStringList{"The frequency must be from 0 kHz up to, but not including, 20000 kHz."});
+        QCOMPARE(recording->Calls(), std::vector<std::string>{});
+        QCOMPARE(form->Label1->text(), QStringLiteral("100 kHz"));
+    }
+
     void theTwoWaysLeaveEachOtherAlone() {
         QTest::mouseClick(form->CommandFreq2, Qt::LeftButton);
         QVERIFY(WaitForLines(*form));

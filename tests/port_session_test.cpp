@@ -102,6 +102,41 @@ TEST_F(PortSessionTest, AnUnprogrammedOpeningSendsItsFirstFrequencyFromReset) {
                             {"MESSAGE " + refused.messages[0].text, WordsEntry(Joined({InitWords(5), SetWords(7)}))}}));
 }
 
+// Off holds the chip in sleep and reset; a frequency while off is loaded and the chip stays held,
+// from reset after an unprogrammed opening; on releases it without a reload. The output stays as
+// asked across a new opening.
+TEST_F(PortSessionTest, TheOutputOffLoadsWithoutRunningAndOnRunsWithoutALoad) {
+    PortSession &session = Session();
+    EXPECT_TRUE(session.Open("COM1:", false, PortSession::FrequencySource()).done);
+    EXPECT_TRUE(session.SetOutput(false).done);
+    EXPECT_FALSE(session.OutputOn());
+    EXPECT_TRUE(session.Program(100).done);
+    EXPECT_TRUE(session.Program(200).done);
+    EXPECT_TRUE(session.SetOutput(true).done);
+    EXPECT_TRUE(session.SetOutput(false).done);
+    EXPECT_TRUE(session.Open("COM2:", true, 5).done);
+    Words held_init = InitWords(100);
+    held_init.back() = 0xF000;
+    Words held_init_5 = InitWords(5);
+    held_init_5.back() = 0xF000;
+    EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM1:", false, false),
+                                     {WordsEntry(Joined({{0xF000}, held_init, SetWords(200), {0xC000}, {0xF000}}))},
+                                     OpeningEntries("COM2:", true, false),
+                                     {WordsEntry(held_init_5)}}));
+    session.Close();
+    EXPECT_FALSE(session.SetOutput(true).done);  // no port open
+}
+
+// The module's own clock: floor(10000 / 49999.2 x 2^32) = 859007203 = 0x333368E3.
+TEST_F(PortSessionTest, TheWordsFollowTheModulesClock) {
+    session_.emplace(control::SessionEvents{}, 49999.2);
+    EXPECT_TRUE(session_->Open("COM1:", false, PortSession::FrequencySource()).done);
+    EXPECT_TRUE(session_->Program(10000).done);
+    EXPECT_TRUE(session_->Program(24999.6).messages.size() == 1);  // half the clock does not fit
+    EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM1:", false, false),
+                                     {WordsEntry({0xF800, 0x30E3, 0x2168, 0x3233, 0x2333, 0x8000, 0xC000})}}));
+}
+
 // As the window does: the message, the lines still set and the words still sent; the step and
 // every later one are not done, for no port is open.
 TEST_F(PortSessionTest, AFailedOpeningIsToldWithItsReasonAndNothingAfterItIsDone) {

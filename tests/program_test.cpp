@@ -85,6 +85,19 @@ TEST_P(EndedBySignal, StartsUpOnCom1AndClosesThePortOnce) {
 INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const testing::TestParamInfo<int> &info) { return std::string(sigabbrev_np(info.param)); });
 
+// A clock the module cannot have: the message, no port opened, and status 2 once the message is
+// closed, here by the termination signal.
+TEST_F(ProgramRun, AClockItCannotHaveIsToldAndNothingIsOpened) {
+    testsupport::RecordingFile recording;
+    RunningProgram program(DDS_PROGRAM, {{"LD_LIBRARY_PATH", RECORDING_DIR}, {"DDS_CLOCK", "200MHz"}}, ErrorFile());
+    ASSERT_TRUE(WaitFor([&] { return ErrorsSay("DDS: DDS_CLOCK \"200MHz\": the module's clock must be"); }))
+        << Errors();
+    const int status = program.Stop();
+    ASSERT_TRUE(WIFEXITED(status)) << "wait status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(recording.Calls(), std::vector<std::string>{});
+}
+
 // COM1 cannot be opened: the message, then the same calls as when it opens; asked to end while
 // the message is up, the program closes it, finishes start-up and closes the port.
 TEST_F(ProgramRun, AFailedOpeningShowsTheMessageThenMakesTheSameCalls) {

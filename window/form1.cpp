@@ -106,7 +106,7 @@ QIcon ProgramIcon() {
 
 }  // namespace
 
-Form1::Form1(QWidget *parent)
+Form1::Form1(QWidget *parent, double clock_khz)
     : QWidget(parent),
       HScroll1(MakeScrollBar(this, 600, 24000, 10, 100, 0)),
       Label1(MakeLabel(this, "100 kHz", 2400, 240, 1935)),
@@ -123,7 +123,7 @@ Form1::Form1(QWidget *parent)
       Label3(MakeLabel(this, "200 kHz", 5640, 1080, 735)),
       HScroll3(MakeScrollBar(this, 1560, 2000, 1, 10, 0)),
       Label4(MakeLabel(this, "2000 Hz", 5640, 1560, 735)),
-      controller_(ControllerEvents()) {
+      controller_(ControllerEvents(), clock_khz) {
     setWindowTitle(QStringLiteral("DDS-Generator PALVEKOR"));
     setFixedSize(Twips(6525), Twips(3735));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

@@ -22,7 +22,8 @@ class Form1 : public QWidget {
     Q_OBJECT
 
 public:
-    explicit Form1(QWidget *parent = nullptr);
+    // `clock_khz`: the module's master clock (DDS_CLOCK), which the frequencies' range follows.
+    explicit Form1(QWidget *parent = nullptr, double clock_khz = kNominalClockKhz);
     ~Form1() override;
 
     // The window's life and frequency entry (operations.cpp).

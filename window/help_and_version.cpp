@@ -16,6 +16,8 @@ constexpr const char *kHelp =
     "COM1 to COM4 are the machine's serial ports: built-in ones first, then USB adapters by\n"
     "their sockets. TIRVO_COM1 to TIRVO_COM4 name another device behind a port, or a virtual\n"
     "one: vcd:FILE, sim or sim:FILE.\n"
+    "DDS_CLOCK gives the module's master clock when it is not 50 MHz, as a frequency\n"
+    "(49999.2kHz) or an offset in ppm (-16ppm); the presets' range ends at half of it.\n"
     "ddsctl(1) drives the module from a shell or a script; the README in /usr/share/doc/dds/\n"
     "tells the rest.\n";
 

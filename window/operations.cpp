@@ -81,8 +81,15 @@ void Form1::closeEvent(QCloseEvent *event) {
     event->accept();
 }
 
-void Form1::ApplySliders() { controller_.ApplySliders(HScroll1->value(), HScroll2->value(), HScroll3->value()); }
+// On a module clock below 48404 kHz the sliders reach past the range too.
+void Form1::ApplySliders() {
+    if (!controller_.ApplySliders(HScroll1->value(), HScroll2->value(), HScroll3->value())) {
+        ShowMessage(this, QString::fromStdString(PresetRefusal(controller_.ClockKhz())));
+    }
+}
 
 void Form1::ApplyPreset(const QString &text) {
-    if (!controller_.ApplyPreset(text.toStdString())) ShowMessage(this, QString::fromLatin1(kPresetRefusal));
+    if (!controller_.ApplyPreset(text.toStdString())) {
+        ShowMessage(this, QString::fromStdString(PresetRefusal(controller_.ClockKhz())));
+    }
 }

@@ -119,8 +119,11 @@ TEST_P(DdsctlExeSet, ProgramsTheFrequencyAndTellsWhatTheChipMakes) {
     const std::string port = c.told.substr(0, 4);
     ASSERT_FALSE(chip.lines.empty());
     EXPECT_EQ(chip.lines.front(), port + " opened: virtual synthesizer, master clock 50000 kHz");
-    EXPECT_EQ(chip.Words(), WordsProgramming({c.kilohertz}));
-    EXPECT_NE(c.told.find("makes " + chip.LastMade()), std::string::npos) << chip.LastMade();
+    EXPECT_EQ(chip.Words(), WordsProgramming({c.kilohertz}, c.clock_khz));
+    // What ddsctl says the chip makes is what the chip says, on the nominal clock the model has.
+    if (c.clock_khz == 50000) {
+        EXPECT_NE(c.told.find("makes " + chip.LastMade()), std::string::npos) << chip.LastMade();
+    }
     EXPECT_EQ(chip.lines.back(), port + " closed");
 }
 
@@ -143,7 +146,9 @@ class DdsctlExeRefuses : public DdsctlExe, public ::testing::WithParamInterface<
 TEST_P(DdsctlExeRefuses, BeforeThePortIsOpenedWithStatus2) {
     const RefusedCase &c = GetParam();
     const std::string recording = folder.File("lines.vcd");
-    const testsupport::Finished finished = RunDdsctl(c.arguments, EveryPort("vcd", recording));
+    auto environment = EveryPort("vcd", recording);
+    if (c.clock_setting != nullptr) environment["DDS_CLOCK"] = c.clock_setting;
+    const testsupport::Finished finished = RunDdsctl(c.arguments, environment);
     EXPECT_EQ(ExitStatus(finished.status), 2);
     EXPECT_EQ(finished.errors, "ddsctl: " + c.message + "\n" + (c.with_usage ? kUsage : ""));
     EXPECT_EQ(finished.output, "");

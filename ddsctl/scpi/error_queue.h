@@ -1,0 +1,54 @@
+// A connection's SCPI error queue and its standard event status register. Errors are read oldest
+// first; a queue that is full keeps its oldest errors and has its last one replaced by -350.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+namespace scpi {
+
+enum class Error : int {
+    kNone = 0,
+    kCommand = -100,
+    kSyntax = -102,
+    kParameterNotAllowed = -108,
+    kMissingParameter = -109,
+    kUndefinedHeader = -113,
+    kDataOutOfRange = -222,
+    kHardware = -240,
+    kQueueOverflow = -350,
+};
+
+// `-113,"Undefined header"`, `0,"No error"`.
+std::string ErrorText(Error error);
+
+class ErrorQueue {
+public:
+    static constexpr std::size_t kCapacity = 16;
+
+    // Queues the error and sets its bit of the event status register.
+    void Push(Error error);
+    // The oldest error, taken from the queue; kNone when it is empty.
+    Error Next();
+    // *ESR?: the register, cleared by reading it.
+    std::uint8_t TakeEventStatus();
+    // *OPC: the operation-complete bit.
+    void SetOperationComplete() { event_status_ |= kOperationComplete; }
+    // *CLS: the queue and the register emptied.
+    void Clear();
+
+    std::size_t size() const { return errors_.size(); }
+
+    static constexpr std::uint8_t kOperationComplete = 1 << 0;
+    static constexpr std::uint8_t kQueryError = 1 << 2;
+    static constexpr std::uint8_t kDeviceError = 1 << 3;
+    static constexpr std::uint8_t kExecutionError = 1 << 4;
+    static constexpr std::uint8_t kCommandError = 1 << 5;
+
+private:
+    std::deque<Error> errors_;
+    std::uint8_t event_status_ = 0;
+};
+
+}  // namespace scpi

@@ -1,0 +1,377 @@
+#!/usr/bin/python3
+"""ddsctl serve as lab software sees it: PyVISA with its pure-Python backend, and raw sockets for
+several clients, broken lines, garbage and floods. The server runs on the virtual synthesizer,
+whose log tells each word the chip took, listens on loopback on a port the system chooses, and is
+ended by a signal. The words each command must send are worked out here from the chip's command
+set, with exact fractions.
+
+usage: scpi_server_test.py DDSCTL [unittest arguments]"""
+
+import math
+import os
+import random
+import re
+import select
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+from fractions import Fraction
+
+DDSCTL = None
+STARTED = re.compile(r"serving SCPI for (COM\d) on 127\.0\.0\.1:(\d+)")
+
+
+def tuning_word(kilohertz, clock_khz):
+    return math.floor(Fraction(kilohertz) / Fraction(clock_khz) * 2**32)
+
+
+def load_words(kilohertz, clock_khz="50000"):
+    """The four words that load frequency register 0, then sync and source select cleared."""
+    word = tuning_word(kilohertz, clock_khz)
+    data = [word & 0xFF, word >> 8 & 0xFF, word >> 16 & 0xFF, word >> 24 & 0xFF]
+    return [0x3000 + data[0], 0x2100 + data[1], 0x3200 + data[2], 0x2300 + data[3], 0x8000]
+
+
+def actual_hertz(kilohertz, clock_khz="50000"):
+    made = tuning_word(kilohertz, clock_khz) * Fraction(clock_khz) / 2**32 * 1000
+    return "%.9E" % float(made)
+
+
+OFF, ON = 0xF000, 0xC000
+
+
+def start_up_words(clock_khz="50000"):
+    """InitSynthesizer of 100 kHz: reset, the load, run."""
+    return [0xF800] + load_words(100, clock_khz) + [ON]
+
+
+class Server:
+    """ddsctl serve on a virtual synthesizer; always ended, by a signal or killed."""
+
+    def __init__(self, folder, environment=None, arguments=()):
+        self.log = os.path.join(folder, "chip.log")
+        env = dict(os.environ)
+        for n in range(1, 5):
+            env["TIRVO_COM%d" % n] = "sim:" + self.log
+        env.pop("DDS_CLOCK", None)
+        env.update(environment or {})
+        self.process = subprocess.Popen([DDSCTL, *arguments, "serve", "--listen", "127.0.0.1:0"], env=env,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        ready, _, _ = select.select([self.process.stdout], [], [], 20)
+        line = self.process.stdout.readline().decode() if ready else ""
+        found = STARTED.search(line)
+        if not found:
+            self.process.kill()
+            raise AssertionError("the server did not start: %r %r" % (line, self.process.stderr.read()))
+        self.port = int(found.group(2))
+        self.words_seen = 0
+
+    def words(self):
+        words = []
+        with open(self.log) as log:
+            for line in log:
+                at = line.find(" 0x")
+                if at >= 0:
+                    words.append(int(line[at + 3:at + 7], 16))
+        return words
+
+    def new_words(self):
+        words = self.words()
+        new, self.words_seen = words[self.words_seen:], len(words)
+        return new
+
+    def stop(self, signal_number=signal.SIGTERM):
+        if self.process.poll() is None:
+            self.process.send_signal(signal_number)
+        try:
+            self.process.wait(20)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        return self.process.returncode
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.process.stdout.close()
+        self.process.stderr.close()
+
+
+class Client:
+    """A raw connection that reads answers line by line, each within a few seconds."""
+
+    def __init__(self, port):
+        self.socket = socket.create_connection(("127.0.0.1", port), timeout=10)
+        self.buffer = b""
+
+    def send(self, data):
+        self.socket.sendall(data if isinstance(data, bytes) else data.encode() + b"\n")
+
+    def answer(self):
+        while b"\n" not in self.buffer:
+            piece = self.socket.recv(65536)
+            if not piece:
+                raise AssertionError("the server closed the connection")
+            self.buffer += piece
+        line, self.buffer = self.buffer.split(b"\n", 1)
+        return line.decode()
+
+    def ask(self, line):
+        self.send(line)
+        return self.answer()
+
+    def ended(self):
+        """True once the server has closed the connection (whatever it still sent is read)."""
+        try:
+            while True:
+                piece = self.socket.recv(65536)
+                if not piece:
+                    return True
+        except ConnectionResetError:
+            return True
+        except socket.timeout:
+            return False
+
+    def close(self):
+        self.socket.close()
+
+
+class ServerTest(unittest.TestCase):
+    environment = None
+    clock_khz = "50000"
+
+    def setUp(self):
+        # Cleanups, not tearDown: they run when setUp fails too, so no server is left behind.
+        self.folder = tempfile.TemporaryDirectory()
+        self.addCleanup(self.folder.cleanup)
+        self.server = Server(self.folder.name, self.environment)
+        self.addCleanup(self.server.close)
+        self.clients = []
+        self.addCleanup(lambda: [client.close() for client in self.clients])
+        self.assertEqual(self.server.new_words(), start_up_words(self.clock_khz))
+
+    def connect(self):
+        client = Client(self.server.port)
+        self.clients.append(client)
+        return client
+
+
+# Each command, the answer it must give (None: it is written, not asked) and the words it must send.
+PYVISA_TABLE = [
+    ("*IDN?", re.compile(r"DDS,DDS signal generator module,0,\d+\.\d+"), []),
+    ("FREQ 1MHZ", None, load_words(1000)),
+    ("FREQ?", actual_hertz(1000), []),
+    ("SOUR:FREQ:CW 2.5 kHz", None, load_words(2.5)),
+    ("source:frequency:fixed 1500000", None, load_words(1500)),
+    (":FREQ 0.0015 GHZ;:FREQ?", actual_hertz(1500), load_words(1500)),
+    ("FREQ 3 MAHZ", None, load_words(3000)),
+    ("OUTP OFF", None, [OFF]),
+    ("OUTP?", "0", []),
+    ("FREQ 10 MHZ", None, load_words(10000)),  # loaded while off: no control word
+    ("OUTP:STAT ON", None, [ON]),
+    ("OUTPut:STATe?", "1", []),
+    ("FREQ 30MHZ", None, []),  # refused: nothing sent
+    ("SYST:ERR?", '-222,"Data out of range"', []),
+    ("FREQ -1", None, []),
+    ("BOGUS 1", None, []),
+    ("FREQ", None, []),
+    ("SYST:ERR?;SYST:ERR:NEXT?;SYST:ERR?", '-222,"Data out of range";-113,"Undefined header";-109,"Missing parameter"', []),
+    ("SYST:ERR?", '0,"No error"', []),
+    ("OUTP 0", None, [OFF]),
+    ("*RST", None, load_words(100) + [ON]),
+    ("FREQ? MAX", actual_hertz(Fraction(2**31 - 1) * 50000 / 2**32), []),
+    ("FREQ MAX", None, load_words(Fraction(2**31 - 1) * 50000 / 2**32)),
+    ("FREQ MIN", None, load_words(0)),
+    ("FREQ DEF", None, load_words(100)),
+    ("*CLS;*ESR?", "0", []),
+    ("SYST:VERS?", "1999.0", []),
+]
+
+
+class PyVisaSession(ServerTest):
+    def test_each_command_answers_and_sends_its_words(self):
+        import pyvisa
+        manager = pyvisa.ResourceManager("@py")
+        instrument = manager.open_resource("TCPIP0::127.0.0.1::%d::SOCKET" % self.server.port,
+                                           read_termination="\n", write_termination="\n", timeout=5000)
+        try:
+            for command, answer, words in PYVISA_TABLE:
+                with self.subTest(command=command):
+                    if answer is None:
+                        instrument.write(command)
+                    else:
+                        got = instrument.query(command)
+                        if isinstance(answer, str):
+                            self.assertEqual(got, answer)
+                        else:
+                            self.assertRegex(got, answer)
+                    # Every word asked for so far is on the lines once *OPC? answers.
+                    self.assertEqual(instrument.query("*OPC?"), "1")
+                    self.assertEqual(self.server.new_words(), words)
+        finally:
+            instrument.close()
+            manager.close()
+        self.assertEqual(self.server.stop(), 143)
+
+
+class OnTheModulesClock(ServerTest):
+    environment = {"DDS_CLOCK": "-16ppm"}
+    clock_khz = "49999.2"
+
+    def test_the_words_and_the_answers_follow_the_clock(self):
+        client = self.connect()
+        self.assertEqual(client.ask("FREQ 10MHZ;FREQ?"), actual_hertz(10000, "49999.2"))
+        self.assertEqual(self.server.new_words(), load_words(10000, "49999.2"))
+        self.assertEqual(client.ask("FREQ 24999.6KHZ;SYST:ERR?"), '-222,"Data out of range"')
+        self.assertEqual(self.server.new_words(), [])
+
+
+class SeveralClients(ServerTest):
+    def test_five_clients_at_once_in_the_order_their_commands_arrive_each_with_its_own_errors(self):
+        clients = [self.connect() for _ in range(5)]
+        sent = []
+        for round_number in range(3):
+            for k, client in enumerate(clients):
+                kilohertz = 1 + k + 10 * round_number
+                self.assertEqual(client.ask("FREQ %dKHZ;*OPC?" % kilohertz), "1")
+                sent.append(kilohertz)
+        expected = []
+        for kilohertz in sent:
+            expected += load_words(kilohertz)
+        self.assertEqual(self.server.new_words(), expected)
+        clients[0].send("BOGUS")
+        self.assertEqual(clients[1].ask("SYST:ERR?"), '0,"No error"')
+        self.assertEqual(clients[0].ask("SYST:ERR?"), '-113,"Undefined header"')
+        # They share the one generator.
+        self.assertEqual(clients[4].ask("FREQ?"), actual_hertz(25))
+
+    def test_lines_sent_at_once_by_several_clients_all_run(self):
+        clients = [self.connect() for _ in range(4)]
+        for k, client in enumerate(clients):
+            client.send("".join("FREQ %dHZ\n" % (1000 * k + n) for n in range(1, 6)).encode() + b"*OPC?\n")
+        for client in clients:
+            self.assertEqual(client.answer(), "1")
+        words = self.server.new_words()
+        self.assertEqual(len(words), 4 * 5 * 5)
+        # Each client's lines run in its order.
+        for k in range(4):
+            loads = [words[i:i + 5] for i in range(0, len(words), 5)]
+            own = [load for load in loads if load in [load_words(Fraction(1000 * k + n, 1000)) for n in range(1, 6)]]
+            self.assertEqual(own, [load_words(Fraction(1000 * k + n, 1000)) for n in range(1, 6)])
+
+    def test_a_client_that_goes_mid_line_or_mid_command_takes_nothing_from_the_others(self):
+        other = self.connect()
+        mid_line = self.connect()
+        mid_line.send(b"FREQ 5KH")
+        mid_line.close()
+        self.clients.remove(mid_line)
+        mid_command = self.connect()
+        mid_command.send("FREQ 9KHZ;*OPC?")
+        mid_command.socket.shutdown(socket.SHUT_RDWR)
+        mid_command.close()
+        self.clients.remove(mid_command)
+        # The complete line still runs; the broken one never does.
+        deadline = time.monotonic() + 10
+        while len(self.server.words()) < self.server.words_seen + 5 and time.monotonic() < deadline:
+            time.sleep(0.01)
+        self.assertEqual(other.ask("FREQ 7KHZ;*OPC?"), "1")
+        self.assertEqual(self.server.new_words(), load_words(9) + load_words(7))
+        self.assertEqual(other.ask("SYST:ERR?"), '0,"No error"')
+
+
+class BadInput(ServerTest):
+    def test_a_line_over_64_kib_is_an_error_and_the_connection_goes_on(self):
+        client = self.connect()
+        client.send(b"FREQ " + b"1" * (70 * 1024) + b"\n")
+        self.assertEqual(client.ask("SYST:ERR?"), '-100,"Command error"')
+        self.assertEqual(client.ask("SYST:ERR?"), '0,"No error"')
+        # A line of exactly 64 KiB is still taken.
+        client.send(b"FREQ 1KHZ" + b" " * (64 * 1024 - 9) + b"\n")
+        self.assertEqual(client.ask("*OPC?"), "1")
+        self.assertEqual(self.server.new_words(), load_words(1))
+
+    def test_an_endless_line_never_stalls_the_others(self):
+        flooder = self.connect()
+        other = self.connect()
+        stop = threading.Event()
+
+        def flood():
+            piece = b"A" * 65536
+            try:
+                while not stop.is_set():
+                    flooder.socket.sendall(piece)
+            except OSError:
+                pass
+
+        thread = threading.Thread(target=flood)
+        thread.start()
+        try:
+            for n in range(5):
+                self.assertEqual(other.ask("FREQ %dKHZ;*OPC?" % (n + 1)), "1")
+        finally:
+            stop.set()
+            thread.join(10)
+        flooder.send(b"\n*OPC?\n")
+        self.assertEqual(flooder.answer(), "1")
+        self.assertEqual(flooder.ask("SYST:ERR?"), '-100,"Command error"')
+
+    def test_binary_garbage_is_a_syntax_error_and_the_server_carries_on(self):
+        client = self.connect()
+        garbage = bytes(random.Random(20).getrandbits(8) for _ in range(200000))
+        client.send(garbage + b"\n*CLS\n")
+        self.assertEqual(client.ask("*OPC?"), "1")
+        client.send(b"\x00\xff\x80FREQ 1\n")
+        self.assertEqual(client.ask("SYST:ERR?"), '-102,"Syntax error"')
+        self.assertEqual(self.server.new_words(), [])
+        self.assertEqual(self.connect().ask("*IDN?")[:4], "DDS,")
+
+    def test_a_flood_of_queries_never_read_holds_up_only_its_sender(self):
+        flooder = self.connect()
+        flooder.socket.setblocking(False)
+        queries = b"*IDN?\n" * 50000
+        sent = 0
+        deadline = time.monotonic() + 5
+        while sent < len(queries) and time.monotonic() < deadline:
+            try:
+                sent += flooder.socket.send(queries[sent:])
+            except BlockingIOError:
+                time.sleep(0.01)
+        other = self.connect()
+        self.assertEqual(other.ask("FREQ 3KHZ;*OPC?"), "1")
+        self.assertEqual(self.server.new_words(), load_words(3))
+        flooder.close()
+        self.clients.remove(flooder)
+        self.assertEqual(other.ask("*OPC?"), "1")
+
+
+class Signals(unittest.TestCase):
+    def test_sigint_and_sigterm_close_the_connections_and_the_port(self):
+        for signal_number, status in [(signal.SIGINT, 130), (signal.SIGTERM, 143)]:
+            with self.subTest(signal=signal_number), tempfile.TemporaryDirectory() as folder:
+                server = Server(folder)
+                try:
+                    clients = [Client(server.port) for _ in range(2)]
+                    self.assertEqual(clients[0].ask("*OPC?"), "1")
+                    clients[1].send(b"FREQ 1")  # mid-line
+                    self.assertEqual(server.stop(signal_number), status)
+                    for client in clients:
+                        self.assertTrue(client.ended())
+                        client.close()
+                    with open(server.log) as log:
+                        self.assertEqual(log.read().splitlines()[-1], "COM1 closed")
+                    self.assertIn(b"interrupted; COM1 is closed", server.process.stderr.read())
+                    with self.assertRaises(OSError):
+                        socket.create_connection(("127.0.0.1", server.port), timeout=2).close()
+                finally:
+                    server.close()
+
+
+if __name__ == "__main__":
+    DDSCTL = sys.argv.pop(1)
+    unittest.main()
