@@ -1,0 +1,146 @@
+// The serial port on Windows, through its communications API: EscapeCommFunction sets DTR and RTS
+// and the break, which drives TXD. Every line change is one such call on the open port.
+#include <windows.h>
+
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+#include "break_timing.h"
+#include "last_error.h"
+#include "serial_port.h"
+#include "windows_text.h"
+
+namespace tirvo {
+
+namespace {
+
+// "COM7", "com7:" and "\\.\COM7" all name \\.\COM7, the form that reaches COM10 and above too.
+std::string DevicePath(std::string name) {
+    if (!name.empty() && name.back() == ':') name.pop_back();
+    if (name.rfind("\\\\", 0) == 0) return name;
+    return "\\\\.\\" + name;
+}
+
+std::string Reason(const std::string &port, DWORD error) {
+    std::string text = port + ": " + ErrorText(error);
+    if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) {
+        text += " (another program is using the port)";
+    } else if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+        text += " (Windows has no such port)";
+    }
+    return text;
+}
+
+// An open port. It owns the handle from the moment it is opened, and gives back the settings and
+// timeouts the opening found when it goes, however the opening ends.
+class WindowsSerialPort final : public LinePort {
+public:
+    WindowsSerialPort(HANDLE handle, std::string port) : handle_(handle), port_(std::move(port)) {}
+    ~WindowsSerialPort() override {
+        if (settings_changed_) {
+            SetCommTimeouts(handle_, &previous_timeouts_);
+            SetCommState(handle_, &previous_);
+        }
+        CloseHandle(handle_);
+    }
+    WindowsSerialPort(const WindowsSerialPort &) = delete;
+    WindowsSerialPort &operator=(const WindowsSerialPort &) = delete;
+
+    void SetDtr(bool high) override { Check("DTR", EscapeCommFunction(handle_, high ? SETDTR : CLRDTR)); }
+    void SetRts(bool high) override { Check("RTS", EscapeCommFunction(handle_, high ? SETRTS : CLRRTS)); }
+    // Break holds the transmit line at space, its positive voltage; idle is mark, its negative.
+    void SetTxd(bool high) override { Check("TXD", EscapeCommFunction(handle_, high ? SETBREAK : CLRBREAK)); }
+
+    // Keeps the port's settings, then leaves DTR and RTS to the program alone, with no handshake
+    // and no flow control, and reads that never wait; gives why it cannot, or nothing.
+    std::optional<std::string> Take() {
+        previous_.DCBlength = sizeof previous_;
+        if (!GetCommState(handle_, &previous_)) return port_ + ": not a serial port (" + ErrorText(GetLastError()) + ")";
+        if (!GetCommTimeouts(handle_, &previous_timeouts_)) return Reason(port_, GetLastError());
+        DCB settings = previous_;
+        settings.fDtrControl = DTR_CONTROL_DISABLE;
+        settings.fRtsControl = RTS_CONTROL_DISABLE;
+        settings.fOutxCtsFlow = FALSE;
+        settings.fOutxDsrFlow = FALSE;
+        settings.fDsrSensitivity = FALSE;
+        settings.fOutX = FALSE;
+        settings.fInX = FALSE;
+        settings.fAbortOnError = FALSE;
+        COMMTIMEOUTS timeouts {};
+        timeouts.ReadIntervalTimeout = MAXDWORD;
+        settings_changed_ = true;
+        if (!SetCommState(handle_, &settings)) return Reason(port_, GetLastError());
+        if (!SetCommTimeouts(handle_, &timeouts)) return Reason(port_, GetLastError());
+        return std::nullopt;
+    }
+
+    // The opening's check that the adapter can clock the module, as on every system: DTR and RTS
+    // low, so the module sees no frame, then the break set and cleared once. Gives why the break
+    // cannot be sent, or nothing; `times` gets how long each change took.
+    std::optional<std::string> CheckClock(OpeningLineTimes &times) {
+        Nanoseconds start = MonotonicNow();
+        const bool cleared = EscapeCommFunction(handle_, CLRDTR) && EscapeCommFunction(handle_, CLRRTS);
+        times.modem_lines = MonotonicNow() - start;
+        Check("DTR and RTS", cleared);
+        for (const auto &[function, time] :
+             {std::pair{SETBREAK, &times.break_set}, std::pair{CLRBREAK, &times.break_clear}}) {
+            start = MonotonicNow();
+            if (!EscapeCommFunction(handle_, function)) {
+                return port_ + ": the adapter cannot send a break, which drives TXD, the module's clock: " +
+                       ErrorText(GetLastError());
+            }
+            *time = MonotonicNow() - start;
+        }
+        return std::nullopt;
+    }
+
+private:
+    // A port that stops answering (an adapter pulled out) fails every call from then on; it is
+    // told once, on standard error and to LASTERROR, and the port's button opens it afresh once
+    // it is back.
+    void Check(const char *line, BOOL succeeded) {
+        if (succeeded || failure_reported_) return;
+        const DWORD error = GetLastError();
+        failure_reported_ = true;
+        const bool gone = error == ERROR_BAD_COMMAND || error == ERROR_DEVICE_REMOVED ||
+                          error == ERROR_GEN_FAILURE || error == ERROR_DEV_NOT_EXIST ||
+                          error == ERROR_FILE_NOT_FOUND || error == ERROR_ACCESS_DENIED;
+        const std::string failure = port_ + ": setting " + line + " failed: " + ErrorText(error);
+        std::fprintf(stderr, "TIRVO: %s%s\n", failure.c_str(),
+                     gone ? " (the device is gone; press the port's button to open it again)" : "");
+        RecordLastError(gone ? failure + " (the device is gone)" : failure);
+    }
+
+    HANDLE handle_;
+    std::string port_;
+    DCB previous_ {};
+    COMMTIMEOUTS previous_timeouts_ {};
+    bool settings_changed_ = false;
+    bool failure_reported_ = false;
+};
+
+}  // namespace
+
+OpenResult OpenSerialPort(const std::string &name) {
+    std::string port = name;
+    if (!port.empty() && port.back() == ':') port.pop_back();
+    // No sharing: the port is the program's alone while it is open, as Windows gives serial ports.
+    const HANDLE handle = CreateFileW(Wide(DevicePath(port)).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return Failed(Reason(port, GetLastError()));
+    std::unique_ptr<WindowsSerialPort> opened;
+    try {
+        opened.reset(new WindowsSerialPort(handle, port));
+    } catch (...) {
+        CloseHandle(handle);
+        throw;
+    }
+    if (std::optional<std::string> failure = opened->Take()) return Failed(std::move(*failure));
+    OpeningLineTimes times;
+    if (std::optional<std::string> failure = opened->CheckClock(times)) return Failed(std::move(*failure));
+    if (BreakIsEmulated(times)) return Opened(std::move(opened), port + ": " + EmulatedBreakNotice(times));
+    return Opened(std::move(opened));
+}
+
+}  // namespace tirvo
