@@ -272,4 +272,14 @@ TEST_F(Win32Window, StartUpMessageComesBeforeTheWindow) {
     ExpectClosesAndEnds(*program, window);
 }
 
+// --help and --version answer on standard output and end, without a window or a port.
+TEST_F(Win32Window, HelpAndVersionAnswerWithoutAWindow) {
+    const testsupport::Finished version = testsupport::RunProgram("/usr/bin/env", {"wine", kProgram, "--version"}, {});
+    EXPECT_TRUE(WIFEXITED(version.status) && WEXITSTATUS(version.status) == 0) << version.status;
+    EXPECT_EQ(version.output, std::string("dds ") + DDS_VERSION + "\r\n");
+    const testsupport::Finished help = testsupport::RunProgram("/usr/bin/env", {"wine", kProgram, "--help"}, {});
+    EXPECT_TRUE(WIFEXITED(help.status) && WEXITSTATUS(help.status) == 0) << help.status;
+    EXPECT_EQ(help.output.rfind("usage: dds [-h|--help] [--version]\r\n", 0), 0u) << help.output;
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "form1.h"
 
+#include <vector>
+
 #include "message_box.h"
 #include "preset_range.h"
 #include "text_conversion.h"
@@ -64,7 +66,8 @@ DWORD StyleOf(Kind kind) {
     const DWORD child = WS_CHILD | WS_VISIBLE;
     switch (kind) {
         case Kind::kScrollBar: return child | WS_TABSTOP | SBS_HORZ;
-        case Kind::kLabel: return child | SS_LEFT | SS_NOPREFIX;
+        // Labels keep their size and never wrap their caption.
+        case Kind::kLabel: return child | SS_LEFTNOWORDWRAP | SS_NOPREFIX;
         case Kind::kButton: return child | WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER;
         // A check box drawn as a push button: pressed while checked. Not an automatic one, so its
         // state follows the openings alone, never the click itself.
@@ -169,7 +172,11 @@ void Form1::CreateControls() {
 }
 
 void Form1::LayOut(int dots_per_inch) {
-    HFONT font = CreateWindowFont(dots_per_inch);
+    std::vector<FixedCaption> captions;
+    for (Control label : {Label1, Label2, Label3, Label4}) {
+        captions.push_back({kPlaces[label].caption, Pixels(kPlaces[label].width, dots_per_inch)});
+    }
+    HFONT font = CreateWindowFont(dots_per_inch, captions);
     for (int at = 0; at < kControls; ++at) {
         const Place &place = kPlaces[at];
         MoveWindow(controls_[at], Pixels(place.left, dots_per_inch), Pixels(place.top, dots_per_inch),
