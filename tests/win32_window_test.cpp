@@ -227,16 +227,18 @@ TEST_F(Win32Window, KeysPresetsMouseAndPortButtonsSendTheirWords) {
     EXPECT_TRUE(near_the_end) << "the drag did not end near the right end";
 
     // A typed preset: the coarse slider takes the focus again with a click on its right arrow
-    // (10 kHz more); two Tabs reach Text1, which takes what is typed; Shift+Tab goes back to its
-    // button, and Space presses it.
+    // (10 kHz more); two Tabs reach Text1, which takes what is typed; Enter there does nothing;
+    // Shift+Tab goes back to its button, and Enter presses it.
     ASSERT_TRUE(Click(window, 16 + 345 - 6, 40 + 8));
     sent += kSetWords;
     ASSERT_TRUE(WaitFor([&] { return ports_.Read(1).words.size() >= sent; }));
     ASSERT_TRUE(Keys(window, "Tab Tab"));
     ASSERT_TRUE(Xdotool("type --delay 40 12.5kHz"));
-    ASSERT_TRUE(Keys(window, "shift+Tab space"));
+    ASSERT_TRUE(Keys(window, "Return shift+Tab Return"));
     sent += kSetWords;
     ASSERT_TRUE(WaitFor([&] { return ports_.Read(1).words.size() >= sent; })) << ports_.Read(1).words.size();
+    usleep(300 * 1000);
+    EXPECT_EQ(ports_.Read(1).words.size(), sent);
     EXPECT_EQ(SetFrequencyFaultOnChip(Slice(ports_.Read(1).words, sent - kSetWords, kSetWords), 12.5), "");
 
     // Six Tabs on from "Freq 1" reach COM3, and Space presses it: COM1 is closed, COM3 opened
