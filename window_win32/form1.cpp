@@ -138,6 +138,8 @@ Form1::Form1(HINSTANCE instance) : instance_(instance), controller_(ControllerEv
     const SIZE frame = FrameSize(dots_per_inch);
     SetWindowPos(window_, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     LayOut(dots_per_inch);
+    port_tooltips_.Create(window_, instance_,
+                          {Item(CommandCOM1), Item(CommandCOM2), Item(CommandCOM3), Item(CommandCOM4)});
     handoff_.SetWindow(window_);
 }
 
@@ -206,6 +208,9 @@ LRESULT Form1::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_COMMAND:
             if (HIWORD(wparam) == BN_CLICKED) Command(LOWORD(wparam));
             return 0;
+        case WM_NOTIFY:
+            if (port_tooltips_.AnswerNotification(lparam)) return 0;
+            return DefWindowProcW(window_, message, wparam, lparam);
         case WM_CTLCOLORSTATIC: return LabelColours(reinterpret_cast<HWND>(lparam), reinterpret_cast<HDC>(wparam));
         case DM_GETDEFID: {
             // Enter presses the focused push button, as in a dialog; no button is the default.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "controller.h"
+#include "port_tooltips.h"
 #include "scroll_steps.h"
 #include "thread_handoff.h"
 
@@ -75,6 +76,7 @@ private:
     bool shown_ = false;
     bool show_after_message_ = false;
     bool unloaded_ = false;
+    PortTooltips port_tooltips_;
     ThreadHandoff handoff_;
     // Last, so that the line thread has ended before the rest goes.
     control::Controller controller_;
