@@ -5,6 +5,8 @@
 # The C++ runtime and the threads are linked into each program and the library, so that they
 # need nothing but Windows itself (10 or later).
 add_link_options(-static -static-libgcc -static-libstdc++)
+# Release programs without their symbols: the static runtime makes them large enough.
+add_link_options($<$<CONFIG:Release>:-s>)
 # Windows 10's API, in its wide-character form.
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE NOMINMAX)
 # The POSIX forms the shared sources use (localtime_r, clock_gettime), and the C99 printf.
@@ -20,3 +22,14 @@ add_subdirectory(ddsctl ddsctl-build)
 if(EXISTS ${CMAKE_SOURCE_DIR}/window_win32/CMakeLists.txt)
     add_subdirectory(window_win32)
 endif()
+
+# The portable zip and the installer.
+add_subdirectory(packaging/windows)
+
+# The benchmark of the library's pause on Windows (scripts/windows-pause-bench runs it under Wine).
+add_executable(windows_pause_bench bench/windows_pause_main.cpp bench/pause_timing.cpp)
+target_include_directories(windows_pause_bench PRIVATE bench)
+target_link_libraries(windows_pause_bench PRIVATE synth tirvo_internal_headers)
+# Every pause that the driver asks for passes the benchmark's timing on its way to the library.
+target_link_options(windows_pause_bench PRIVATE "LINKER:--wrap=_ZN9portlines5DELAYEd")
+add_dependencies(windows_pause_bench TIRVO)

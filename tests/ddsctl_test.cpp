@@ -15,6 +15,7 @@
 
 #include "call_log.h"
 #include "case_names.h"
+#include "ddsctl_cases.h"
 #include "child_process.h"
 #include "program_process.h"
 #include "temporary_folder.h"
@@ -22,6 +23,7 @@
 
 namespace {
 
+using namespace ddsctlcases;
 using testsupport::ChildProcess;
 using testsupport::RunProgram;
 using testsupport::WaitFor;
@@ -62,57 +64,6 @@ std::vector<std::string> Lines(const std::string &text) {
     return lines;
 }
 
-// --- What the chip took, read from the virtual synthesizer's log. ---------------------------
-
-struct ChipLog {
-    std::vector<std::string> lines;
-
-    explicit ChipLog(const std::string &path) : lines(testsupport::ReadLines(path)) {}
-
-    std::vector<std::uint16_t> Words() const {
-        std::vector<std::uint16_t> words;
-        for (const std::string &line : lines) {
-            const std::size_t word = line.find(" 0x");
-            if (word != std::string::npos) words.push_back(static_cast<std::uint16_t>(std::stoul(line.substr(word + 3, 4), nullptr, 16)));
-        }
-        return words;
-    }
-    std::size_t Count(const std::string &part) const {
-        return static_cast<std::size_t>(
-            std::count_if(lines.begin(), lines.end(), [&](const std::string &line) { return line.find(part) != std::string::npos; }));
-    }
-    // What the chip tells it makes after the last frequency load: "1234.499994 kHz (tuning word 106042742)".
-    std::string LastMade() const {
-        std::string made;
-        for (const std::string &line : lines) {
-            const std::size_t arrow = line.find(" -> ");
-            const std::size_t end = line.find(')', arrow);
-            if (arrow != std::string::npos && end != std::string::npos) made = line.substr(arrow + 4, end + 1 - arrow - 4);
-        }
-        return made;
-    }
-    // A frame that the closing cut short, or one too long, is told as a frame, not as a word.
-    std::size_t BrokenFrames() const { return Count(" frame "); }
-};
-
-std::vector<std::uint16_t> LoadWords(double kilohertz) {
-    const auto words = synth::FrequencyLoadWords(synth::SplitTuningWord(synth::TuningWord(kilohertz)));
-    return {static_cast<std::uint16_t>(words[0]), static_cast<std::uint16_t>(words[1]),
-            static_cast<std::uint16_t>(words[2]), static_cast<std::uint16_t>(words[3]), 0x8000};
-}
-
-// The words of InitSynthesizer for the first frequency and SetFrequency for each later one.
-std::vector<std::uint16_t> WordsProgramming(const std::vector<double> &frequencies) {
-    std::vector<std::uint16_t> words;
-    for (std::size_t k = 0; k < frequencies.size(); ++k) {
-        if (k == 0) words.push_back(0xF800);
-        const std::vector<std::uint16_t> load = LoadWords(frequencies[k]);
-        words.insert(words.end(), load.begin(), load.end());
-        if (k == 0) words.push_back(0xC000);
-    }
-    return words;
-}
-
 class Ddsctl : public ::testing::Test {
 protected:
     testsupport::TemporaryFolder folder;
@@ -120,26 +71,6 @@ protected:
 };
 
 // --- set ---------------------------------------------------------------------------------------
-
-struct SetCase {
-    std::vector<std::string> arguments;
-    double kilohertz;
-    std::string told;
-};
-
-void PrintTo(const SetCase &c, std::ostream *out) { *out << testing::PrintToString(c.arguments); }
-
-const SetCase kSetCases[] = {
-    {{"set", "1234.5"}, 1234.5, "COM1: 1234.5 kHz, the synthesizer makes 1234.499994 kHz (tuning word 106042742)"},
-    {{"set", "1234.5kHz"}, 1234.5, "COM1: 1234.5 kHz, the synthesizer makes 1234.499994 kHz (tuning word 106042742)"},
-    {{"set", "1.2345", "MHz"}, 1234.5, "COM1: 1234.5 kHz, the synthesizer makes 1234.499994 kHz (tuning word 106042742)"},
-    {{"set", "1234500 hz"}, 1234.5, "COM1: 1234.5 kHz, the synthesizer makes 1234.499994 kHz (tuning word 106042742)"},
-    {{"-p", "COM3", "set", "100"}, 100, "COM3: 100 kHz, the synthesizer makes 99.999993 kHz (tuning word 8589934)"},
-    {{"set", "0.5", "--port", "COM4"}, 0.5, "COM4: 0.5 kHz, the synthesizer makes 0.499992 kHz (tuning word 42949)"},
-    {{"set", "0"}, 0, "COM1: 0 kHz, the synthesizer makes 0.000000 kHz (tuning word 0)"},
-    {{"set", "24999.99999"}, 24999.99999,
-     "COM1: 24999.99999 kHz, the synthesizer makes 24999.999988 kHz (tuning word 2147483647)"},
-};
 
 class DdsctlSet : public Ddsctl, public ::testing::WithParamInterface<SetCase> {};
 
@@ -190,40 +121,6 @@ TEST(DdsctlCalls, SetOpensTheWindowsWayAndClosesAtTheEnd) {
 
 // --- Refusals: nothing reaches the library, not even OPENCOM. ----------------------------------
 
-struct RefusedCase {
-    std::vector<std::string> arguments;
-    std::string message;
-    bool with_usage;
-};
-
-void PrintTo(const RefusedCase &c, std::ostream *out) { *out << testing::PrintToString(c.arguments); }
-
-const char kUsage[] =
-    "usage: ddsctl [-p|--port COMn] set FREQUENCY\n"
-    "       ddsctl [-p|--port COMn] sweep START STOP --step STEP [--dwell SECONDS] [--repeat N]\n"
-    "       ddsctl [-p|--port COMn] run\n"
-    "       ddsctl --help | --version\n";
-
-const RefusedCase kRefusedCases[] = {
-    {{"set", "abc"}, "\"abc\" is not a frequency: a number is needed, then optionally Hz, kHz or MHz.", false},
-    {{"set", "12 kHzz"}, "\"12 kHzz\" is not a frequency: \"kHzz\" is not a unit (Hz, kHz or MHz).", false},
-    {{"set", "25", "MHz"}, "\"25 MHz\": The frequency must be from 0 kHz up to, but not including, 25000 kHz.", false},
-    {{"set", "-1"}, "\"-1\": The frequency must be from 0 kHz up to, but not including, 25000 kHz.", false},
-    {{"set", "1e999"}, "\"1e999\": The frequency must be from 0 kHz up to, but not including, 25000 kHz.", false},
-    {{"sweep", "24000", "25000", "--step", "100"},
-     "\"25000\": The frequency must be from 0 kHz up to, but not including, 25000 kHz.", false},
-    {{"sweep", "1", "2", "--step", "1", "--dwell", "soon"},
-     "--dwell \"soon\": a number of seconds, 0 or more, is needed.", false},
-    {{"sweep", "1", "2", "--step", "0"}, "the step of a sweep must not be 0", true},
-    {{"sweep", "1", "2"}, "sweep needs --step STEP", true},
-    {{"play"}, "unknown command \"play\": set, sweep or run", true},
-    {{}, "a command is needed: set, sweep or run", true},
-    {{"set", "100", "--loud"}, "unknown option \"--loud\"", true},
-    {{"set"}, "set takes one frequency", true},
-    {{"-p", "COM5", "set", "100"}, "unknown port \"COM5\": COM1 to COM4", true},
-    {{"run", "script.txt"}, "run takes no arguments: its commands come on standard input", true},
-};
-
 class DdsctlRefuses : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(DdsctlRefuses, BeforeThePortIsOpenedWithStatus2) {
@@ -270,32 +167,6 @@ INSTANTIATE_TEST_SUITE_P(Commands, DdsctlPortFails,
                          [](const auto &info) { return info.param.front(); });
 
 // --- sweep ---------------------------------------------------------------------------------------
-
-struct SweepCase {
-    std::vector<std::string> arguments;
-    std::vector<double> frequencies;  // in the order sent
-    std::vector<std::string> progress;  // each step's line, its time left as "#:##"
-};
-
-void PrintTo(const SweepCase &c, std::ostream *out) { *out << testing::PrintToString(c.arguments); }
-
-const SweepCase kSweepCases[] = {
-    {{"sweep", "1000", "1002", "--step", "1"},
-     {1000, 1001, 1002},
-     {"COM1: 1000 kHz, step 1 of 3, #:## left", "COM1: 1001 kHz, step 2 of 3, #:## left",
-      "COM1: 1002 kHz, step 3 of 3, #:## left"}},
-    // Downwards, the step's sign ignored, twice, with the units apart.
-    {{"sweep", "1", "MHz", "998", "kHz", "--step", "-1000", "Hz", "--repeat", "2", "-p", "COM2"},
-     {1000, 999, 998, 1000, 999, 998},
-     {"COM2: 1000 kHz, step 1 of 3, pass 1 of 2, #:## left", "COM2: 999 kHz, step 2 of 3, pass 1 of 2, #:## left",
-      "COM2: 998 kHz, step 3 of 3, pass 1 of 2, #:## left", "COM2: 1000 kHz, step 1 of 3, pass 2 of 2, #:## left",
-      "COM2: 999 kHz, step 2 of 3, pass 2 of 2, #:## left", "COM2: 998 kHz, step 3 of 3, pass 2 of 2, #:## left"}},
-    // STOP is not met by a step.
-    {{"sweep", "10", "12.5", "--step=1"},
-     {10, 11, 12},
-     {"COM1: 10 kHz, step 1 of 3, #:## left", "COM1: 11 kHz, step 2 of 3, #:## left",
-      "COM1: 12 kHz, step 3 of 3, #:## left"}},
-};
 
 std::string WithoutTimes(const std::string &text) {
     return std::regex_replace(text, std::regex("[0-9]+:[0-9][0-9] left"), "#:## left");
@@ -407,31 +278,12 @@ INSTANTIATE_TEST_SUITE_P(Signals, DdsctlInterrupted, ::testing::ValuesIn(kSignal
 // --- run -----------------------------------------------------------------------------------------
 
 TEST_F(Ddsctl, RunAnswersEachLineAndGoesOnAfterABadOne) {
-    const testsupport::Finished finished = RunProgram(DDSCTL_PROGRAM, {"run"}, OnVirtualSynthesizer(log),
-                                                      "set 100\n"
-                                                      "bogus 5\n"
-                                                      "# a comment, then a blank line\n"
-                                                      "\n"
-                                                      "set 200 kHz\r\n"
-                                                      "set 30 MHz\n"
-                                                      "sweep 1 3 --step 1   # the low end\n"
-                                                      "wait 0.01\n"
-                                                      "quit\n"
-                                                      "set 5\n");
+    const testsupport::Finished finished = RunProgram(DDSCTL_PROGRAM, {"run"}, OnVirtualSynthesizer(log), kRunScript);
     EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
-    EXPECT_EQ(Lines(finished.output),
-              (std::vector<std::string>{
-                  "ok 100 kHz, the synthesizer makes 99.999993 kHz (tuning word 8589934)",
-                  "error unknown command \"bogus\": set, sweep, wait or quit",
-                  "ok 200 kHz, the synthesizer makes 199.999998 kHz (tuning word 17179869)",
-                  "error \"30 MHz\": The frequency must be from 0 kHz up to, but not including, 25000 kHz.",
-                  "ok 3 steps from 1 kHz to 3 kHz, the synthesizer makes 3.000000 kHz (tuning word 257698)",
-                  "ok waited 0.01 s",
-                  "ok quit",
-              }));
+    EXPECT_EQ(Lines(finished.output), kRunAnswers);
     const ChipLog chip(log);
     EXPECT_EQ(chip.Count(" opened: "), 1u);
-    EXPECT_EQ(chip.Words(), WordsProgramming({100, 200, 1, 2, 3}));
+    EXPECT_EQ(chip.Words(), WordsProgramming(kRunFrequencies));
     EXPECT_EQ(chip.lines.back(), "COM1 closed");
 }
 

@@ -3,6 +3,8 @@
 //   "/dev/ttyS0 — built-in serial port (16550A)"  a built-in port and its UART
 //   "sim, set by TIRVO_COM2"                      a port that TIRVO_COMn sets
 //   "no serial port"                              a port beyond those the machine has
+// On Windows (port_description_windows.cpp) a port is its Windows name and the device manager's
+// description of it, "COM7 — USB Serial Port", and `root` is not used.
 #pragma once
 
 #include <string>

@@ -9,6 +9,9 @@
 // So the same adapters in the same sockets always get the same ports, whatever the order in
 // which they were plugged in. A port that is one of the kernel's active consoles
 // (/sys/class/tty/console/active) is left out: it is the machine's, not the module's.
+//
+// On Windows (serial_port_list_windows.cpp) they are the ports that Windows lists, in the order of
+// their numbers, each named as Windows names it ("COM7", in both fields), and `root` is not used.
 #pragma once
 
 #include <string>

@@ -2,10 +2,9 @@
 // mouse as a person works it. Its four ports are virtual synthesizers that write what the chip
 // takes to a file each, so the words each key, preset and button sends are read as the chip reads
 // them. Runs inside scripts/with-wine (a fresh Wine prefix, the machine's serial ports out of
-// reach) on the desktop of scripts/with-desktop; skips where the Windows programs are not built.
+// reach) on the desktop of scripts/with-desktop.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,7 +27,7 @@ using testsupport::ChildProcess;
 using testsupport::SetFrequencyFaultOnChip;
 using testsupport::WaitFor;
 
-const std::string kProgram = std::string(DDS_WINDOWS_DIR) + "/dds.exe";
+const std::string kProgram = std::string(WINDOWS_BUILD_DIR) + "/dds.exe";
 constexpr const char *kTitle = "DDS-Generator PALVEKOR";
 constexpr std::size_t kInitWords = 7;
 constexpr std::size_t kSetWords = 5;
@@ -128,8 +127,6 @@ constexpr const char *kUnopenable = "sim:Z:/nonexistent-dds-folder/port.txt";
 class Win32Window : public testing::Test {
 protected:
     void SetUp() override {
-        struct stat file {};
-        if (stat(kProgram.c_str(), &file) != 0) GTEST_SKIP() << "the Windows programs are not built: " << kProgram;
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through scripts/with-desktop";
         ASSERT_NE(std::getenv("WINEPREFIX"), nullptr) << "run through scripts/with-wine";
     }

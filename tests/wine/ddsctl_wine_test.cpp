@@ -1,0 +1,249 @@
+// ddsctl.exe, the Windows program, under Wine (scripts/with-wine gives it a prefix of its own):
+// the same commands and answers as the Linux program, on the virtual synthesizer, whose log tells
+// each word the chip took. The Linux program's table of cases (ddsctl_cases.h) is gone through
+// here once more.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "case_names.h"
+#include "child_process.h"
+#include "ddsctl_cases.h"
+#include "program_process.h"
+#include "temporary_folder.h"
+
+namespace {
+
+using namespace ddsctlcases;
+using testsupport::ChildProcess;
+using testsupport::RunProgram;
+using testsupport::WaitFor;
+using Environment = std::map<std::string, std::string>;
+
+const std::string kProgram = std::string(WINDOWS_BUILD_DIR) + "/ddsctl.exe";
+
+// with-wine's `wine`, by its full path.
+std::string Wine() {
+    const char *wine = std::getenv("WINE");
+    return wine != nullptr ? wine : "";
+}
+
+// A file of this machine as the Windows program names it: drive Z: is the root folder.
+std::string WindowsPath(const std::string &path) { return "Z:" + path; }
+
+// A Windows console program ends its lines with CR LF.
+std::string WithoutCarriageReturns(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+std::vector<std::string> Lines(const std::string &text) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    for (std::size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+        lines.push_back(text.substr(at, end - at));
+    }
+    return lines;
+}
+
+int ExitStatus(int wait_status) { return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1; }
+
+std::string Joined(const std::vector<std::string> &words) {
+    std::string text;
+    for (const std::string &word : words) text += (text.empty() ? "" : " ") + word;
+    return text;
+}
+
+template <typename Case>
+std::string ArgumentsName(const testing::TestParamInfo<Case> &info) {
+    return testsupport::NumberedName(info.index, Joined(info.param.arguments));
+}
+
+std::vector<std::string> WithProgram(const std::vector<std::string> &arguments) {
+    std::vector<std::string> all{kProgram};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return all;
+}
+
+testsupport::Finished RunDdsctl(const std::vector<std::string> &arguments, const Environment &environment,
+                                const std::string &input = {}) {
+    testsupport::Finished finished = RunProgram(Wine(), WithProgram(arguments), environment, input);
+    finished.output = WithoutCarriageReturns(finished.output);
+    finished.errors = WithoutCarriageReturns(finished.errors);
+    return finished;
+}
+
+// Every port the given kind of virtual port, writing to `file`.
+Environment EveryPort(const std::string &kind, const std::string &file) {
+    Environment environment;
+    for (const char *port : {"TIRVO_COM1", "TIRVO_COM2", "TIRVO_COM3", "TIRVO_COM4"}) {
+        environment[port] = kind + ":" + WindowsPath(file);
+    }
+    return environment;
+}
+
+std::string WithoutTimes(const std::string &text) {
+    return std::regex_replace(text, std::regex("[0-9]+:[0-9][0-9] left"), "#:## left");
+}
+
+class DdsctlExe : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (Wine().empty()) GTEST_SKIP() << "not under scripts/with-wine: WINE is not set";
+    }
+
+    testsupport::TemporaryFolder folder;
+    const std::string log = folder.File("chip.log");
+};
+
+// --- set -------------------------------------------------------------------------------------
+
+class DdsctlExeSet : public DdsctlExe, public ::testing::WithParamInterface<SetCase> {};
+
+TEST_P(DdsctlExeSet, ProgramsTheFrequencyAndTellsWhatTheChipMakes) {
+    const SetCase &c = GetParam();
+    const testsupport::Finished finished = RunDdsctl(c.arguments, EveryPort("sim", log));
+    EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
+    EXPECT_EQ(finished.output, c.told + "\n");
+    EXPECT_EQ(finished.errors, "");
+
+    const ChipLog chip(log);
+    const std::string port = c.told.substr(0, 4);
+    ASSERT_FALSE(chip.lines.empty());
+    EXPECT_EQ(chip.lines.front(), port + " opened: virtual synthesizer, master clock 50000 kHz");
+    EXPECT_EQ(chip.Words(), WordsProgramming({c.kilohertz}));
+    EXPECT_NE(c.told.find("makes " + chip.LastMade()), std::string::npos) << chip.LastMade();
+    EXPECT_EQ(chip.lines.back(), port + " closed");
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, DdsctlExeSet, ::testing::ValuesIn(kSetCases), ArgumentsName<SetCase>);
+
+// --- Refusals: status 2, and no port is opened: the recording of every port stays unmade. -----
+
+class DdsctlExeRefuses : public DdsctlExe, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(DdsctlExeRefuses, BeforeThePortIsOpenedWithStatus2) {
+    const RefusedCase &c = GetParam();
+    const std::string recording = folder.File("lines.vcd");
+    const testsupport::Finished finished = RunDdsctl(c.arguments, EveryPort("vcd", recording));
+    EXPECT_EQ(ExitStatus(finished.status), 2);
+    EXPECT_EQ(finished.errors, "ddsctl: " + c.message + "\n" + (c.with_usage ? kUsage : ""));
+    EXPECT_EQ(finished.output, "");
+    struct stat info {};
+    EXPECT_NE(stat(recording.c_str(), &info), 0) << "a port was opened";
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, DdsctlExeRefuses, ::testing::ValuesIn(kRefusedCases),
+                         ArgumentsName<RefusedCase>);
+
+// --- A port that cannot be opened: the reason, and status 1. ----------------------------------
+
+class DdsctlExePortFails : public DdsctlExe, public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(DdsctlExePortFails, TellsTheErrorAndItsReasonWithStatus1) {
+    const std::string unwritable = WindowsPath(folder.File("no/such/folder/lines.vcd"));
+    const testsupport::Finished finished = RunDdsctl(GetParam(), {{"TIRVO_COM1", "vcd:" + unwritable}}, "set 100\n");
+    EXPECT_EQ(ExitStatus(finished.status), 1);
+    const std::string reason = unwritable + ": No such file or directory";
+    EXPECT_EQ(finished.errors, "TIRVO: cannot open COM1: " + reason + "\n" + "ddsctl: COM1: COM Interface Error (" +
+                                   reason + ")\n");
+    EXPECT_EQ(finished.output, "");
+}
+
+// A Windows port that Windows does not have.
+TEST_F(DdsctlExe, TellsAWindowsPortThatIsMissing) {
+    const testsupport::Finished finished = RunDdsctl({"set", "100"}, {{"TIRVO_COM1", "COM9"}});
+    EXPECT_EQ(ExitStatus(finished.status), 1);
+    EXPECT_NE(finished.errors.find("TIRVO: cannot open COM1: COM9: "), std::string::npos) << finished.errors;
+    EXPECT_NE(finished.errors.find("ddsctl: COM1: COM Interface Error (COM9: "), std::string::npos) << finished.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, DdsctlExePortFails,
+                         ::testing::Values(std::vector<std::string>{"set", "100"},
+                                           std::vector<std::string>{"sweep", "1", "2", "--step", "1"},
+                                           std::vector<std::string>{"run"}),
+                         [](const auto &info) { return info.param.front(); });
+
+// --- sweep -----------------------------------------------------------------------------------
+
+class DdsctlExeSweep : public DdsctlExe, public ::testing::WithParamInterface<SweepCase> {};
+
+TEST_P(DdsctlExeSweep, SendsEachStepAndTellsItOnALineOfItsOwn) {
+    const SweepCase &c = GetParam();
+    const testsupport::Finished finished = RunDdsctl(c.arguments, EveryPort("sim", log));
+    EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
+    EXPECT_EQ(Lines(WithoutTimes(finished.output)), c.progress);
+    const ChipLog chip(log);
+    EXPECT_EQ(chip.Count(" opened: "), 1u);
+    EXPECT_EQ(chip.Words(), WordsProgramming(c.frequencies));
+    EXPECT_EQ(chip.lines.back(), c.progress.front().substr(0, 4) + " closed");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweeps, DdsctlExeSweep, ::testing::ValuesIn(kSweepCases), ArgumentsName<SweepCase>);
+
+// --- run -------------------------------------------------------------------------------------
+
+TEST_F(DdsctlExe, RunAnswersEachLineAndGoesOnAfterABadOne) {
+    const testsupport::Finished finished = RunDdsctl({"run"}, EveryPort("sim", log), kRunScript);
+    EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
+    EXPECT_EQ(Lines(finished.output), kRunAnswers);
+    const ChipLog chip(log);
+    EXPECT_EQ(chip.Count(" opened: "), 1u);
+    EXPECT_EQ(chip.Words(), WordsProgramming(kRunFrequencies));
+    EXPECT_EQ(chip.lines.back(), "COM1 closed");
+}
+
+// --- Ctrl-C: Wine makes SIGINT the console's Ctrl-C. The sequence in progress is finished, the
+// port closed, and the status is that of SIGINT on Linux. -------------------------------------
+
+class DdsctlExeInterrupted : public DdsctlExe {
+protected:
+    void ExpectEndedCleanly(const std::vector<double> &frequencies) const {
+        const ChipLog chip(log);
+        EXPECT_EQ(chip.BrokenFrames(), 0u) << testing::PrintToString(chip.lines);
+        EXPECT_EQ(chip.Words(), WordsProgramming(frequencies));
+        EXPECT_EQ(chip.lines.back(), "COM1 closed");
+    }
+};
+
+TEST_F(DdsctlExeInterrupted, SweepFinishesTheSequenceInProgressAndClosesThePort) {
+    ChildProcess sweep(Wine(), WithProgram({"sweep", "1000", "2000", "--step", "1"}), {EveryPort("sim", log)});
+    ASSERT_TRUE(WaitFor([&] { return Lines(sweep.Output()).size() >= 3; }));
+    sweep.Signal(SIGINT);
+    EXPECT_EQ(ExitStatus(sweep.Wait()), 130);
+    EXPECT_EQ(WithoutCarriageReturns(sweep.Errors()), "ddsctl: interrupted; COM1 is closed\n");
+    std::vector<double> told;
+    for (std::size_t k = 0; k < Lines(sweep.Output()).size(); ++k) told.push_back(1000.0 + static_cast<double>(k));
+    ExpectEndedCleanly(told);
+}
+
+TEST_F(DdsctlExeInterrupted, SweepEndsDuringADwell) {
+    ChildProcess sweep(Wine(), WithProgram({"sweep", "1000", "1001", "--step", "1", "--dwell", "600"}),
+                       {EveryPort("sim", log)});
+    ASSERT_TRUE(WaitFor([&] { return !sweep.Output().empty(); }));
+    sweep.Signal(SIGINT);
+    EXPECT_EQ(ExitStatus(sweep.Wait()), 130);  // long before the dwell is over
+    ExpectEndedCleanly({1000});
+}
+
+TEST_F(DdsctlExeInterrupted, RunEndsWhileItWaitsForInput) {
+    ChildProcess run(Wine(), WithProgram({"run"}), {EveryPort("sim", log)});
+    run.Write("set 100\n");
+    ASSERT_TRUE(WaitFor([&] { return !run.Output().empty(); }));
+    run.Signal(SIGINT);
+    // Wine hands the signal to the console's handler on a thread of its own: the input is kept
+    // open until the program has ended by it, so that its end cannot come first.
+    EXPECT_TRUE(WaitFor([&] { return run.Errors().find("ddsctl: interrupted; COM1 is closed") != std::string::npos; }))
+        << run.Errors();
+    EXPECT_EQ(ExitStatus(run.Wait()), 130);
+    ExpectEndedCleanly({100});
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// The real line path of the Windows library under Wine: a Windows port (COM5 and up) that Wine
+// maps to a pseudo-terminal, to which the modem-line shim (modem_line_shim.cpp) gives DTR and RTS
+// and whose every line change it logs. ddsctl.exe drives it as it drives a serial port: each
+// EscapeCommFunction is one change of the lines (SETDTR and the like a TIOCMSET, SETBREAK a
+// TIOCSBRK), 51 for each word, whose bits the log gives back.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "call_log.h"
+#include "frequency_words.h"
+#include "child_process.h"
+#include "program_process.h"
+#include "temporary_folder.h"
+
+namespace {
+
+using Environment = std::map<std::string, std::string>;
+
+const std::string kProgram = std::string(WINDOWS_BUILD_DIR) + "/ddsctl.exe";
+
+std::string Wine() {
+    const char *wine = std::getenv("WINE");
+    return wine != nullptr ? wine : "";
+}
+
+int ExitStatus(int wait_status) { return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1; }
+
+std::string WithoutCarriageReturns(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+// A pseudo-terminal that stands in for a serial port, and the Windows port that names it.
+class WinePort {
+public:
+    explicit WinePort(const std::string &windows_name) {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+        device_ = ptsname(master_);
+        const char *prefix = std::getenv("WINEPREFIX");
+        if (prefix == nullptr) return;
+        std::string link_name = windows_name;  // Wine's links are named in lower case: com5
+        for (char &c : link_name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        link_ = std::string(prefix) + "/dosdevices/" + link_name;
+        unlink(link_.c_str());
+        if (symlink(device_.c_str(), link_.c_str()) != 0) link_.clear();
+    }
+    ~WinePort() {
+        if (!link_.empty()) unlink(link_.c_str());
+        if (master_ >= 0) close(master_);
+    }
+    WinePort(const WinePort &) = delete;
+    WinePort &operator=(const WinePort &) = delete;
+
+    bool mapped() const { return !link_.empty(); }
+    const std::string &device() const { return device_; }
+
+private:
+    int master_ = -1;
+    std::string device_;
+    std::string link_;
+};
+
+// The lines' states after each logged change, and which line the change was to.
+struct LineChange {
+    std::string request;
+    bool dtr, rts, txd;
+};
+
+std::vector<LineChange> ReadChanges(const std::string &log) {
+    std::vector<LineChange> changes;
+    bool dtr = false, rts = false, txd = false;
+    for (const std::string &line : testsupport::ReadLines(log)) {
+        const std::string request = line.substr(0, line.find(' '));
+        if (request == "TIOCSBRK" || request == "TIOCCBRK") {
+            txd = request == "TIOCSBRK";
+        } else {
+            dtr = line.find("DTR=1") != std::string::npos;
+            rts = line.find("RTS=1") != std::string::npos;
+        }
+        changes.push_back({request, dtr, rts, txd});
+    }
+    return changes;
+}
+
+// The words framed by DTR: one bit, the complement of RTS, at each rise of TXD; each word with
+// the number of line changes from the TXD clear before its frame to the fall of DTR.
+struct Framed {
+    std::vector<std::uint16_t> words;
+    std::vector<std::size_t> changes_per_word;
+    std::vector<std::string> faults;
+};
+
+Framed ReadWords(const std::vector<LineChange> &changes) {
+    Framed framed;
+    for (std::size_t i = 1; i < changes.size(); ++i) {
+        if (!(changes[i].dtr && !changes[i - 1].dtr)) continue;
+        const std::size_t start = i - 1;  // the TXD clear before the frame
+        std::uint32_t word = 0;
+        int bits = 0;
+        std::size_t k = i + 1;
+        for (; k < changes.size() && changes[k].dtr; ++k) {
+            if (changes[k].txd && !changes[k - 1].txd) {
+                word = word << 1 | (changes[k].rts ? 0u : 1u);
+                ++bits;
+            }
+        }
+        if (bits != 16) framed.faults.push_back("a frame of " + std::to_string(bits) + " bits");
+        framed.words.push_back(static_cast<std::uint16_t>(word));
+        framed.changes_per_word.push_back(k + 1 - start);
+        i = k;
+    }
+    return framed;
+}
+
+class WineLinePath : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (Wine().empty()) GTEST_SKIP() << "not under scripts/with-wine: WINE is not set";
+    }
+
+    Environment Shimmed(const WinePort &port) const {
+        return {{"LD_PRELOAD", MODEM_LINE_SHIM}, {"DDS_SHIM_DEVICE", port.device()}, {"DDS_SHIM_LOG", log}};
+    }
+
+    testsupport::Finished Run(const std::vector<std::string> &arguments, const Environment &environment) const {
+        std::vector<std::string> all{kProgram};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        testsupport::Finished finished = testsupport::RunProgram(Wine(), all, environment);
+        finished.output = WithoutCarriageReturns(finished.output);
+        finished.errors = WithoutCarriageReturns(finished.errors);
+        return finished;
+    }
+
+    // Lists a Windows port among the machine's serial ports, as a driver does.
+    void ListPort(int index, const std::string &windows_name) const {
+        const testsupport::Finished added = testsupport::RunProgram(
+            Wine(), {"reg", "add", "HKLM\\HARDWARE\\DEVICEMAP\\SERIALCOMM", "/v", "\\Device\\Serial" + std::to_string(index),
+                     "/t", "REG_SZ", "/d", windows_name, "/f"},
+            {});
+        ASSERT_EQ(ExitStatus(added.status), 0) << added.errors;
+    }
+
+    testsupport::TemporaryFolder folder;
+    const std::string log = folder.File("lines.log");
+};
+
+TEST_F(WineLinePath, OneWordIs51LineChangesWithDtrRtsAndTheBreak) {
+    const WinePort port("COM5");
+    ASSERT_TRUE(port.mapped());
+    Environment environment = Shimmed(port);
+    environment["TIRVO_COM1"] = "COM5";
+    const testsupport::Finished finished = Run({"set", "100"}, environment);
+    EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
+    EXPECT_EQ(finished.errors, "");
+    EXPECT_EQ(finished.output, "COM1: 100 kHz, the synthesizer makes 99.999993 kHz (tuning word 8589934)\n");
+
+    const std::vector<LineChange> changes = ReadChanges(log);
+    const Framed framed = ReadWords(changes);
+    EXPECT_EQ(framed.faults, std::vector<std::string>{});
+    EXPECT_EQ(framed.words, testsupport::kInit100Words);
+    EXPECT_EQ(framed.changes_per_word, std::vector<std::size_t>(testsupport::kInit100Words.size(), 51u));
+    // The opening's check of the break, and the lines at rest before the first word.
+    std::size_t breaks_before_first_word = 0;
+    for (std::size_t i = 0; i < changes.size() && !changes[i].dtr; ++i) breaks_before_first_word += changes[i].request == "TIOCSBRK";
+    EXPECT_EQ(breaks_before_first_word, 1u);
+}
+
+// With no TIRVO_COMn, COM1: and COM2: are the first two ports Windows lists, by their numbers:
+// COM5 before COM12, which a USB adapter may well be.
+TEST_F(WineLinePath, PortsAreTheWindowsPortsInTheOrderOfTheirNumbers) {
+    const WinePort com12("COM12");
+    const WinePort com5("COM5");
+    ASSERT_TRUE(com12.mapped() && com5.mapped());
+    ListPort(12, "COM12");
+    ListPort(5, "COM5");
+
+    Environment environment = Shimmed(com12);
+    for (const char *variable : {"TIRVO_COM1", "TIRVO_COM2", "TIRVO_COM3", "TIRVO_COM4"}) environment[variable] = "";
+    const testsupport::Finished second = Run({"--port", "COM2", "set", "100"}, environment);
+    EXPECT_EQ(ExitStatus(second.status), 0) << second.errors;
+    EXPECT_EQ(ReadWords(ReadChanges(log)).words, testsupport::kInit100Words);
+
+    const testsupport::Finished third = Run({"--port", "COM3", "set", "100"}, environment);
+    EXPECT_EQ(ExitStatus(third.status), 1);
+    EXPECT_EQ(third.errors, "TIRVO: cannot open COM3: no serial port for COM3 (found: COM5, COM12)\n"
+                            "ddsctl: COM3: COM Interface Error (no serial port for COM3 (found: COM5, COM12))\n");
+}
+
+}  // namespace
