@@ -56,8 +56,17 @@ std::string AwaitWindow(const std::string &title) {
 
 bool Xdotool(const std::string &arguments) { return std::system(("xdotool " + arguments).c_str()) == 0; }
 
+// The window made the active one, waited for: a window that has only just appeared may not be
+// managed by the desktop yet.
+bool Activate(const std::string &window) {
+    return WaitFor([&] {
+        Xdotool("windowactivate --sync " + window + " 2>/dev/null");
+        return Output("xdotool getactivewindow 2>/dev/null") == window + "\n";
+    });
+}
+
 bool Keys(const std::string &window, const std::string &keys) {
-    return Xdotool("windowactivate --sync " + window + " key --clearmodifiers --delay 60 " + keys);
+    return Activate(window) && Xdotool("key --clearmodifiers --delay 60 " + keys);
 }
 
 // A press of the left button at a place in the window's client area, in pixels.
@@ -138,6 +147,8 @@ protected:
 
     // Closing the window by the window manager ends the program.
     static void ExpectClosesAndEnds(ChildProcess &program, const std::string &window) {
+        ASSERT_TRUE(Activate(window));
+        usleep(300 * 1000);
         ASSERT_TRUE(Keys(window, "alt+F4"));
         const int status = program.Wait();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << program.Errors();
@@ -162,7 +173,8 @@ TEST_F(Win32Window, KeysPresetsMouseAndPortButtonsSendTheirWords) {
     ASSERT_TRUE(WaitFor([&] { return ports_.Read(1).words.size() >= kInitWords; })) << program->Errors();
     // Wine gives the focus to the window's control a moment after the desktop activates the
     // window; a key sent before that reaches nobody.
-    ASSERT_TRUE(Xdotool("windowactivate --sync " + window + " sleep 0.5"));
+    ASSERT_TRUE(Activate(window));
+    usleep(500 * 1000);
     EXPECT_TRUE(ports_.Read(1).opened);
     EXPECT_EQ(Slice(ports_.Read(1).words, 0, kInitWords), testsupport::kInit100Words);
 
@@ -268,6 +280,22 @@ TEST_F(Win32Window, StartUpMessageComesBeforeTheWindow) {
     ASSERT_TRUE(Keys(message, "Return"));
     const std::string window = AwaitWindow(kTitle);
     ASSERT_FALSE(window.empty()) << "the window did not open\n" << program->Errors();
+    ExpectClosesAndEnds(*program, window);
+}
+
+// At 120 dots per inch (the display scaled to 125 %) the window lays itself out in proportion:
+// 6525 x 3735 twips are 544 x 311 pixels.
+TEST_F(Win32Window, ScalesWithTheDisplay) {
+    const testsupport::Finished scaled = testsupport::RunProgram(
+        "/usr/bin/env",
+        {"wine", "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/d", "120", "/f"},
+        {});
+    ASSERT_TRUE(WIFEXITED(scaled.status) && WEXITSTATUS(scaled.status) == 0) << scaled.errors;
+    auto program = Start({{"TIRVO_COM1", ports_.Setting(1)}});
+    const std::string window = AwaitWindow(kTitle);
+    ASSERT_FALSE(window.empty()) << "the window did not open\n" << program->Errors();
+    EXPECT_NE(Output("xdotool getwindowgeometry " + window).find("Geometry: 544x311"), std::string::npos)
+        << Output("xdotool getwindowgeometry " + window);
     ExpectClosesAndEnds(*program, window);
 }
 
