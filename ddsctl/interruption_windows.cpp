@@ -2,10 +2,13 @@
 // console window, a log-off or a shutdown that of SIGHUP: the console handler only notes the
 // event, and ddsctl takes it between two sequences of command words, during a dwell or a wait,
 // and while it waits for input, as on every system. Each ends ddsctl with the status of the signal
-// it stands for (130 for Ctrl-C, 129 for a closed console).
+// it stands for (130 for Ctrl-C, 129 for a closed console). Taking the console's events, ddsctl
+// also has the console follow the escape sequence with which a sweep's progress line rewrites
+// itself, and gives the console its own mode back at the end.
 #include "interruption.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <cmath>
 
@@ -32,6 +35,17 @@ BOOL WINAPI TakeConsoleEvent(DWORD event) {
     return TRUE;
 }
 
+HANDLE console_output = nullptr;
+DWORD console_mode = 0;
+
+void GiveBackConsoleMode() { SetConsoleMode(console_output, console_mode); }
+
+void FollowEscapeSequences() {
+    console_output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (!GetConsoleMode(console_output, &console_mode)) return;  // not a console
+    if (SetConsoleMode(console_output, console_mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) std::atexit(GiveBackConsoleMode);
+}
+
 }  // namespace
 
 HANDLE InterruptionEvent() { return interruption; }
@@ -39,6 +53,7 @@ HANDLE InterruptionEvent() { return interruption; }
 void HoldBackTerminationSignals() {
     interruption = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     SetConsoleCtrlHandler(TakeConsoleEvent, TRUE);
+    FollowEscapeSequences();
 }
 
 int TerminationSignal() { return taken_signal.load(); }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <regex>
@@ -124,6 +125,16 @@ TEST_P(DdsctlExeSet, ProgramsTheFrequencyAndTellsWhatTheChipMakes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, DdsctlExeSet, ::testing::ValuesIn(kSetCases), ArgumentsName<SetCase>);
+
+// A virtual port with a cost for each line change, "sim@COST:FILE", as on Linux: each of the 357
+// line changes of a start-up takes at least that long.
+TEST_F(DdsctlExe, AVirtualPortWithALineCostTakesItForEachChange) {
+    const auto start = std::chrono::steady_clock::now();
+    const testsupport::Finished finished = RunDdsctl({"set", "100"}, {{"TIRVO_COM1", "sim@1ms:" + WindowsPath(log)}});
+    EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(357));
+    EXPECT_EQ(ChipLog(log).Words(), WordsProgramming({100}));
+}
 
 // --- Refusals: status 2, and no port is opened: the recording of every port stays unmade. -----
 

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -173,6 +174,20 @@ TEST_F(WineLinePath, OneWordIs51LineChangesWithDtrRtsAndTheBreak) {
     std::size_t breaks_before_first_word = 0;
     for (std::size_t i = 0; i < changes.size() && !changes[i].dtr; ++i) breaks_before_first_word += changes[i].request == "TIOCSBRK";
     EXPECT_EQ(breaks_before_first_word, 1u);
+}
+
+// Without the shim the pseudo-terminal has no modem lines: the port opens, and the first failed
+// line call is told once, with Windows' reason, though every later one fails too.
+TEST_F(WineLinePath, LinesThatCannotBeSetAreToldOnce) {
+    const WinePort port("COM5");
+    ASSERT_TRUE(port.mapped());
+    const testsupport::Finished finished = Run({"set", "100"}, {{"TIRVO_COM1", "COM5"}});
+    EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
+    const std::string told = "TIRVO: COM5: setting DTR and RTS failed: ";
+    const std::size_t first = finished.errors.find(told);
+    ASSERT_NE(first, std::string::npos) << finished.errors;
+    EXPECT_EQ(finished.errors.find("TIRVO: ", first + 1), std::string::npos) << finished.errors;
+    EXPECT_NE(finished.errors.find("ddsctl: COM1: "), std::string::npos) << finished.errors;
 }
 
 // With no TIRVO_COMn, COM1: and COM2: are the first two ports Windows lists, by their numbers:
