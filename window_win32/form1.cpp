@@ -239,6 +239,11 @@ LRESULT Form1::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
             Unload();
             DestroyWindow(window_);
             return 0;
+        case WM_ENDSESSION:
+            // Logging off or shutting down ends the program without WM_CLOSE: the port is
+            // closed here, as closing the window closes it.
+            if (wparam != FALSE) Unload();
+            return 0;
         case WM_DESTROY:
             handoff_.SetWindow(nullptr);
             window_ = nullptr;

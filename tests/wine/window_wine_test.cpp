@@ -299,6 +299,19 @@ TEST_F(Win32Window, ScalesWithTheDisplay) {
     ExpectClosesAndEnds(*program, window);
 }
 
+// The end of the session (logging off, shutting down) closes the port, as closing the window does.
+TEST_F(Win32Window, EndOfSessionClosesThePort) {
+    auto program = Start({{"TIRVO_COM1", ports_.Setting(1)}});
+    const std::string window = AwaitWindow(kTitle);
+    ASSERT_FALSE(window.empty()) << "the window did not open\n" << program->Errors();
+    ASSERT_TRUE(WaitFor([&] { return ports_.Read(1).words.size() >= kInitWords; })) << program->Errors();
+    EXPECT_FALSE(ports_.Read(1).closed);
+    const testsupport::Finished ended = testsupport::RunProgram("/usr/bin/env", {"wine", "wineboot", "--end-session"}, {});
+    EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 0) << ended.errors;
+    EXPECT_TRUE(WaitFor([&] { return ports_.Read(1).closed; })) << "the port was not closed";
+    program->Wait();
+}
+
 // --help and --version answer on standard output and end, without a window or a port.
 TEST_F(Win32Window, HelpAndVersionAnswerWithoutAWindow) {
     const testsupport::Finished version = testsupport::RunProgram("/usr/bin/env", {"wine", kProgram, "--version"}, {});
