@@ -1,0 +1,14 @@
+// The one modal message of the window: its text, with the port-line library's reason below it
+// where there is one, an OK button only, the application's title "DDS" and no icon. Everything
+// the window tells the user goes through here, and is echoed on standard error as "DDS:" lines.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace win32 {
+
+void ShowMessage(HWND owner, const std::string &text, const std::string &reason = {});
+
+}  // namespace win32
