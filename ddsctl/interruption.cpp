@@ -17,21 +17,25 @@ namespace ddsctl {
 
 namespace {
 
+sigset_t termination_signals;
 std::atomic<int> first_signal{0};
 // Readable from the first signal on, and never read: every wait that watches it ends from then on.
 int signal_came_fd = -1;
 
+void Note(int number) {
+    int none = 0;
+    if (first_signal.compare_exchange_strong(none, number) && signal_came_fd >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(signal_came_fd, &one, sizeof one);
+    }
+}
+
 // Takes each signal as it comes, so that the first one sent is known even when others follow
 // before the program looks: once several are pending, only their numbers would be left.
-void NoteSignals(sigset_t signals) {
+void NoteSignals() {
     for (;;) {
-        const int number = sigwaitinfo(&signals, nullptr);
-        if (number <= 0) continue;
-        int none = 0;
-        if (first_signal.compare_exchange_strong(none, number) && signal_came_fd >= 0) {
-            const std::uint64_t one = 1;
-            [[maybe_unused]] const ssize_t written = write(signal_came_fd, &one, sizeof one);
-        }
+        const int number = sigwaitinfo(&termination_signals, nullptr);
+        if (number > 0) Note(number);
     }
 }
 
@@ -58,18 +62,26 @@ bool Poll(int fd, short events, double seconds) {
 }  // namespace
 
 void HoldBackTerminationSignals() {
-    sigset_t signals;
-    sigemptyset(&signals);
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, signal_number);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    sigemptyset(&termination_signals);
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&termination_signals, signal_number);
+    pthread_sigmask(SIG_BLOCK, &termination_signals, nullptr);
     signal_came_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    std::thread(NoteSignals, signals).detach();
+    std::thread(NoteSignals).detach();
     // Output to a reader that has gone is told by the write's error, not by ending the program
     // with the port open.
     signal(SIGPIPE, SIG_IGN);
 }
 
-int TerminationSignal() { return first_signal.load(); }
+int TerminationSignal() {
+    // One sent a moment ago may not have reached the thread that notes them yet: it counts as
+    // well, so that a signal sent before the end of the input, say, is never lost.
+    if (first_signal.load() == 0) {
+        const timespec now {};
+        const int number = sigtimedwait(&termination_signals, nullptr, &now);
+        if (number > 0) Note(number);
+    }
+    return first_signal.load();
+}
 
 bool WaitUnlessInterrupted(double seconds) {
     const double deadline = Now() + seconds;
