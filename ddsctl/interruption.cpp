@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/eventfd.h>
+#include <sys/signalfd.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -11,31 +12,38 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <mutex>
 #include <thread>
 
 namespace ddsctl {
 
 namespace {
 
-sigset_t termination_signals;
 std::atomic<int> first_signal{0};
 // Readable from the first signal on, and never read: every wait that watches it ends from then on.
 int signal_came_fd = -1;
+int signal_fd = -1;
+// Taking a signal and noting it are one step, so that no thread looks between the two.
+std::mutex taking;
 
-void Note(int number) {
-    int none = 0;
-    if (first_signal.compare_exchange_strong(none, number) && signal_came_fd >= 0) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const ssize_t written = write(signal_came_fd, &one, sizeof one);
+void TakePending() {
+    std::lock_guard lock(taking);
+    signalfd_siginfo info {};
+    while (read(signal_fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+        int none = 0;
+        if (first_signal.compare_exchange_strong(none, static_cast<int>(info.ssi_signo)) && signal_came_fd >= 0) {
+            const std::uint64_t one = 1;
+            [[maybe_unused]] const ssize_t written = write(signal_came_fd, &one, sizeof one);
+        }
     }
 }
 
 // Takes each signal as it comes, so that the first one sent is known even when others follow
 // before the program looks: once several are pending, only their numbers would be left.
 void NoteSignals() {
+    pollfd watched{signal_fd, POLLIN, 0};
     for (;;) {
-        const int number = sigwaitinfo(&termination_signals, nullptr);
-        if (number > 0) Note(number);
+        if (poll(&watched, 1, -1) > 0) TakePending();
     }
 }
 
@@ -62,24 +70,22 @@ bool Poll(int fd, short events, double seconds) {
 }  // namespace
 
 void HoldBackTerminationSignals() {
-    sigemptyset(&termination_signals);
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&termination_signals, signal_number);
-    pthread_sigmask(SIG_BLOCK, &termination_signals, nullptr);
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, signal_number);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    signal_fd = signalfd(-1, &signals, SFD_NONBLOCK | SFD_CLOEXEC);
     signal_came_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    std::thread(NoteSignals).detach();
+    if (signal_fd >= 0) std::thread(NoteSignals).detach();
     // Output to a reader that has gone is told by the write's error, not by ending the program
     // with the port open.
     signal(SIGPIPE, SIG_IGN);
 }
 
 int TerminationSignal() {
-    // One sent a moment ago may not have reached the thread that notes them yet: it counts as
-    // well, so that a signal sent before the end of the input, say, is never lost.
-    if (first_signal.load() == 0) {
-        const timespec now {};
-        const int number = sigtimedwait(&termination_signals, nullptr, &now);
-        if (number > 0) Note(number);
-    }
+    // One sent a moment ago may not have been taken by the thread that notes them yet: it counts
+    // as well, so that a signal sent before the end of the input, say, is never lost.
+    if (first_signal.load() == 0 && signal_fd >= 0) TakePending();
     return first_signal.load();
 }
 
