@@ -40,8 +40,10 @@ void CallEvent(const Event &event, const Argument &argument, const char *about, 
 
 std::string MessageLine(const Message &message) {
     if (message.reason.empty()) return message.text;
-    const bool sentence = !message.text.empty() && message.text.back() == '.';
-    return message.text + (sentence ? " " : ": ") + message.reason;
+    // "COM1 stopped working." and its reason read as one clause: "COM1 stopped working: ...".
+    std::string text = message.text;
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    return text + ": " + message.reason;
 }
 
 PortSession::PortSession(SessionEvents events, double clock_khz) : events_(std::move(events)), clock_khz_(clock_khz) {}

@@ -99,7 +99,7 @@ private:
 };
 
 // A message as one line of text: its text, then the library's reason where there is one, after
-// ": " (" " after a text that ends a sentence).
+// ": " (a text's closing full stop left out before it).
 std::string MessageLine(const Message &message);
 
 }  // namespace control

@@ -1,14 +1,16 @@
 #include "commands.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <chrono>
-#include <cstdio>
 
 #include "frequency_text.h"
 #include "interruption.h"
 #include "line_reader.h"
-#include "progress.h"
 #include "module_clock.h"
+#include "output.h"
+#include "progress.h"
 #include "run_line.h"
 #include "serve.h"
 #include "sweep_plan.h"
@@ -22,35 +24,35 @@ using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-void Answer(const std::string &line) {
-    std::fputs((line + "\n").c_str(), stdout);
-    std::fflush(stdout);
-}
+// A whole line, whatever bytes it holds.
+void Answer(const std::string &line) { WriteLine(line); }
 
 // The exit status for the end of a command: the signal's, if one came.
 int Ending() { return TerminationSignal() != 0 ? 128 + TerminationSignal() : kDone; }
 
-// Sends each frequency of the sweep, holding each for the dwell, and tells each step when it is on
-// the lines. Gives false when a termination signal ended it.
+enum class Outcome { kDone, kInterrupted, kPortFailed };
+
+// Sends each frequency of the sweep, holding each for the dwell, and tells each step once it is
+// on the lines. Ends early when a termination signal comes or a step's words do not go out.
 template <typename Tell>
-bool Sweep(Generator &generator, const SweepRequest &sweep, Tell tell) {
+Outcome Sweep(Generator &generator, const SweepRequest &sweep, Tell tell) {
     const SweepPlan plan(sweep.start_khz, sweep.stop_khz, sweep.step_khz);
     for (std::uint64_t pass = 1; sweep.repeat == 0 || pass <= sweep.repeat; ++pass) {
         for (std::uint64_t k = 0; k < plan.steps(); ++k) {
-            if (TerminationSignal() != 0) return false;
+            if (TerminationSignal() != 0) return Outcome::kInterrupted;
             const double frequency = plan.Frequency(k);
             const Clock::time_point start = Clock::now();
-            generator.Program(frequency);
+            if (!generator.Program(frequency)) return Outcome::kPortFailed;
             tell(frequency, k + 1, plan.steps(), pass, SecondsSince(start));
-            if (!WaitUnlessInterrupted(sweep.dwell_seconds)) return false;
+            if (!WaitUnlessInterrupted(sweep.dwell_seconds)) return Outcome::kInterrupted;
         }
     }
-    return true;
+    return Outcome::kDone;
 }
 
 int SetCommand(Generator &generator, const Invocation &invocation) {
     if (TerminationSignal() != 0) return Ending();
-    generator.Program(invocation.frequency_khz);
+    if (!generator.Program(invocation.frequency_khz)) return kPortFailed;
     Answer(invocation.port + ": " + FrequencyText(invocation.frequency_khz) + ", " +
            MadeText(invocation.frequency_khz, invocation.clock_khz));
     return Ending();
@@ -60,15 +62,15 @@ std::string OutputText(bool on) { return on ? "output on" : "output off"; }
 
 int OutputCommand(Generator &generator, const Invocation &invocation) {
     if (TerminationSignal() != 0) return Ending();
-    generator.SetOutput(invocation.output_on);
+    if (!generator.SetOutput(invocation.output_on)) return kPortFailed;
     Answer(invocation.port + ": " + OutputText(invocation.output_on));
     return Ending();
 }
 
 int SweepCommand(Generator &generator, const Invocation &invocation, bool terminal) {
     const SweepRequest &sweep = invocation.sweep;
-    ProgressReport progress(stdout, terminal);
-    Sweep(generator, sweep, [&](double frequency, std::uint64_t step, std::uint64_t steps, std::uint64_t pass,
+    ProgressReport progress([](std::string_view text) { WriteAll(STDOUT_FILENO, text); }, terminal);
+    const Outcome outcome = Sweep(generator, sweep, [&](double frequency, std::uint64_t step, std::uint64_t steps, std::uint64_t pass,
                                 double sequence_seconds) {
         ProgressStep shown{invocation.port, frequency, step, steps, pass, sweep.repeat, std::nullopt};
         if (sweep.repeat != 0) {
@@ -80,35 +82,64 @@ int SweepCommand(Generator &generator, const Invocation &invocation, bool termin
         progress.Show(shown);
     });
     progress.Finish();
-    return Ending();
+    return outcome == Outcome::kPortFailed ? kPortFailed : Ending();
 }
 
-// Answers one line of `run`; gives false for quit.
-bool RunOneLine(Generator &generator, const InputLine &line, double clock_khz) {
+// The lines of `run`. Once the port has stopped working, every later line that needs the port is
+// answered with the error; the others (wait, quit, a line refused) as before.
+class Run {
+public:
+    Run(Generator &generator, const PortMessages &messages, double clock_khz)
+        : generator_(generator), messages_(messages), clock_khz_(clock_khz) {}
+
+    // Answers one line; gives false for quit.
+    bool AnswerLine(const InputLine &line);
+    bool port_failed() const { return port_failed_; }
+
+private:
+    void AnswerPortFailure() {
+        port_failed_ = true;
+        Answer("error " + messages_.Last());
+    }
+
+    Generator &generator_;
+    const PortMessages &messages_;
+    double clock_khz_;
+    bool port_failed_ = false;
+};
+
+bool Run::AnswerLine(const InputLine &line) {
     if (line.too_long) {
         Answer("error the line is longer than " + std::to_string(LineReader::kLongestLine) + " characters");
         return true;
     }
-    const RunLine command = ReadRunLine(line.text, clock_khz);
+    const RunLine command = ReadRunLine(line.text, clock_khz_);
     if (const auto *set = std::get_if<SetLine>(&command)) {
-        generator.Program(set->frequency_khz);
-        Answer("ok " + FrequencyText(set->frequency_khz) + ", " + MadeText(set->frequency_khz, clock_khz) +
-               (generator.OutputOn() ? "" : ", output off"));
+        if (!generator_.Program(set->frequency_khz)) {
+            AnswerPortFailure();
+            return true;
+        }
+        Answer("ok " + FrequencyText(set->frequency_khz) + ", " + MadeText(set->frequency_khz, clock_khz_) +
+               (generator_.OutputOn() ? "" : ", output off"));
     } else if (const auto *output = std::get_if<OutputLine>(&command)) {
-        generator.SetOutput(output->on);
+        if (!generator_.SetOutput(output->on)) {
+            AnswerPortFailure();
+            return true;
+        }
         Answer("ok " + OutputText(output->on));
     } else if (const auto *sweep_line = std::get_if<SweepLine>(&command)) {
         const SweepRequest &sweep = sweep_line->sweep;
         double last = sweep.start_khz;
         std::uint64_t count = 0;
-        const bool done = Sweep(generator, sweep, [&](double frequency, std::uint64_t, std::uint64_t steps,
-                                                      std::uint64_t, double) {
+        const Outcome outcome = Sweep(generator_, sweep, [&](double frequency, std::uint64_t, std::uint64_t steps,
+                                                             std::uint64_t, double) {
             last = frequency;
             count = steps;
         });
-        if (done) {
+        if (outcome == Outcome::kPortFailed) AnswerPortFailure();
+        if (outcome == Outcome::kDone) {
             Answer("ok " + std::to_string(count) + " steps from " + FrequencyText(sweep.start_khz) + " to " +
-                   FrequencyText(last) + ", " + MadeText(last, clock_khz));
+                   FrequencyText(last) + ", " + MadeText(last, clock_khz_));
         }
     } else if (const auto *wait = std::get_if<WaitLine>(&command)) {
         if (WaitUnlessInterrupted(wait->seconds)) Answer("ok waited " + PlainNumberText(wait->seconds) + " s");
@@ -121,12 +152,14 @@ bool RunOneLine(Generator &generator, const InputLine &line, double clock_khz) {
     return true;
 }
 
-int RunCommand(Generator &generator, int input, double clock_khz) {
+int RunCommand(Generator &generator, const PortMessages &messages, int input, double clock_khz) {
     LineReader reader(input);
+    Run run(generator, messages, clock_khz);
     while (const std::optional<InputLine> line = reader.Next()) {
-        if (!RunOneLine(generator, *line, clock_khz) || TerminationSignal() != 0) break;
+        if (!run.AnswerLine(*line) || TerminationSignal() != 0) break;
     }
-    return Ending();
+    if (TerminationSignal() != 0) return Ending();
+    return run.port_failed() ? kPortFailed : kDone;
 }
 
 }  // namespace
@@ -147,17 +180,17 @@ int CalibrateCommand(const Invocation &invocation) {
     const double clock = CalibratedClockKhz(invocation.clock_khz, made, invocation.calibrate_measured_khz);
     const ClockReading reading = ReadModuleClock(ClockSettingText(clock));
     if (!reading.ok()) {
-        std::fprintf(stderr, "ddsctl: %s measured for %s gives the clock %s: %s\n",
-                     FrequencyText(invocation.calibrate_measured_khz).c_str(),
-                     FrequencyText(invocation.calibrate_set_khz).c_str(), ClockSettingText(clock).c_str(),
-                     reading.refusal.c_str());
+        WriteErrorLine("ddsctl: " + FrequencyText(invocation.calibrate_measured_khz) + " measured for " +
+                       FrequencyText(invocation.calibrate_set_khz) + " gives the clock " + ClockSettingText(clock) +
+                       ": " + reading.refusal);
         return kRefused;
     }
     Answer(std::string(kClockSetting) + "=" + ClockSettingText(clock));
     return kDone;
 }
 
-int Perform(Generator &generator, const Invocation &invocation, bool terminal, int input) {
+int Perform(Generator &generator, const PortMessages &messages, const Invocation &invocation, bool terminal,
+            int input) {
     if (invocation.action == Action::kServe) return ServeCommand(generator, invocation);
     if (!generator.Open(invocation.port_name)) {
         generator.Close();
@@ -175,7 +208,7 @@ int Perform(Generator &generator, const Invocation &invocation, bool terminal, i
         status = OutputCommand(generator, invocation);
         break;
     case Action::kRun:
-        status = RunCommand(generator, input, invocation.clock_khz);
+        status = RunCommand(generator, messages, input, invocation.clock_khz);
         break;
     case Action::kHelp:
     case Action::kVersion:
@@ -184,7 +217,7 @@ int Perform(Generator &generator, const Invocation &invocation, bool terminal, i
         break;
     }
     generator.Close();
-    if (status != kDone) std::fprintf(stderr, "ddsctl: interrupted; %s is closed\n", invocation.port.c_str());
+    if (status > 128) WriteErrorLine("ddsctl: interrupted; " + invocation.port + " is closed");
     return status;
 }
 

@@ -2,27 +2,48 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/signalfd.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
+#include <mutex>
+#include <thread>
 
 namespace ddsctl {
 
 namespace {
 
+std::atomic<int> first_signal{0};
+// Readable from the first signal on, and never read: every wait that watches it ends from then on.
+int signal_came_fd = -1;
 int signal_fd = -1;
-int taken_signal = 0;
+// Taking a signal and noting it are one step, so that no thread looks between the two.
+std::mutex taking;
 
-// Reads a signal that has come, if one has.
-void Take() {
-    if (taken_signal != 0 || signal_fd < 0) return;
+void TakePending() {
+    std::lock_guard lock(taking);
     signalfd_siginfo info {};
-    if (read(signal_fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
-        taken_signal = static_cast<int>(info.ssi_signo);
+    while (read(signal_fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+        int none = 0;
+        if (first_signal.compare_exchange_strong(none, static_cast<int>(info.ssi_signo)) && signal_came_fd >= 0) {
+            const std::uint64_t one = 1;
+            [[maybe_unused]] const ssize_t written = write(signal_came_fd, &one, sizeof one);
+        }
+    }
+}
+
+// Takes each signal as it comes, so that the first one sent is known even when others follow
+// before the program looks: once several are pending, only their numbers would be left.
+void NoteSignals() {
+    pollfd watched{signal_fd, POLLIN, 0};
+    for (;;) {
+        if (poll(&watched, 1, -1) > 0) TakePending();
     }
 }
 
@@ -32,19 +53,18 @@ double Now() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// Polls the signal descriptor and `fd` (when not -1) for at most `seconds`; gives whether `fd`
-// became readable.
-bool Poll(int fd, double seconds) {
-    pollfd watched[2] = {{signal_fd, POLLIN, 0}, {fd, POLLIN, 0}};
+// Polls `fd` (when not -1) for `events` and the signals for at most `seconds` (for ever when
+// negative); gives whether `fd` became ready.
+bool Poll(int fd, short events, double seconds) {
+    pollfd watched[2] = {{fd, events, 0}, {signal_came_fd, POLLIN, 0}};
     timespec timeout {};
     // Longer waits are done in pieces of a day.
     const double piece = std::fmin(seconds, 86400.0);
     timeout.tv_sec = static_cast<time_t>(piece);
     timeout.tv_nsec = static_cast<long>((piece - static_cast<double>(timeout.tv_sec)) * 1e9);
-    const int ready = ppoll(watched, fd >= 0 ? 2 : 1, seconds < 0 ? nullptr : &timeout, nullptr);
-    if (ready < 0) return fd >= 0 && errno != EINTR;  // the read that follows tells the error
-    if (watched[0].revents != 0) Take();
-    return fd >= 0 && watched[1].revents != 0;
+    const int ready = ppoll(watched, 2, seconds < 0 ? nullptr : &timeout, nullptr);
+    if (ready < 0) return fd >= 0 && errno != EINTR;  // the read or write that follows tells the error
+    return fd >= 0 && watched[0].revents != 0;
 }
 
 }  // namespace
@@ -55,14 +75,18 @@ void HoldBackTerminationSignals() {
     for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, signal_number);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     signal_fd = signalfd(-1, &signals, SFD_NONBLOCK | SFD_CLOEXEC);
+    signal_came_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (signal_fd >= 0) std::thread(NoteSignals).detach();
     // Output to a reader that has gone is told by the write's error, not by ending the program
     // with the port open.
     signal(SIGPIPE, SIG_IGN);
 }
 
 int TerminationSignal() {
-    Take();
-    return taken_signal;
+    // One sent a moment ago may not have been taken by the thread that notes them yet: it counts
+    // as well, so that a signal sent before the end of the input, say, is never lost.
+    if (first_signal.load() == 0 && signal_fd >= 0) TakePending();
+    return first_signal.load();
 }
 
 int TerminationSignalDescriptor() { return signal_fd; }
@@ -72,14 +96,22 @@ bool WaitUnlessInterrupted(double seconds) {
     while (TerminationSignal() == 0) {
         const double left = deadline - Now();
         if (left <= 0) return true;
-        Poll(-1, left);
+        Poll(-1, 0, left);
     }
     return false;
 }
 
 bool WaitForInputUnlessInterrupted(int fd) {
     while (TerminationSignal() == 0) {
-        if (Poll(fd, -1)) return true;
+        if (Poll(fd, POLLIN, -1)) return true;
+    }
+    return false;
+}
+
+bool WaitForOutputUnlessInterrupted(int fd) {
+    if (Poll(fd, POLLOUT, 0)) return true;
+    while (TerminationSignal() == 0) {
+        if (Poll(fd, POLLOUT, -1)) return true;
     }
     return false;
 }

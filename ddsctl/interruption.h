@@ -1,16 +1,18 @@
 // SIGINT, SIGTERM and SIGHUP are held back from the program's start and taken only where ddsctl
-// can stop cleanly: between two sequences of command words, during a dwell or a wait, and while it
-// waits for input. A word on the lines is so never broken, whichever thread the lines are driven
-// from.
+// can stop cleanly: between two sequences of command words, during a dwell or a wait, while it
+// waits for input and while its output cannot be written. A word on the lines is so never broken,
+// whichever thread the lines are driven from.
 #pragma once
 
 namespace ddsctl {
 
-// Blocks the signals in this thread and in every thread started from it later: to be called
-// first thing in main, before any thread exists.
+// Blocks the signals in this thread and in every thread started from it later, and starts the
+// thread that notes them as they come: to be called first thing in main, before any other thread
+// exists.
 void HoldBackTerminationSignals();
 
-// The signal that has come, 0 while none has.
+// The first signal that came, 0 while none has. Of several, the first sent counts, whatever
+// their numbers. May be called from any thread.
 int TerminationSignal();
 
 // A descriptor that becomes readable when a signal comes, for a program's own poll; -1 before
@@ -23,5 +25,9 @@ bool WaitUnlessInterrupted(double seconds);
 // Waits until the descriptor has something to read (or its end) or a signal comes; true for the
 // former.
 bool WaitForInputUnlessInterrupted(int fd);
+
+// Waits until the descriptor can be written (or fails) or a signal comes; true for the former,
+// also when the signal has come already and the descriptor can be written all the same.
+bool WaitForOutputUnlessInterrupted(int fd);
 
 }  // namespace ddsctl

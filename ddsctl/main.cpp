@@ -1,7 +1,6 @@
 // ddsctl: the DDS signal generator module from a shell or a script.
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -10,39 +9,38 @@
 #include "commands.h"
 #include "generator.h"
 #include "interruption.h"
+#include "module_clock.h"
+#include "output.h"
 #include "port_choice.h"
-
-namespace {
-
-std::string port;  // the port that messages of the port-line calls are about
-
-void TellOnStandardError(const std::string &message) { std::fprintf(stderr, "ddsctl: %s\n", message.c_str()); }
-
-void TellAboutThePort(const std::string &message) { TellOnStandardError(port + ": " + message); }
-
-}  // namespace
+#include "port_messages.h"
+#include "standard_descriptors.h"
 
 int main(int argc, char *argv[]) {
+    // Before any descriptor of the program's own: the signals' included.
+    if (!process::OpenStandardDescriptors()) return ddsctl::kPortFailed;
     ddsctl::HoldBackTerminationSignals();
+    ddsctl::PrepareStandardOutput();
     const auto read =
         ddsctl::ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::getenv(kClockSetting));
     if (const auto *refusal = std::get_if<ddsctl::Refusal>(&read)) {
-        TellOnStandardError(refusal->message);
-        if (refusal->with_usage) std::fputs(ddsctl::kUsage, stderr);
+        ddsctl::WriteErrorLine("ddsctl: " + refusal->message);
+        if (refusal->with_usage) ddsctl::WriteAll(STDERR_FILENO, ddsctl::kUsage);
         return ddsctl::kRefused;
     }
     const ddsctl::Invocation &invocation = std::get<ddsctl::Invocation>(read);
     if (invocation.action == ddsctl::Action::kHelp) {
-        std::printf("%s\n%s", ddsctl::kUsage, ddsctl::kHelp);
+        ddsctl::WriteAll(STDOUT_FILENO, std::string(ddsctl::kUsage) + "\n" + ddsctl::kHelp);
         return ddsctl::kDone;
     }
     if (invocation.action == ddsctl::Action::kVersion) {
-        std::printf("ddsctl %s\n", DDS_VERSION);
+        ddsctl::WriteLine(std::string("ddsctl ") + DDS_VERSION);
         return ddsctl::kDone;
     }
     if (invocation.action == ddsctl::Action::kCalibrate) return ddsctl::CalibrateCommand(invocation);
-    port = invocation.port;
+    // Before the port-line library is loaded and before any thread starts.
     ddsctl::ApplyPortSetting(invocation.port_setting);
-    ddsctl::Generator generator(TellAboutThePort, invocation.clock_khz);
-    return ddsctl::Perform(generator, invocation, isatty(STDOUT_FILENO) != 0, STDIN_FILENO);
+    ddsctl::PortMessages messages(invocation.port);
+    ddsctl::Generator generator([&messages](const std::string &message) { messages.Tell(message); },
+                                invocation.clock_khz);
+    return ddsctl::Perform(generator, messages, invocation, isatty(STDOUT_FILENO) != 0, STDIN_FILENO);
 }

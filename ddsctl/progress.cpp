@@ -1,13 +1,15 @@
 #include "progress.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "frequency_text.h"
 
 namespace ddsctl {
 
 std::string DurationText(double seconds) {
-    const auto whole = static_cast<std::uint64_t>(std::round(std::fmax(seconds, 0.0)));
+    // fmax gives 0 for NaN.
+    const auto whole = static_cast<std::uint64_t>(std::round(std::fmin(std::fmax(seconds, 0.0), kLongestToldSeconds)));
     char text[48];
     if (whole >= 3600) {
         std::snprintf(text, sizeof text, "%llu:%02llu:%02llu", static_cast<unsigned long long>(whole / 3600),
@@ -26,7 +28,7 @@ std::string ProgressText(const ProgressStep &step) {
         text += ", pass " + std::to_string(step.pass);
         if (step.passes > 1) text += " of " + std::to_string(step.passes);
     }
-    if (step.seconds_left) text += ", " + DurationText(*step.seconds_left) + " left";
+    if (step.seconds_left && *step.seconds_left < kLongestToldSeconds) text += ", " + DurationText(*step.seconds_left) + " left";
     return text;
 }
 
@@ -34,18 +36,16 @@ void ProgressReport::Show(const ProgressStep &step) {
     const std::string text = ProgressText(step);
     if (terminal_) {
         // Back to the start of the line, the new text, and the rest of the old one erased.
-        std::fprintf(out_, "\r%s\033[K", text.c_str());
+        write_("\r" + text + "\033[K");
         line_open_ = true;
     } else {
-        std::fprintf(out_, "%s\n", text.c_str());
+        write_(text + "\n");
     }
-    std::fflush(out_);
 }
 
 void ProgressReport::Finish() {
     if (!line_open_) return;
-    std::fputc('\n', out_);
-    std::fflush(out_);
+    write_("\n");
     line_open_ = false;
 }
 

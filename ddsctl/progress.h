@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace ddsctl {
 
@@ -19,14 +21,20 @@ struct ProgressStep {
     std::optional<double> seconds_left;
 };
 
+// The time left is shown when it is known and below kLongestToldSeconds, about 31 million years:
+// a longer figure tells nothing, and beyond 2^64 seconds none can be written.
+constexpr double kLongestToldSeconds = 1e15;
+
 std::string ProgressText(const ProgressStep &step);
 
-// A time as "0:07", "12:30" or "1:02:03", to the nearest second.
+// A time as "0:07", "12:30" or "1:02:03", to the nearest second; from 0 to kLongestToldSeconds,
+// a time outside that range as the nearer end.
 std::string DurationText(double seconds);
 
 class ProgressReport {
 public:
-    ProgressReport(std::FILE *out, bool terminal) : out_(out), terminal_(terminal) {}
+    using Write = std::function<void(std::string_view text)>;
+    ProgressReport(Write write, bool terminal) : write_(std::move(write)), terminal_(terminal) {}
     ~ProgressReport() { Finish(); }
     ProgressReport(const ProgressReport &) = delete;
     ProgressReport &operator=(const ProgressReport &) = delete;
@@ -36,7 +44,7 @@ public:
     void Finish();
 
 private:
-    std::FILE *out_;
+    Write write_;
     bool terminal_;
     bool line_open_ = false;
 };

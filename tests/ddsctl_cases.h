@@ -87,6 +87,8 @@ inline const RefusedCase kRefusedCases[] = {
     {{}, "a command is needed: set, sweep, output, run, serve or calibrate", true},
     {{"set", "100", "--loud"}, "unknown option \"--loud\"", true},
     {{"set"}, "set takes one frequency", true},
+    {{"set", "100", "--repeat", "2"}, "--repeat goes only with sweep", true},
+    {{"run", "--repeat", "0"}, "--repeat goes only with sweep", true},
     {{"-p", "COM5", "set", "100"},
      "unknown port \"COM5\": COM1 to COM4, or what TIRVO_COM1 to TIRVO_COM4 take: a device such as /dev/ttyUSB0, "
      "sim, sim:FILE or vcd:FILE, each of these three also with @TIME for a line change's cost (sim@1ms)",

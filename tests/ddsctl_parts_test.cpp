@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -341,6 +343,8 @@ const Sweep kSweeps[] = {
     {0.1, 0.3, 0.1, {0.1, 0.2, 0.3}},
     {24000, 24000.3, 0.1, {24000, 24000.1, 24000.2, 24000.3}},
     {0.3, 0, 0.1, {0.3, 0.2, 0.1, 0}},
+    // START + 3 * STEP is 0.8999999999999999, a hair below STOP.
+    {0, 0.9, 0.3, {0, 0.3, 0.6, 0.9}},
 };
 
 class SweepPlanGives : public ::testing::TestWithParam<Sweep> {};
@@ -387,22 +391,24 @@ TEST(Progress, TellsTheFrequencyTheStepThePassAndTheTimeLeft) {
     EXPECT_EQ(ddsctl::DurationText(59.4), "0:59");
     EXPECT_EQ(ddsctl::DurationText(59.6), "1:00");
     EXPECT_EQ(ddsctl::DurationText(-1), "0:00");
+    // Long, but still a figure; beyond any that tells something, or none at all, no figure.
+    EXPECT_EQ(ddsctl::ProgressText(ProgressStep{"COM1", 1, 1, 2, 1, 1, 1e12}), "COM1: 1 kHz, step 1 of 2, 277777777:46:40 left");
+    for (const double seconds : {2e17, 3.7e19, HUGE_VAL, std::nan("")}) {
+        EXPECT_EQ(ddsctl::ProgressText(ProgressStep{"COM1", 1, 1, 2, 1, UINT64_MAX, seconds}),
+                  "COM1: 1 kHz, step 1 of 2, pass 1 of 18446744073709551615")
+            << seconds;
+    }
 }
 
 // On a terminal each step rewrites the one line; otherwise each step is a line of its own.
 TEST(Progress, OneUpdatingLineOnATerminalOneLinePerStepOtherwise) {
     for (const bool terminal : {true, false}) {
-        char *text = nullptr;
-        std::size_t size = 0;
-        std::FILE *out = open_memstream(&text, &size);
+        std::string written;
         {
-            ddsctl::ProgressReport report(out, terminal);
+            ddsctl::ProgressReport report([&written](std::string_view text) { written += text; }, terminal);
             report.Show({"COM1", 1000, 1, 2, 1, 1, 1.0});
             report.Show({"COM1", 1001, 2, 2, 1, 1, 0.0});
         }
-        std::fclose(out);
-        const std::string written(text, size);
-        std::free(text);
         if (terminal) {
             EXPECT_EQ(written,
                       "\rCOM1: 1000 kHz, step 1 of 2, 0:01 left\033[K"

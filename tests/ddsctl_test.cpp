@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <tuple>
 #include <cstdlib>
+#include <fstream>
+#include <thread>
 #include <map>
 #include <regex>
 #include <string>
@@ -19,6 +21,7 @@
 #include "case_names.h"
 #include "ddsctl_cases.h"
 #include "child_process.h"
+#include "line_hold.h"
 #include "program_process.h"
 #include "pseudo_terminal.h"
 #include "temporary_folder.h"
@@ -147,6 +150,7 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, DdsctlRefuses, ::testing::ValuesIn(kRefus
 class DdsctlPortFails : public ::testing::TestWithParam<std::vector<std::string>> {};
 
 TEST_P(DdsctlPortFails, TellsTheErrorAndItsReasonWithStatus1) {
+    unsetenv("TIRVO_DEBUG");
     testsupport::TemporaryFolder folder;
     const std::string unwritable = folder.File("no/such/folder/lines.vcd");
     const testsupport::Finished finished = RunProgram(DDSCTL_PROGRAM, GetParam(), {{"TIRVO_COM1", "vcd:" + unwritable}}, "set 100\n");
@@ -156,14 +160,20 @@ TEST_P(DdsctlPortFails, TellsTheErrorAndItsReasonWithStatus1) {
     EXPECT_EQ(finished.output, "");
 }
 
-// The opening is the window's, the lines to 0 included; then no word, and the port is closed.
+// The opening is the window's, the lines to 0 included; then no word, and the port is closed. The
+// failure is told in one line.
 TEST_P(DdsctlPortFails, SendsNoWordAfterTheFailedOpening) {
+    unsetenv("TIRVO_DEBUG");
     const testsupport::RecordingFile recording;
     Environment environment = OnRecordingLibrary(recording);
-    environment["TIRVO_RECORD_FAIL"] = "COM1:";
-    const testsupport::Finished finished = RunProgram(DDSCTL_PROGRAM, GetParam(), environment, "set 100\n");
+    environment["TIRVO_RECORD_FAIL"] = "COM2:";
+    std::vector<std::string> arguments = GetParam();
+    arguments.insert(arguments.begin(), {"-p", "COM2"});
+    const testsupport::Finished finished = RunProgram(DDSCTL_PROGRAM, arguments, environment, "set 100\n");
     EXPECT_EQ(ExitStatus(finished.status), 1);
-    EXPECT_EQ(recording.Calls(), (std::vector<std::string>{"OPENCOM COM1:", "DTR 0", "RTS 0", "TXD 0", "CLOSECOM"}));
+    EXPECT_EQ(finished.errors, "ddsctl: COM2: COM Interface Error: COM2: refused by the recording library\n");
+    EXPECT_EQ(finished.output, "");
+    EXPECT_EQ(recording.Calls(), (std::vector<std::string>{"OPENCOM COM2:", "DTR 0", "RTS 0", "TXD 0", "CLOSECOM"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, DdsctlPortFails,
@@ -207,6 +217,77 @@ TEST_F(Ddsctl, PortGivenAsASettingThatFailsIsNamedInTheError) {
     const std::string reason = unwritable + ": No such file or directory";
     EXPECT_EQ(finished.errors, "ddsctl: vcd:" + unwritable + ": COM Interface Error: " + reason + "\n");
     EXPECT_EQ(testsupport::ReadLines(log), std::vector<std::string>{});
+// --- A port that stops working while in use (an adapter pulled out). ------------------------------
+
+// Line calls (DTR, RTS, TXD) of the opening and of the sequences: 51 a word.
+constexpr long kOpeningLineCalls = 3;
+constexpr long kInitLineCalls = 7 * 51;
+constexpr long kLoadLineCalls = 5 * 51;
+
+// On the recording library, the port gone from the given line call after the opening on.
+Environment GoneAt(const testsupport::RecordingFile &recording, long line_call) {
+    Environment environment = OnRecordingLibrary(recording);
+    environment["TIRVO_RECORD_GONE_AT"] = std::to_string(line_call);
+    return environment;
+}
+
+const char kStopped[] = "ddsctl: COM1: COM1 stopped working: COM1: the device is gone\n";
+
+class DdsctlPortStops : public ::testing::Test {
+protected:
+    void SetUp() override { unsetenv("TIRVO_DEBUG"); }
+    // The words that went to the lines after the opening, the failed sequence's included; CLOSECOM
+    // last.
+    std::vector<std::uint16_t> WordsSent() const {
+        const std::vector<std::string> calls = recording.Calls();
+        EXPECT_EQ(calls.back(), "CLOSECOM");
+        return testsupport::DecodeWords(testsupport::Tail(calls, 4)).words;
+    }
+    testsupport::RecordingFile recording;
+};
+
+TEST_F(DdsctlPortStops, SetTellsNoFrequencyMadeAndExits1) {
+    const testsupport::Finished finished =
+        RunProgram(DDSCTL_PROGRAM, {"set", "100"}, GoneAt(recording, kOpeningLineCalls + 1));
+    EXPECT_EQ(ExitStatus(finished.status), 1);
+    EXPECT_EQ(finished.output, "");
+    EXPECT_EQ(finished.errors, kStopped);
+    EXPECT_EQ(WordsSent(), WordsProgramming({100}));
+}
+
+// The step whose words did not go out is not told, and no step follows it.
+TEST_F(DdsctlPortStops, SweepEndsAtTheStepThatFailedAndExits1) {
+    const testsupport::Finished finished =
+        RunProgram(DDSCTL_PROGRAM, {"sweep", "1000", "1009", "--step", "1"},
+                   GoneAt(recording, kOpeningLineCalls + kInitLineCalls + 2 * kLoadLineCalls + 1));
+    EXPECT_EQ(ExitStatus(finished.status), 1);
+    EXPECT_EQ(Lines(std::regex_replace(finished.output, std::regex("[0-9]+:[0-9][0-9] left"), "#:## left")),
+              (std::vector<std::string>{"COM1: 1000 kHz, step 1 of 10, #:## left", "COM1: 1001 kHz, step 2 of 10, #:## left",
+                                        "COM1: 1002 kHz, step 3 of 10, #:## left"}));
+    EXPECT_EQ(finished.errors, kStopped);
+    EXPECT_EQ(WordsSent(), WordsProgramming({1000, 1001, 1002, 1003}));
+}
+
+// Every later line that needs the port gets the error; the others are answered as before, and the
+// failure is told on standard error once.
+TEST_F(DdsctlPortStops, RunAnswersAnErrorToEachLineThatNeedsThePort) {
+    const testsupport::Finished finished =
+        RunProgram(DDSCTL_PROGRAM, {"run"}, GoneAt(recording, kOpeningLineCalls + kInitLineCalls + 1),
+                   "set 100\nset 200\nwait 0\nsweep 1 3 --step 1\nset 300 MHz\nset 300\nquit\n");
+    EXPECT_EQ(ExitStatus(finished.status), 1);
+    const std::string error = "error COM1 stopped working: COM1: the device is gone";
+    EXPECT_EQ(Lines(finished.output),
+              (std::vector<std::string>{
+                  "ok 100 kHz, the synthesizer makes 99.999993 kHz (tuning word 8589934)",
+                  error,
+                  "ok waited 0 s",
+                  error,
+                  "error \"300 MHz\": The frequency must be from 0 kHz up to, but not including, 25000 kHz.",
+                  error,
+                  "ok quit",
+              }));
+    EXPECT_EQ(finished.errors, kStopped);
+    EXPECT_EQ(WordsSent(), WordsProgramming({100, 200}));
 }
 
 // --- sweep ---------------------------------------------------------------------------------------
@@ -315,8 +396,79 @@ TEST_P(DdsctlInterrupted, RunEndsWhileItWaitsForInput) {
     ExpectEndedCleanly({100});
 }
 
+// Repeated without end: pass after pass until the signal, each step whole, then the port closed.
+TEST_P(DdsctlInterrupted, SweepRepeatedWithoutEndGoesOnUntilTheSignal) {
+    ChildProcess sweep(DDSCTL_PROGRAM, {"sweep", "1000", "1001", "--step", "1", "--repeat", "0"},
+                       {OnVirtualSynthesizer(log)});
+    ASSERT_TRUE(WaitFor([&] { return Lines(sweep.Output()).size() >= 5; }));
+    sweep.Signal(GetParam().signal_number);
+    EXPECT_EQ(ExitStatus(sweep.Wait()), GetParam().status);
+    const std::vector<std::string> told = Lines(sweep.Output());
+    ASSERT_GE(told.size(), 5u);
+    // No time left is told for a sweep without an end.
+    EXPECT_EQ(told[4], "COM1: 1000 kHz, step 1 of 2, pass 3");
+    std::vector<double> sent;
+    for (std::size_t k = 0; k < told.size(); ++k) sent.push_back(1000.0 + static_cast<double>(k % 2));
+    ExpectEndedCleanly(sent);
+}
+
+// Standard output a pipe that nobody reads: once it is full, the program waits to write, and a
+// signal ends it all the same, the sequence whole and the port closed.
+TEST_P(DdsctlInterrupted, SweepEndsWhileItsOutputIsNotRead) {
+    const testsupport::RecordingFile recording;
+    ChildProcess::Options options{OnRecordingLibrary(recording)};
+    options.output_never_read = true;
+    ChildProcess sweep(DDSCTL_PROGRAM, {"sweep", "0", "24000", "--step", "0.001"}, options);
+    ASSERT_TRUE(WaitFor([&] { return sweep.OutputWaiting() > 0; }));
+    // Waiting to write once no more calls come.
+    std::size_t calls_seen = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        const std::size_t before = calls_seen;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        calls_seen = recording.Calls().size();
+        return calls_seen == before;
+    }));
+    sweep.Signal(GetParam().signal_number);
+    EXPECT_EQ(ExitStatus(sweep.Wait()), GetParam().status);
+    const std::vector<std::string> calls = recording.Calls();
+    EXPECT_EQ(testsupport::DecodeWords(testsupport::Tail(calls, 4)).faults, std::vector<std::string>{});
+    EXPECT_EQ(calls.back(), "CLOSECOM");
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, DdsctlInterrupted, ::testing::ValuesIn(kSignals),
                          [](const auto &info) { return "SIG" + std::string(sigabbrev_np(info.param.signal_number)); });
+
+// Of several signals, the first one sent gives the exit status, whatever their numbers.
+struct SignalOrderCase {
+    int first;
+    int second;
+    int status;
+};
+
+void PrintTo(const SignalOrderCase &c, std::ostream *out) { *out << strsignal(c.first) << ", then " << strsignal(c.second); }
+
+const SignalOrderCase kSignalOrders[] = {{SIGTERM, SIGINT, 143}, {SIGINT, SIGHUP, 130}};
+
+class DdsctlSignalOrder : public ::testing::TestWithParam<SignalOrderCase> {};
+
+TEST_P(DdsctlSignalOrder, TheFirstSignalSentGivesTheExitStatus) {
+    const testsupport::RecordingFile recording;
+    const testsupport::LineHold hold;
+    hold.Hold();
+    ChildProcess sweep(DDSCTL_PROGRAM, {"sweep", "1000", "2000", "--step", "1"}, {OnRecordingLibrary(recording)});
+    // Held in OPENCOM, so both signals wait for the opening to end.
+    ASSERT_TRUE(WaitFor([&] { return !recording.Calls().empty(); }));
+    sweep.Signal(GetParam().first);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    sweep.Signal(GetParam().second);
+    hold.LetGo();
+    EXPECT_EQ(ExitStatus(sweep.Wait()), GetParam().status);
+    EXPECT_EQ(recording.Calls().back(), "CLOSECOM");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, DdsctlSignalOrder, ::testing::ValuesIn(kSignalOrders), [](const auto &info) {
+    return "SIG" + std::string(sigabbrev_np(info.param.first)) + "ThenSIG" + sigabbrev_np(info.param.second);
+});
 
 // --- run -----------------------------------------------------------------------------------------
 
@@ -330,6 +482,17 @@ TEST_F(Ddsctl, RunAnswersEachLineAndGoesOnAfterABadOne) {
     EXPECT_EQ(testsupport::Last(chip.lines), "COM1 closed");
 }
 
+// Every line gets one whole answer line, whatever bytes it holds: a NUL byte neither cuts the
+// answer nor loses its newline.
+TEST_F(Ddsctl, RunAnswersALineHoldingANulByteWithOneWholeLine) {
+    const std::string nul(1, '\0');
+    const testsupport::Finished finished =
+        RunProgram(DDSCTL_PROGRAM, {"run"}, OnVirtualSynthesizer(log), "bog" + nul + "us\nset 100\n");
+    EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
+    EXPECT_EQ(finished.output, "error unknown command \"bog" + nul + "us\": set, sweep, output, wait or quit\n"
+                               "ok 100 kHz, the synthesizer makes 99.999993 kHz (tuning word 8589934)\n");
+}
+
 // A script reads each answer before it writes the next line: answers are not kept back.
 TEST_F(Ddsctl, RunAnswersAsSoonAsACommandIsDoneAndClosesAtTheEndOfInput) {
     ChildProcess run(DDSCTL_PROGRAM, {"run"}, {OnVirtualSynthesizer(log)});
@@ -339,6 +502,16 @@ TEST_F(Ddsctl, RunAnswersAsSoonAsACommandIsDoneAndClosesAtTheEndOfInput) {
     EXPECT_EQ(ExitStatus(run.Wait()), 0) << run.Errors();
     EXPECT_EQ(testsupport::Last(Lines(run.Output())), "ok 1000 kHz, the synthesizer makes 999.999989 kHz (tuning word 85899345)");
     EXPECT_EQ(testsupport::Last(ChipLog(log).lines), "COM1 closed");
+}
+
+// Started without standard input, run ends at once as at the end of its input.
+TEST_F(Ddsctl, RunWithoutStandardInputEndsAsAtItsEnd) {
+    ChildProcess::Options options{OnVirtualSynthesizer(log)};
+    options.input_closed = true;
+    ChildProcess run(DDSCTL_PROGRAM, {"run"}, options);
+    EXPECT_EQ(ExitStatus(run.Wait()), 0) << run.Errors();
+    EXPECT_EQ(run.Output(), "");
+    EXPECT_EQ(ChipLog(log).lines.back(), "COM1 closed");
 }
 
 // The port is opened before the first line is read; the first frequency then goes out with

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Ports, GeneratorFails,
                          testing::Values(FailureCase{"refused", "TIRVO_RECORD_FAIL",
                                                      "COM Interface Error: COM3: refused by the recording library"},
                                          FailureCase{"gone", "TIRVO_RECORD_GONE",
-                                                     "COM3 stopped working. COM3: the device is gone"}),
+                                                     "COM3 stopped working: COM3: the device is gone"}),
                          [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
 
 TEST_F(GeneratorTest, AFrequencyTheDriverRefusesIsToldAndTheNextStillGoesOut) {

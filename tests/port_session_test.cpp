@@ -234,6 +234,6 @@ INSTANTIATE_TEST_SUITE_P(Messages, MessageLineOf,
                                          LineCase{"COM Interface Error", "/dev/ttyS3: No such device",
                                                   "COM Interface Error: /dev/ttyS3: No such device"},
                                          LineCase{"COM1 stopped working.", "COM1: Input/output error",
-                                                  "COM1 stopped working. COM1: Input/output error"}));
+                                                  "COM1 stopped working: COM1: Input/output error"}));
 
 }  // namespace

@@ -129,6 +129,21 @@ std::map<std::string, std::string> WithModemLines(std::map<std::string, std::str
     return environment;
 }
 
+// Started without standard error (2>&-), the program keeps the message up until it is asked to
+// end: the message's echo is not taken for a termination signal.
+TEST_F(ProgramRun, WithoutStandardErrorTheMessageWaitsForTheUser) {
+    testsupport::RecordingFile recording;
+    RunningProgram program(DDS_PROGRAM, {{"LD_LIBRARY_PATH", RECORDING_DIR}, {"TIRVO_RECORD_FAIL", "COM1:"}},
+                           RunningProgram::kClosed);
+    ASSERT_TRUE(WaitFor([&] { return !recording.Calls().empty(); }));
+    std::this_thread::sleep_for(1s);
+    int status = 0;
+    EXPECT_FALSE(program.Ended(status)) << "wait status " << status;
+    EXPECT_EQ(recording.Calls(), std::vector<std::string>{"OPENCOM COM1:"});
+    ExpectEndedNormally(program.Stop());
+    EXPECT_EQ(recording.Calls().back(), "CLOSECOM");
+}
+
 TEST_F(ProgramRun, FindsItsOwnLibraryBesideItAndGivesThePortBackAtTheEnd) {
     testsupport::PseudoTerminal terminal;
     RunningProgram program(DDS_PROGRAM, WithModemLines({{"TIRVO_COM1", terminal.device()}}));

@@ -6,8 +6,11 @@
 #include "help_and_version.h"
 #include "message_box.h"
 #include "module_clock.h"
+#include "standard_descriptors.h"
 
 int main(int argc, char *argv[]) {
+    // Before the signal socket and Qt make descriptors of their own.
+    if (!process::OpenStandardDescriptors()) return 1;
     if (const std::optional<int> status = AnswerHelpOrVersion(argc, argv)) return *status;
     CatchTerminationSignals();
     Application application(argc, argv);

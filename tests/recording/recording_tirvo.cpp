@@ -10,6 +10,9 @@
 //                        right after the opening; reason TIRVO_RECORD_GONE_REASON (default "NAME:
 //                        the device is gone"), given once for each opening, and again when a test
 //                        changes it while the port is open (a new kind of failure)
+//   TIRVO_RECORD_GONE_AT a number N: the N-th line call (DTR, RTS, TXD) after each opening that
+//                        succeeds, and every later one, fail as those of TIRVO_RECORD_GONE do, as
+//                        an adapter pulled out while in use
 //   TIRVO_RECORD_NOTICE  a warning that LASTERROR gives after every opening that succeeds
 // Built with RECORDING_WITHOUT_LAST_ERROR, it lacks LASTERROR, as a library from before it did.
 //
@@ -39,6 +42,7 @@ std::string pending_error;
 std::string given_error;
 bool line_calls_fail = false;
 std::string told_failure;  // the reason given for the open port's failing line calls
+long line_calls = 0;  // since the opening
 std::string opened_name;
 
 void Record(const std::string &line) {
@@ -65,6 +69,8 @@ std::string Setting(const char *variable, const std::string &fallback) {
 }
 
 void LineCall(const char *operation, int16_t level) {
+    const char *gone_at = std::getenv("TIRVO_RECORD_GONE_AT");
+    if (gone_at != nullptr && ++line_calls == std::atol(gone_at) && !opened_name.empty()) line_calls_fail = true;
     Record(std::string(operation) + " " + std::to_string(level));
     if (!line_calls_fail) return;
     // Told once; the calls go on failing unseen until the reason changes.
@@ -84,6 +90,8 @@ int16_t OPENCOM(const char *name) noexcept {
     pending_error.clear();
     line_calls_fail = false;
     told_failure.clear();
+    line_calls = 0;
+    opened_name.clear();
     if (Listed("TIRVO_RECORD_FAIL", name)) {
         pending_error = Setting("TIRVO_RECORD_REASON", std::string(name) + " refused by the recording library");
         return 0;

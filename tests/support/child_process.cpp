@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -55,10 +56,17 @@ ChildProcess::ChildProcess(const std::string &program, const std::vector<std::st
         cfmakeraw(&settings);  // what the program writes arrives as written, "\n" without "\r"
         tcsetattr(output_for_child, TCSANOW, &settings);
         fcntl(output_, F_SETFL, O_NONBLOCK);
+    } else if (options.output_never_read) {
+        int output_pipe[2];
+        if (pipe2(output_pipe, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
+        output_ = output_pipe[0];
+        output_for_child = output_pipe[1];
+        fcntl(output_, F_SETPIPE_SZ, 4096);  // full soon
     } else {
         output_ = MemoryFile("output");
         output_for_child = output_;
     }
+    never_read_ = options.output_never_read;
     errors_ = MemoryFile("errors");
 
     std::vector<std::string> words{program};
@@ -66,7 +74,11 @@ ChildProcess::ChildProcess(const std::string &program, const std::vector<std::st
     pid_ = fork();
     if (pid_ == 0) {
         for (const auto &[name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
-        dup2(input_pipe[0], STDIN_FILENO);
+        if (options.input_closed) {
+            close(STDIN_FILENO);
+        } else {
+            dup2(input_pipe[0], STDIN_FILENO);
+        }
         dup2(output_for_child, STDOUT_FILENO);
         dup2(errors_, STDERR_FILENO);
         // The program gets the signals as a shell in the foreground would give them, whatever
@@ -82,7 +94,7 @@ ChildProcess::ChildProcess(const std::string &program, const std::vector<std::st
         _exit(127);
     }
     close(input_pipe[0]);
-    if (terminal_) close(output_for_child);
+    if (terminal_ || never_read_) close(output_for_child);
     input_ = input_pipe[1];
 }
 
@@ -115,7 +127,14 @@ void ChildProcess::ReadTerminal() {
     while ((got = read(output_, buffer, sizeof buffer)) > 0) terminal_output_.append(buffer, static_cast<std::size_t>(got));
 }
 
+std::size_t ChildProcess::OutputWaiting() const {
+    int waiting = 0;
+    if (!never_read_ || ioctl(output_, FIONREAD, &waiting) != 0) return 0;
+    return static_cast<std::size_t>(waiting);
+}
+
 std::string ChildProcess::Output() {
+    if (never_read_) return {};
     if (!terminal_) return ReadWhole(output_);
     ReadTerminal();
     return terminal_output_;

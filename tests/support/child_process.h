@@ -17,6 +17,8 @@ public:
     struct Options {
         std::map<std::string, std::string> environment;  // added to this process's
         bool output_on_terminal = false;                  // a pseudo-terminal in raw mode
+        bool output_never_read = false;                   // a pipe of one page that is never read
+        bool input_closed = false;                        // no standard input at all, as `<&-`
     };
 
     ChildProcess(const std::string &program, const std::vector<std::string> &arguments, const Options &options);
@@ -27,8 +29,10 @@ public:
     void Write(const std::string &text);
     void CloseInput();
 
-    // What the program has written so far.
+    // What the program has written so far ("" with output_never_read).
     std::string Output();
+    // With output_never_read, how many bytes wait in the pipe.
+    std::size_t OutputWaiting() const;
     std::string Errors() const;
 
     void Signal(int signal_number) const;
@@ -46,6 +50,7 @@ private:
     int output_ = -1;  // a memory file, or the terminal's master side
     int errors_ = -1;  // a memory file
     bool terminal_ = false;
+    bool never_read_ = false;
     std::string terminal_output_;
 };
 

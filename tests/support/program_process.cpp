@@ -14,7 +14,9 @@ RunningProgram::RunningProgram(const std::string &program, const std::map<std::s
     pid_ = fork();
     if (pid_ == 0) {
         for (const auto &[name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-        if (!error_file.empty()) {
+        if (error_file == kClosed) {
+            close(STDERR_FILENO);
+        } else if (!error_file.empty()) {
             const int fd = open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (fd >= 0) dup2(fd, STDERR_FILENO);
         }

@@ -14,8 +14,11 @@ namespace testsupport {
 
 class RunningProgram {
 public:
+    static constexpr const char *kClosed = "2>&-";
+
     // Starts `program` with the given variables added to this process's environment, its
-    // standard error going to `error_file` and its current folder `folder` where they are given.
+    // standard error going to `error_file` (closed for kClosed) and its current folder `folder`
+    // where they are given.
     RunningProgram(const std::string &program, const std::map<std::string, std::string> &environment,
                    const std::string &error_file = {}, const std::string &folder = {});
     ~RunningProgram();  // kills the program if it was not stopped

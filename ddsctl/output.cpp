@@ -1,0 +1,59 @@
+#include "output.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+
+#include "interruption.h"
+
+namespace ddsctl {
+
+namespace {
+
+// A socket is written without waiting through `send`; any other file through `write`, which waits
+// only on a descriptor that blocks, and there not for a piece of at most PIPE_BUF bytes once the
+// descriptor can be written.
+ssize_t WriteSome(int fd, std::string_view text) {
+    const std::size_t piece = std::min<std::size_t>(text.size(), PIPE_BUF);
+    const ssize_t sent = send(fd, text.data(), piece, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (sent >= 0 || errno != ENOTSOCK) return sent;
+    return write(fd, text.data(), piece);
+}
+
+}  // namespace
+
+void PrepareStandardOutput() {
+    struct stat status {};
+    if (fstat(STDOUT_FILENO, &status) != 0 || !(S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode))) return;
+    // Opening the file again gives a description of its own; setting O_NONBLOCK on the one that
+    // came with the program would change it for the shell and every other program sharing it.
+    const int reopened = open("/proc/self/fd/1", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (reopened < 0) return;  // then written in pieces once it can be written, as standard error
+    dup2(reopened, STDOUT_FILENO);
+    close(reopened);
+}
+
+bool WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        if (!WaitForOutputUnlessInterrupted(fd)) return false;
+        const ssize_t written = WriteSome(fd, text);
+        if (written > 0) {
+            text.remove_prefix(static_cast<std::size_t>(written));
+        } else if (written == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+            return false;  // a reader that has gone, a full disk
+        }
+    }
+    return true;
+}
+
+bool WriteLine(std::string_view line) { return WriteAll(STDOUT_FILENO, std::string(line) + "\n"); }
+
+bool WriteErrorLine(std::string_view line) { return WriteAll(STDERR_FILENO, std::string(line) + "\n"); }
+
+}  // namespace ddsctl
