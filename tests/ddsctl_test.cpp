@@ -217,6 +217,8 @@ TEST_F(Ddsctl, PortGivenAsASettingThatFailsIsNamedInTheError) {
     const std::string reason = unwritable + ": No such file or directory";
     EXPECT_EQ(finished.errors, "ddsctl: vcd:" + unwritable + ": COM Interface Error: " + reason + "\n");
     EXPECT_EQ(testsupport::ReadLines(log), std::vector<std::string>{});
+}
+
 // --- A port that stops working while in use (an adapter pulled out). ------------------------------
 
 // Line calls (DTR, RTS, TXD) of the opening and of the sequences: 51 a word.
