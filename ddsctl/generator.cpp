@@ -14,9 +14,17 @@ bool Generator::Open(const std::string &port) {
     return Finish(session_.Open(port + ":", false, control::PortSession::FrequencySource()));
 }
 
-bool Generator::Program(double kilohertz) { return Finish(session_.Program(kilohertz)); }
+// Once the port has stopped working, no more words are sent to it: the command line has told the
+// failure and every later step gives false, so nothing is claimed for words that cannot go out.
+bool Generator::Program(double kilohertz) {
+    if (!session_.PortFailure().empty()) return false;
+    return Finish(session_.Program(kilohertz));
+}
 
-bool Generator::SetOutput(bool on) { return Finish(session_.SetOutput(on)); }
+bool Generator::SetOutput(bool on) {
+    if (!session_.PortFailure().empty()) return false;
+    return Finish(session_.SetOutput(on));
+}
 
 void Generator::Close() {
     if (std::exchange(closed_, true)) return;
