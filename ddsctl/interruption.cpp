@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <mutex>
+#include <future>
 #include <thread>
 
 namespace ddsctl {
@@ -76,7 +77,17 @@ void HoldBackTerminationSignals() {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     signal_fd = signalfd(-1, &signals, SFD_NONBLOCK | SFD_CLOEXEC);
     signal_came_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (signal_fd >= 0) std::thread(NoteSignals).detach();
+    if (signal_fd >= 0) {
+        // The program goes on once the thread runs: one that ends at once (a refused command line)
+        // then never ends while a thread of its is still being set up.
+        std::promise<void> running;
+        std::future<void> started = running.get_future();
+        std::thread([&running] {
+            running.set_value();
+            NoteSignals();
+        }).detach();
+        started.wait();
+    }
     // Output to a reader that has gone is told by the write's error, not by ending the program
     // with the port open.
     signal(SIGPIPE, SIG_IGN);
