@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -163,7 +164,17 @@ TEST_P(DdsctlExeRefuses, BeforeThePortIsOpenedWithStatus2) {
     EXPECT_NE(stat(recording.c_str(), &info), 0) << "a port was opened";
 }
 
-INSTANTIATE_TEST_SUITE_P(CommandLines, DdsctlExeRefuses, ::testing::ValuesIn(kRefusedCases),
+// On Windows a port beyond COM4 ("-p COM5") is a Windows port by its name, not a refusal
+// (DdsctlExeMissingPort).
+std::vector<RefusedCase> RefusedOnWindows() {
+    std::vector<RefusedCase> cases;
+    for (const RefusedCase &c : kRefusedCases) {
+        if (std::find(c.arguments.begin(), c.arguments.end(), "COM5") == c.arguments.end()) cases.push_back(c);
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, DdsctlExeRefuses, ::testing::ValuesIn(RefusedOnWindows()),
                          ArgumentsName<RefusedCase>);
 
 // --- A port that cannot be opened: the reason, and status 1. ----------------------------------
@@ -175,18 +186,33 @@ TEST_P(DdsctlExePortFails, TellsTheErrorAndItsReasonWithStatus1) {
     const testsupport::Finished finished = RunDdsctl(GetParam(), {{"TIRVO_COM1", "vcd:" + unwritable}}, "set 100\n");
     EXPECT_EQ(ExitStatus(finished.status), 1);
     const std::string reason = unwritable + ": No such file or directory";
-    EXPECT_EQ(finished.errors, "TIRVO: cannot open COM1: " + reason + "\n" + "ddsctl: COM1: COM Interface Error (" +
-                                   reason + ")\n");
+    EXPECT_EQ(finished.errors, "ddsctl: COM1: COM Interface Error: " + reason + "\n");
     EXPECT_EQ(finished.output, "");
 }
 
-// A Windows port that Windows does not have.
-TEST_F(DdsctlExe, TellsAWindowsPortThatIsMissing) {
-    const testsupport::Finished finished = RunDdsctl({"set", "100"}, {{"TIRVO_COM1", "COM9"}});
+// A Windows port that Windows does not have, given to a button or named with -p.
+struct MissingPortCase {
+    std::vector<std::string> arguments;
+    Environment environment;
+    std::string told;  // the start of the message
+};
+
+class DdsctlExeMissingPort : public DdsctlExe, public ::testing::WithParamInterface<MissingPortCase> {};
+
+TEST_P(DdsctlExeMissingPort, IsToldWithWindowsReasonAndStatus1) {
+    const MissingPortCase &c = GetParam();
+    const testsupport::Finished finished = RunDdsctl(c.arguments, c.environment);
     EXPECT_EQ(ExitStatus(finished.status), 1);
-    EXPECT_NE(finished.errors.find("TIRVO: cannot open COM1: COM9: "), std::string::npos) << finished.errors;
-    EXPECT_NE(finished.errors.find("ddsctl: COM1: COM Interface Error (COM9: "), std::string::npos) << finished.errors;
+    EXPECT_EQ(finished.errors.rfind(c.told, 0), 0u) << finished.errors;
+    EXPECT_EQ(finished.output, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Ports, DdsctlExeMissingPort,
+                         ::testing::Values(MissingPortCase{{"set", "100"}, {{"TIRVO_COM1", "COM9"}},
+                                                           "ddsctl: COM1: COM Interface Error: COM9: "},
+                                           MissingPortCase{{"-p", "COM9", "set", "100"}, {},
+                                                           "ddsctl: COM9: COM Interface Error: COM9: "}),
+                         [](const auto &info) { return testsupport::NumberedName(info.index, Joined(info.param.arguments)); });
 
 INSTANTIATE_TEST_SUITE_P(Commands, DdsctlExePortFails,
                          ::testing::Values(std::vector<std::string>{"set", "100"},
