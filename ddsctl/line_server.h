@@ -4,7 +4,8 @@
 // order. A slow or flooding client holds up only itself: reading stops while it has many lines
 // waiting or many answers unread, and a line longer than kLongestLine is dropped and told.
 // Lines end in LF; a CR before it is taken off; each answer is sent with an LF.
-// The server itself is POSIX sockets (line_server_posix.cpp).
+// The serving is the same on every system (line_server_loop.h); the sockets are the system's own
+// (line_server_posix.cpp, line_server_windows.cpp).
 #pragma once
 
 #include <cstddef>
@@ -56,7 +57,7 @@ public:
     ~LineServer();
 
 private:
-    int listener_ = -1;
+    std::intptr_t listener_ = -1;  // the system's socket: a descriptor, or a Winsock SOCKET
     std::string bound_;
     bool loopback_ = true;
 };

@@ -2,12 +2,19 @@
 // the same commands and answers as the Linux program, on the virtual synthesizer, whose log tells
 // each word the chip took. The Linux program's table of cases (ddsctl_cases.h) is gone through
 // here once more.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <regex>
@@ -19,6 +26,7 @@
 #include "ddsctl_cases.h"
 #include "program_process.h"
 #include "temporary_folder.h"
+#include "tuning_word.h"
 
 namespace {
 
@@ -156,7 +164,17 @@ TEST_P(DdsctlExeRefuses, BeforeThePortIsOpenedWithStatus2) {
     EXPECT_NE(stat(recording.c_str(), &info), 0) << "a port was opened";
 }
 
-INSTANTIATE_TEST_SUITE_P(CommandLines, DdsctlExeRefuses, ::testing::ValuesIn(kRefusedCases),
+// On Windows a port beyond COM4 ("-p COM5") is a Windows port by its name, not a refusal
+// (DdsctlExeMissingPort).
+std::vector<RefusedCase> RefusedOnWindows() {
+    std::vector<RefusedCase> cases;
+    for (const RefusedCase &c : kRefusedCases) {
+        if (std::find(c.arguments.begin(), c.arguments.end(), "COM5") == c.arguments.end()) cases.push_back(c);
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, DdsctlExeRefuses, ::testing::ValuesIn(RefusedOnWindows()),
                          ArgumentsName<RefusedCase>);
 
 // --- A port that cannot be opened: the reason, and status 1. ----------------------------------
@@ -168,18 +186,33 @@ TEST_P(DdsctlExePortFails, TellsTheErrorAndItsReasonWithStatus1) {
     const testsupport::Finished finished = RunDdsctl(GetParam(), {{"TIRVO_COM1", "vcd:" + unwritable}}, "set 100\n");
     EXPECT_EQ(ExitStatus(finished.status), 1);
     const std::string reason = unwritable + ": No such file or directory";
-    EXPECT_EQ(finished.errors, "TIRVO: cannot open COM1: " + reason + "\n" + "ddsctl: COM1: COM Interface Error (" +
-                                   reason + ")\n");
+    EXPECT_EQ(finished.errors, "ddsctl: COM1: COM Interface Error: " + reason + "\n");
     EXPECT_EQ(finished.output, "");
 }
 
-// A Windows port that Windows does not have.
-TEST_F(DdsctlExe, TellsAWindowsPortThatIsMissing) {
-    const testsupport::Finished finished = RunDdsctl({"set", "100"}, {{"TIRVO_COM1", "COM9"}});
+// A Windows port that Windows does not have, given to a button or named with -p.
+struct MissingPortCase {
+    std::vector<std::string> arguments;
+    Environment environment;
+    std::string told;  // the start of the message
+};
+
+class DdsctlExeMissingPort : public DdsctlExe, public ::testing::WithParamInterface<MissingPortCase> {};
+
+TEST_P(DdsctlExeMissingPort, IsToldWithWindowsReasonAndStatus1) {
+    const MissingPortCase &c = GetParam();
+    const testsupport::Finished finished = RunDdsctl(c.arguments, c.environment);
     EXPECT_EQ(ExitStatus(finished.status), 1);
-    EXPECT_NE(finished.errors.find("TIRVO: cannot open COM1: COM9: "), std::string::npos) << finished.errors;
-    EXPECT_NE(finished.errors.find("ddsctl: COM1: COM Interface Error (COM9: "), std::string::npos) << finished.errors;
+    EXPECT_EQ(finished.errors.rfind(c.told, 0), 0u) << finished.errors;
+    EXPECT_EQ(finished.output, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Ports, DdsctlExeMissingPort,
+                         ::testing::Values(MissingPortCase{{"set", "100"}, {{"TIRVO_COM1", "COM9"}},
+                                                           "ddsctl: COM1: COM Interface Error: COM9: "},
+                                           MissingPortCase{{"-p", "COM9", "set", "100"}, {},
+                                                           "ddsctl: COM9: COM Interface Error: COM9: "}),
+                         [](const auto &info) { return testsupport::NumberedName(info.index, Joined(info.param.arguments)); });
 
 INSTANTIATE_TEST_SUITE_P(Commands, DdsctlExePortFails,
                          ::testing::Values(std::vector<std::string>{"set", "100"},
@@ -260,6 +293,115 @@ TEST_F(DdsctlExeInterrupted, RunEndsWhileItWaitsForInput) {
         << run.Errors();
     EXPECT_EQ(ExitStatus(run.Wait()), 130);
     ExpectEndedCleanly({100});
+}
+
+// --- serve: the SCPI server on Winsock, reached over loopback from this side of Wine. ---------
+
+// A client of the server on 127.0.0.1; every read gives up after 20 s.
+class LoopbackClient {
+public:
+    explicit LoopbackClient(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+        timeval limit{20, 0};
+        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = connect(fd_, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    }
+    ~LoopbackClient() { close(fd_); }
+    LoopbackClient(const LoopbackClient &) = delete;
+    LoopbackClient &operator=(const LoopbackClient &) = delete;
+
+    bool connected() const { return connected_; }
+
+    void Send(const std::string &text) const {
+        for (std::size_t at = 0; at < text.size();) {
+            const ssize_t sent = send(fd_, text.data() + at, text.size() - at, MSG_NOSIGNAL);
+            if (sent <= 0) return;
+            at += static_cast<std::size_t>(sent);
+        }
+    }
+
+    // The next answer line without its LF; "<no answer>" when the stream ends or the time is up.
+    std::string Answer() {
+        while (received_.find('\n') == std::string::npos) {
+            if (!Read()) return "<no answer>";
+        }
+        const std::size_t end = received_.find('\n');
+        std::string line = received_.substr(0, end);
+        received_.erase(0, end + 1);
+        return line;
+    }
+
+    std::string Ask(const std::string &line) {
+        Send(line + "\n");
+        return Answer();
+    }
+
+    // Whether the server closed the connection in the ordinary way, with nothing more to read.
+    bool EndsCleanly() { return received_.empty() && !Read() && ended_; }
+
+private:
+    bool Read() {
+        char piece[4096];
+        const ssize_t got = recv(fd_, piece, sizeof piece, 0);
+        ended_ = got == 0;
+        if (got <= 0) return false;
+        received_.append(piece, static_cast<std::size_t>(got));
+        return true;
+    }
+
+    int fd_;
+    bool connected_ = false;
+    bool ended_ = false;
+    std::string received_;
+};
+
+// FREQ?'s answer: what the chip makes for the frequency on the nominal clock, in hertz.
+std::string Hertz(double kilohertz) {
+    const double made = static_cast<double>(synth::TuningWord(kilohertz)) * 50e6 / 4294967296.0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9E", made);
+    return text;
+}
+
+TEST_F(DdsctlExe, ServeAnswersSeveralClientsOverLoopbackAndEndsByCtrlC) {
+    ChildProcess server(Wine(), WithProgram({"serve", "--listen", "127.0.0.1:0"}), {EveryPort("sim", log)});
+    const std::regex started("ddsctl: serving SCPI for COM1 on 127\\.0\\.0\\.1:([0-9]+)\r?\n");
+    int port = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        const std::string output = server.Output();
+        std::smatch found;
+        if (std::regex_search(output, found, started)) port = std::stoi(found[1].str());
+        return port != 0;
+    })) << server.Output() << server.Errors();
+
+    LoopbackClient first(port);
+    LoopbackClient second(port);
+    ASSERT_TRUE(first.connected() && second.connected());
+    EXPECT_TRUE(std::regex_match(first.Ask("*IDN?"), std::regex("DDS,DDS signal generator module,0,[0-9]+\\.[0-9]+")));
+    first.Send("FREQ 1MHZ\n");
+    EXPECT_EQ(first.Ask("*OPC?"), "1");
+    // A line longer than the server takes, in many pieces, is dropped and told to its sender alone;
+    // the other client is served meanwhile, and the sender's next line runs.
+    second.Send(std::string(70 * 1024, 'F'));
+    EXPECT_EQ(first.Ask("FREQ?"), Hertz(1000));
+    second.Send("\n");
+    EXPECT_EQ(second.Ask("SYST:ERR?"), "-100,\"Command error\"");
+    EXPECT_EQ(second.Ask("FREQ?"), Hertz(1000));
+    EXPECT_EQ(first.Ask("SYST:ERR?"), "0,\"No error\"");
+    // The start-up's 100 kHz, then 1 MHz: every word on the lines once *OPC? has answered.
+    EXPECT_EQ(ChipLog(log).Words(), WordsProgramming({100, 1000}));
+
+    server.Signal(SIGINT);
+    EXPECT_EQ(ExitStatus(server.Wait()), 130);
+    EXPECT_EQ(WithoutCarriageReturns(server.Errors()), "ddsctl: interrupted; COM1 is closed\n");
+    EXPECT_TRUE(first.EndsCleanly());
+    EXPECT_TRUE(second.EndsCleanly());
+    const ChipLog chip(log);
+    EXPECT_EQ(chip.BrokenFrames(), 0u);
+    EXPECT_EQ(chip.lines.back(), "COM1 closed");
 }
 
 }  // namespace

@@ -1,0 +1,158 @@
+// The line server's sockets on Windows: Winsock 2. The console's Ctrl-C cannot be waited on
+// together with sockets, so the wait is done in short pieces and the interruption looked at
+// between them: serving ends within a piece of its coming.
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <string>
+#include <vector>
+
+#include "interruption.h"
+#include "line_server.h"
+#include "line_server_loop.h"
+#include "socket_address.h"
+#include "windows_text.h"
+
+namespace ddsctl {
+
+namespace {
+
+constexpr INT kWaitPieceMs = 100;
+
+std::string SocketFailure() { return tirvo::ErrorText(static_cast<DWORD>(WSAGetLastError())); }
+
+// Winsock is started once, for the rest of the program; 0 or the reason it cannot be.
+int StartWinsock() {
+    static const int started = [] {
+        WSADATA data;
+        return WSAStartup(MAKEWORD(2, 2), &data);
+    }();
+    return started;
+}
+
+bool SetNonBlocking(SOCKET socket) {
+    u_long on = 1;
+    return ioctlsocket(socket, FIONBIO, &on) == 0;
+}
+
+// Winsock counts the bytes of a read or a send in an int.
+int Size(std::size_t size) { return static_cast<int>(size < 0x40000000 ? size : 0x40000000); }
+
+struct WinsockSockets {
+    using Socket = SOCKET;
+    static constexpr Socket kNoSocket = INVALID_SOCKET;
+
+    static Socket Accept(Socket listener) { return accept(listener, nullptr, nullptr); }
+
+    static bool Prepare(Socket socket) {
+        if (!SetNonBlocking(socket)) return false;
+        const BOOL on = TRUE;
+        // Answers go out at once: a client waits for each before it asks again.
+        setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char *>(&on), sizeof on);
+        return true;
+    }
+
+    static long Read(Socket socket, char *into, std::size_t size) {
+        const int got = recv(socket, into, Size(size), 0);
+        if (got == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK) return -1;
+        return got == SOCKET_ERROR ? 0 : got;
+    }
+
+    static long Write(Socket socket, const char *from, std::size_t size) {
+        const int sent = send(socket, from, Size(size), 0);
+        if (sent == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK) return -1;
+        return sent == SOCKET_ERROR ? 0 : sent;
+    }
+
+    static void Close(Socket socket) { closesocket(socket); }
+
+    // Unread input at the closing would make Windows reset the connection.
+    static void CloseAtEnd(Socket socket) {
+        char piece[serving::kReadPiece];
+        for (int k = 0; k < 64 && recv(socket, piece, sizeof piece, 0) > 0; ++k) {
+        }
+        shutdown(socket, SD_BOTH);
+        closesocket(socket);
+    }
+
+    static bool Wait(std::vector<serving::Watched<Socket>> &watched, bool at_once) {
+        if (TerminationSignal() != 0) return false;
+        std::vector<WSAPOLLFD> polled;
+        for (const auto &socket : watched) {
+            polled.push_back({socket.socket, static_cast<SHORT>((socket.read ? POLLRDNORM : 0) | (socket.write ? POLLWRNORM : 0)), 0});
+        }
+        const int ready = WSAPoll(polled.data(), static_cast<ULONG>(polled.size()), at_once ? 0 : kWaitPieceMs);
+        if (ready == SOCKET_ERROR || TerminationSignal() != 0) return false;
+        for (std::size_t k = 0; k < watched.size(); ++k) {
+            const SHORT revents = polled[k].revents;
+            // The listener is read on whatever it tells.
+            watched[k].readable = k == 0 ? revents != 0 : (revents & (POLLRDNORM | POLLHUP | POLLERR)) != 0;
+            watched[k].writable = (revents & POLLWRNORM) != 0;
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+bool LineServer::Listen(const ListenAddress &address, std::string &failure) {
+    if (const int started = StartWinsock(); started != 0) {
+        failure = tirvo::ErrorText(static_cast<DWORD>(started));
+        return false;
+    }
+    addrinfo hints {};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo *found = nullptr;
+    const int looked_up = getaddrinfo(address.host.c_str(), address.port.c_str(), &hints, &found);
+    if (looked_up != 0) {
+        failure = tirvo::ErrorText(static_cast<DWORD>(looked_up));
+        return false;
+    }
+    failure = "no address";
+    for (const addrinfo *at = found; at != nullptr; at = at->ai_next) {
+        const SOCKET socket = ::socket(at->ai_family, at->ai_socktype, at->ai_protocol);
+        if (socket == INVALID_SOCKET) {
+            failure = SocketFailure();
+            continue;
+        }
+        // Windows' own SO_REUSEADDR would let another program take the port from under the
+        // server; the exclusive use keeps it the server's alone.
+        const BOOL on = TRUE;
+        setsockopt(socket, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char *>(&on), sizeof on);
+        if (bind(socket, at->ai_addr, static_cast<int>(at->ai_addrlen)) != 0 || listen(socket, 16) != 0 ||
+            !SetNonBlocking(socket)) {
+            failure = SocketFailure();
+            closesocket(socket);
+            continue;
+        }
+        sockaddr_storage bound {};
+        socklen_t length = sizeof bound;
+        getsockname(socket, reinterpret_cast<sockaddr *>(&bound), &length);
+        bound_ = AddressText(bound, length);
+        loopback_ = IsLoopback(bound);
+        listener_ = static_cast<std::intptr_t>(socket);
+        break;
+    }
+    freeaddrinfo(found);
+    return listener_ >= 0;
+}
+
+void LineServer::Serve(LineHandler &handler) {
+    if (listener_ < 0) return;
+    WinsockSockets sockets;
+    const SOCKET listener = static_cast<SOCKET>(listener_);
+    {
+        serving::Loop<WinsockSockets> loop(sockets, listener, handler);
+        loop.Run();
+    }
+    closesocket(listener);
+    listener_ = -1;
+}
+
+LineServer::~LineServer() {
+    if (listener_ >= 0) closesocket(static_cast<SOCKET>(listener_));
+}
+
+}  // namespace ddsctl
