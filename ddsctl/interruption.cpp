@@ -100,7 +100,9 @@ int TerminationSignal() {
     return first_signal.load();
 }
 
-int TerminationSignalDescriptor() { return signal_fd; }
+// The descriptor that stays readable from the first signal on: the signals themselves are taken
+// by the thread that notes them, so a poll on the signal descriptor could miss one.
+int TerminationSignalDescriptor() { return signal_came_fd; }
 
 bool WaitUnlessInterrupted(double seconds) {
     const double deadline = Now() + seconds;

@@ -15,8 +15,8 @@ void HoldBackTerminationSignals();
 // their numbers. May be called from any thread.
 int TerminationSignal();
 
-// A descriptor that becomes readable when a signal comes, for a program's own poll; -1 before
-// HoldBackTerminationSignals. TerminationSignal then tells which.
+// A descriptor that becomes readable when the first signal comes and stays so, for a program's own
+// poll; never to be read. -1 before HoldBackTerminationSignals. TerminationSignal tells which.
 int TerminationSignalDescriptor();
 
 // Waits that long, or less when a signal comes; true when the whole time has passed.
