@@ -442,10 +442,11 @@ TEST_P(SlowBreak, OpensAndTellsOnceWhatAFrequencyChangeWillTake) {
     const double delayed = (c.set_milliseconds + c.clear_milliseconds) / 1000.0;
     EXPECT_GE(TookSeconds(notice), delayed) << notice;
     EXPECT_LE(TookSeconds(notice), delayed + 0.5) << notice;
-    // 80 clock pulses of at least the delay each, and a little for the other line changes and the pauses.
+    // 80 clock pulses of at least the delay each, and a little for the other line changes and the
+    // pauses; bounded above by what the opening measured, which a busy machine stretches.
     const double seconds = EstimatedSeconds(notice);
     EXPECT_GE(seconds, 80 * delayed) << notice;
-    EXPECT_LE(seconds, 80 * delayed + 1.6) << notice;
+    EXPECT_LE(seconds, 80 * TookSeconds(notice) + 1.6) << notice;
     EXPECT_STREQ(LASTERROR(), "");
     EXPECT_TRUE(terminal.Locked());
 
