@@ -191,7 +191,16 @@ int CalibrateCommand(const Invocation &invocation) {
 
 int Perform(Generator &generator, const PortMessages &messages, const Invocation &invocation, bool terminal,
             int input) {
-    if (invocation.action == Action::kServe) return ServeCommand(generator, invocation);
+    if (invocation.action == Action::kServe) {
+#ifdef _WIN32
+        // The Windows build has no server's sockets yet (line_server.h): serve is refused there,
+        // before the port is opened.
+        WriteErrorLine("ddsctl: serve is not in the Windows build");
+        return kRefused;
+#else
+        return ServeCommand(generator, invocation);
+#endif
+    }
     if (!generator.Open(invocation.port_name)) {
         generator.Close();
         return kPortFailed;

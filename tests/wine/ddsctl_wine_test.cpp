@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -156,7 +157,22 @@ TEST_P(DdsctlExeRefuses, BeforeThePortIsOpenedWithStatus2) {
     EXPECT_NE(stat(recording.c_str(), &info), 0) << "a port was opened";
 }
 
-INSTANTIATE_TEST_SUITE_P(CommandLines, DdsctlExeRefuses, ::testing::ValuesIn(kRefusedCases),
+// Every refusal of the table but those of a port beyond COM4, which Windows takes as one of its
+// own (COM5), as TellsAWindowsPortThatIsMissing shows.
+std::vector<RefusedCase> RefusedOnWindows() {
+    std::vector<RefusedCase> cases;
+    const std::regex windows_port("COM([5-9]|[1-9][0-9]+)", std::regex::icase);
+    for (const RefusedCase &c : kRefusedCases) {
+        const auto port = std::find(c.arguments.begin(), c.arguments.end(), "-p");
+        if (port != c.arguments.end() && port + 1 != c.arguments.end() && std::regex_match(port[1], windows_port)) {
+            continue;
+        }
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, DdsctlExeRefuses, ::testing::ValuesIn(RefusedOnWindows()),
                          ArgumentsName<RefusedCase>);
 
 // --- A port that cannot be opened: the reason, and status 1. ----------------------------------
@@ -168,8 +184,7 @@ TEST_P(DdsctlExePortFails, TellsTheErrorAndItsReasonWithStatus1) {
     const testsupport::Finished finished = RunDdsctl(GetParam(), {{"TIRVO_COM1", "vcd:" + unwritable}}, "set 100\n");
     EXPECT_EQ(ExitStatus(finished.status), 1);
     const std::string reason = unwritable + ": No such file or directory";
-    EXPECT_EQ(finished.errors, "TIRVO: cannot open COM1: " + reason + "\n" + "ddsctl: COM1: COM Interface Error (" +
-                                   reason + ")\n");
+    EXPECT_EQ(finished.errors, "ddsctl: COM1: COM Interface Error: " + reason + "\n");
     EXPECT_EQ(finished.output, "");
 }
 
@@ -177,8 +192,8 @@ TEST_P(DdsctlExePortFails, TellsTheErrorAndItsReasonWithStatus1) {
 TEST_F(DdsctlExe, TellsAWindowsPortThatIsMissing) {
     const testsupport::Finished finished = RunDdsctl({"set", "100"}, {{"TIRVO_COM1", "COM9"}});
     EXPECT_EQ(ExitStatus(finished.status), 1);
-    EXPECT_NE(finished.errors.find("TIRVO: cannot open COM1: COM9: "), std::string::npos) << finished.errors;
-    EXPECT_NE(finished.errors.find("ddsctl: COM1: COM Interface Error (COM9: "), std::string::npos) << finished.errors;
+    EXPECT_EQ(finished.errors.rfind("ddsctl: COM1: COM Interface Error: COM9: ", 0), 0u) << finished.errors;
+    EXPECT_EQ(std::count(finished.errors.begin(), finished.errors.end(), '\n'), 1) << finished.errors;
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, DdsctlExePortFails,
@@ -186,6 +201,55 @@ INSTANTIATE_TEST_SUITE_P(Commands, DdsctlExePortFails,
                                            std::vector<std::string>{"sweep", "1", "2", "--step", "1"},
                                            std::vector<std::string>{"run"}),
                          [](const auto &info) { return info.param.front(); });
+
+// --- Windows takes some names for its devices, in any folder, with any extension, in any letter
+// case: a virtual port refuses them before anything is opened, as COM1.txt would be the serial
+// port COM1 itself. NUL is the null device and stays allowed. --------------------------------
+
+struct DeviceNameCase {
+    std::string name;    // in the test's folder
+    std::string device;  // what the refusal names; empty for a name that is a file (or NUL)
+};
+
+const DeviceNameCase kDeviceNameCases[] = {
+    {"com1.txt", "COM1"},  {"COM1.log", "COM1"},   {"Com9", "COM9"},      {"com0.vcd", "COM0"},
+    {"lpt1.txt", "LPT1"},  {"LPT0", "LPT0"},       {"con.log", "CON"},    {"prn", "PRN"},
+    {"aux.txt", "AUX"},    {"com1 .txt", "COM1"},  {"com1.tar.gz", "COM1"}, {"conout$", "CONOUT$"},
+    {"com10.txt", ""},     {"com.txt", ""},        {"acom1.txt", ""},     {"com1x.txt", ""},
+    {"console.log", ""},   {"lpt.txt", ""},        {"chip.com1", ""},
+};
+
+class DdsctlExeDeviceName : public DdsctlExe, public ::testing::WithParamInterface<DeviceNameCase> {};
+
+TEST_P(DdsctlExeDeviceName, IsRefusedAsAVirtualPortsFileWithTheReason) {
+    const DeviceNameCase &c = GetParam();
+    const std::string file = WindowsPath(folder.File(c.name));
+    const testsupport::Finished finished = RunDdsctl({"set", "100"}, {{"TIRVO_COM1", "sim:" + file}});
+    if (c.device.empty()) {
+        EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
+        EXPECT_EQ(ChipLog(folder.File(c.name)).Words(), WordsProgramming({100}));
+        return;
+    }
+    EXPECT_EQ(ExitStatus(finished.status), 1);
+    const std::string reason = file + ": the Windows device " + c.device + ", not a file; a virtual port writes to a file or NUL";
+    EXPECT_EQ(finished.errors, "ddsctl: COM1: COM Interface Error: " + reason + "\n");
+    struct stat status {};
+    EXPECT_NE(stat(folder.File(c.name).c_str(), &status), 0) << "made " << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, DdsctlExeDeviceName, ::testing::ValuesIn(kDeviceNameCases),
+                         [](const testing::TestParamInfo<DeviceNameCase> &info) {
+                             return testsupport::NumberedName(info.index, info.param.name);
+                         });
+
+// The null device takes the chip's log and tells nothing.
+TEST_F(DdsctlExe, WritesAVirtualPortsLogToNul) {
+    for (const char *nul : {"NUL", "nul.txt"}) {
+        const testsupport::Finished finished = RunDdsctl({"set", "100"}, {{"TIRVO_COM1", std::string("sim:") + nul}});
+        EXPECT_EQ(ExitStatus(finished.status), 0) << nul << ": " << finished.errors;
+        EXPECT_EQ(finished.errors, "") << nul;
+    }
+}
 
 // --- sweep -----------------------------------------------------------------------------------
 
