@@ -14,9 +14,16 @@ bool Generator::Open(const std::string &port) {
     return Finish(session_.Open(port + ":", false, control::PortSession::FrequencySource()));
 }
 
-bool Generator::Program(double kilohertz) { return Finish(session_.Program(kilohertz)); }
+// Nothing more goes to a port that stopped working: the step fails with the reason told before.
+bool Generator::Program(double kilohertz) {
+    if (!session_.PortFailure().empty()) return false;
+    return Finish(session_.Program(kilohertz));
+}
 
-bool Generator::SetOutput(bool on) { return Finish(session_.SetOutput(on)); }
+bool Generator::SetOutput(bool on) {
+    if (!session_.PortFailure().empty()) return false;
+    return Finish(session_.SetOutput(on));
+}
 
 void Generator::Close() {
     if (std::exchange(closed_, true)) return;

@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "case_names.h"
@@ -280,6 +282,43 @@ TEST_F(DdsctlExe, RunAnswersEachLineAndGoesOnAfterABadOne) {
     EXPECT_EQ(chip.lines.back(), "COM1 closed");
 }
 
+// --- output off and on, calibrate -----------------------------------------------------------
+
+TEST_F(DdsctlExe, OutputOffAndOnEachSendOneControlWord) {
+    for (const OutputCase &c : kOutputCases) {
+        std::remove(log.c_str());
+        const testsupport::Finished finished = RunDdsctl({"output", c.state}, EveryPort("sim", log));
+        EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
+        EXPECT_EQ(finished.output, c.told + "\n");
+        const ChipLog chip(log);
+        EXPECT_EQ(chip.Words(), std::vector<std::uint16_t>{c.word});
+        EXPECT_EQ(chip.Count(c.chip_told), 1u) << c.state;
+    }
+}
+
+TEST_F(DdsctlExe, RunLoadsWhileTheOutputIsOffAndOnReleasesTheChipWithoutAReload) {
+    const testsupport::Finished finished = RunDdsctl({"run"}, EveryPort("sim", log), kOutputRunScript);
+    EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
+    EXPECT_EQ(Lines(finished.output), kOutputRunAnswers);
+    EXPECT_EQ(ChipLog(log).Words(), OutputRunWords());
+}
+
+class DdsctlExeCalibrate : public DdsctlExe, public ::testing::WithParamInterface<CalibrateCase> {};
+
+TEST_P(DdsctlExeCalibrate, PrintsTheClockAsASettingAndOpensNoPort) {
+    const CalibrateCase &c = GetParam();
+    Environment environment = EveryPort("sim", log);
+    if (c.clock_setting != nullptr) environment["DDS_CLOCK"] = c.clock_setting;
+    const testsupport::Finished finished = RunDdsctl(c.arguments, environment);
+    EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
+    EXPECT_EQ(finished.output, c.told + "\n");
+    struct stat info {};
+    EXPECT_NE(stat(log.c_str(), &info), 0) << "a port was opened";
+}
+
+INSTANTIATE_TEST_SUITE_P(Measurements, DdsctlExeCalibrate, ::testing::ValuesIn(kCalibrateCases),
+                         ArgumentsName<CalibrateCase>);
+
 // --- Ctrl-C: Wine makes SIGINT the console's Ctrl-C. The sequence in progress is finished, the
 // port closed, and the status is that of SIGINT on Linux. -------------------------------------
 
@@ -311,6 +350,29 @@ TEST_F(DdsctlExeInterrupted, SweepEndsDuringADwell) {
     sweep.Signal(SIGINT);
     EXPECT_EQ(ExitStatus(sweep.Wait()), 130);  // long before the dwell is over
     ExpectEndedCleanly({1000});
+}
+
+// Standard output a pipe that nobody reads: once it is full, the program waits to write, and
+// Ctrl-C ends it all the same, the sequence whole and the port closed.
+TEST_F(DdsctlExeInterrupted, SweepEndsWhileItsOutputIsNotRead) {
+    ChildProcess::Options options{EveryPort("sim", log)};
+    options.output_never_read = true;
+    ChildProcess sweep(Wine(), WithProgram({"sweep", "0", "24000", "--step", "0.001"}), options);
+    ASSERT_TRUE(WaitFor([&] { return sweep.OutputWaiting() > 0; }));
+    // Waiting to write once the chip takes no more words.
+    std::size_t lines_seen = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        const std::size_t before = lines_seen;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        lines_seen = ChipLog(log).lines.size();
+        return lines_seen == before && lines_seen > 0;
+    }));
+    sweep.Signal(SIGINT);
+    EXPECT_EQ(ExitStatus(sweep.Wait()), 130);
+    EXPECT_EQ(WithoutCarriageReturns(sweep.Errors()), "ddsctl: interrupted; COM1 is closed\n");
+    const ChipLog chip(log);
+    EXPECT_EQ(chip.BrokenFrames(), 0u);
+    EXPECT_EQ(chip.lines.back(), "COM1 closed");
 }
 
 TEST_F(DdsctlExeInterrupted, RunEndsWhileItWaitsForInput) {

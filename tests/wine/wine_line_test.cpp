@@ -207,8 +207,7 @@ TEST_F(WineLinePath, PortsAreTheWindowsPortsInTheOrderOfTheirNumbers) {
 
     const testsupport::Finished third = Run({"--port", "COM3", "set", "100"}, environment);
     EXPECT_EQ(ExitStatus(third.status), 1);
-    EXPECT_EQ(third.errors, "TIRVO: cannot open COM3: no serial port for COM3 (found: COM5, COM12)\n"
-                            "ddsctl: COM3: COM Interface Error (no serial port for COM3 (found: COM5, COM12))\n");
+    EXPECT_EQ(third.errors, "ddsctl: COM3: COM Interface Error: no serial port for COM3 (found: COM5, COM12)\n");
 }
 
 }  // namespace
