@@ -89,7 +89,8 @@ int TerminationSignal() {
     return first_signal.load();
 }
 
-int TerminationSignalDescriptor() { return signal_fd; }
+// The one that stays readable: the signals' own is drained by the thread that notes them.
+int TerminationSignalDescriptor() { return signal_came_fd; }
 
 bool WaitUnlessInterrupted(double seconds) {
     const double deadline = Now() + seconds;
