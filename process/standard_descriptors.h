@@ -6,7 +6,7 @@
 
 namespace process {
 
-// Opens /dev/null on each of descriptors 0 to 2 that is closed. To be called first thing in main,
+// Opens /dev/null (NUL on Windows) on each of descriptors 0 to 2 that is closed. To be called first thing in main,
 // before the program or any library makes a descriptor. False when /dev/null cannot be opened.
 bool OpenStandardDescriptors();
 

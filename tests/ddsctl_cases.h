@@ -145,6 +145,55 @@ inline const SweepCase kSweepCases[] = {
       "COM1: 12 kHz, step 3 of 3, #:## left"}},
 };
 
+// --- output off and on: one control word each, and in run a frequency loaded while it is off. --
+
+struct OutputCase {
+    std::string state;      // as typed
+    std::uint16_t word;     // the one word sent
+    std::string chip_told;  // what the chip's log tells of it
+    std::string told;       // what ddsctl tells
+};
+
+// Off holds the chip in sleep and reset with one word; on releases it without a reload.
+inline const OutputCase kOutputCases[] = {
+    {"off", 0xF000, "held in sleep, reset", "COM1: output off"},
+    {"ON", 0xC000, "running", "COM1: output on"},
+};
+
+// A set while the output is off loads the frequency and leaves the chip held; the first load
+// after the opening is done in reset and stays there.
+inline const std::string kOutputRunScript = "output off\nset 1000\nset 2000\noutput on\nset 3000\n";
+
+inline const std::vector<std::string> kOutputRunAnswers = {
+    "ok output off",
+    "ok 1000 kHz, the synthesizer makes 999.999989 kHz (tuning word 85899345), output off",
+    "ok 2000 kHz, the synthesizer makes 1999.999990 kHz (tuning word 171798691), output off",
+    "ok output on",
+    "ok 3000 kHz, the synthesizer makes 2999.999991 kHz (tuning word 257698037)",
+};
+
+// --- calibrate: the clock worked out from a measurement, told as DDS_CLOCK takes it. ----------
+
+struct CalibrateCase {
+    std::vector<std::string> arguments;
+    const char *clock_setting;
+    std::string told;
+};
+
+inline void PrintTo(const CalibrateCase &c, std::ostream *out) { *out << testing::PrintToString(c.arguments); }
+
+// The clock that makes the measured frequency with the tuning word SET had on the current clock.
+inline const CalibrateCase kCalibrateCases[] = {
+    // 10 MHz on the nominal clock is tuning word 858993459, 9999.9999977 kHz: 12 mHz of the clock.
+    {{"calibrate", "10MHz", "9.99984MHz"}, nullptr, "DDS_CLOCK=49999.200012kHz"},
+    {{"calibrate", "10MHz", "10MHz"}, nullptr, "DDS_CLOCK=50000.000012kHz"},
+    // With the clock so found, 10 MHz is tuning word 859007203, 9999999.99873 Hz on that clock; a
+    // counter that reads 9999999.9961 Hz finds the clock 2.7 ppb lower.
+    {{"calibrate", "10MHz", "9999999.9961Hz"}, "49999.200012kHz", "DDS_CLOCK=49999.199999kHz"},
+    // --clock wins over the setting.
+    {{"--clock", "-16ppm", "calibrate", "1 MHz", "1000000.8 Hz"}, "fast", "DDS_CLOCK=49999.240192kHz"},
+};
+
 // --- run: a script with a bad line, a comment, a blank line, a line ended by CR LF, a refused
 // frequency, a sweep, a wait and quit, and a line after quit that is never read. -------------
 
@@ -221,6 +270,19 @@ inline std::vector<std::uint16_t> WordsProgramming(const std::vector<double> &fr
         words.insert(words.end(), load.begin(), load.end());
         if (k == 0) words.push_back(0xC000);
     }
+    return words;
+}
+
+// The words of kOutputRunScript: off, then the opening's reset, each load held while off, the
+// release, and the load after it.
+inline std::vector<std::uint16_t> OutputRunWords() {
+    std::vector<std::uint16_t> words{0xF000, 0xF800};
+    for (const double kilohertz : {1000.0, 2000.0}) {
+        for (const std::uint16_t word : LoadWords(kilohertz)) words.push_back(word);
+        if (kilohertz == 1000) words.push_back(0xF000);  // held, not run
+    }
+    words.push_back(0xC000);
+    for (const std::uint16_t word : LoadWords(3000)) words.push_back(word);
     return words;
 }
 

@@ -535,65 +535,27 @@ TEST(DdsctlCalls, RunOpensFirstAndProgramsTheFirstFrequencyFromReset) {
 
 // --- output off and on, calibrate ----------------------------------------------------------------
 
-// Off holds the chip in sleep and reset with one word; on releases it without a reload.
 TEST_F(Ddsctl, OutputOffAndOnEachSendOneControlWord) {
-    for (const auto &[state, word, told] : {std::tuple{"off", 0xF000, "held in sleep, reset"},
-                                            std::tuple{"ON", 0xC000, "running"}}) {
+    for (const OutputCase &c : kOutputCases) {
         std::remove(log.c_str());
-        const testsupport::Finished finished = RunProgram(DDSCTL_PROGRAM, {"output", state}, OnVirtualSynthesizer(log));
+        const testsupport::Finished finished = RunProgram(DDSCTL_PROGRAM, {"output", c.state}, OnVirtualSynthesizer(log));
         EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
-        EXPECT_EQ(finished.output, std::string("COM1: output ") + (word == 0xF000 ? "off" : "on") + "\n");
+        EXPECT_EQ(finished.output, c.told + "\n");
         const ChipLog chip(log);
-        EXPECT_EQ(chip.Words(), std::vector<std::uint16_t>{static_cast<std::uint16_t>(word)});
-        EXPECT_EQ(chip.Count(told), 1u) << state;
+        EXPECT_EQ(chip.Words(), std::vector<std::uint16_t>{c.word});
+        EXPECT_EQ(chip.Count(c.chip_told), 1u) << c.state;
     }
 }
 
-// In run, a set while the output is off loads the frequency and leaves the chip held; the first
-// load after the opening is done in reset and stays there.
 TEST_F(Ddsctl, RunLoadsWhileTheOutputIsOffAndOnReleasesTheChipWithoutAReload) {
-    const testsupport::Finished finished = RunProgram(DDSCTL_PROGRAM, {"run"}, OnVirtualSynthesizer(log),
-                                                      "output off\nset 1000\nset 2000\noutput on\nset 3000\n");
+    const testsupport::Finished finished =
+        RunProgram(DDSCTL_PROGRAM, {"run"}, OnVirtualSynthesizer(log), kOutputRunScript);
     EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
-    EXPECT_EQ(Lines(finished.output),
-              (std::vector<std::string>{
-                  "ok output off",
-                  "ok 1000 kHz, the synthesizer makes 999.999989 kHz (tuning word 85899345), output off",
-                  "ok 2000 kHz, the synthesizer makes 1999.999990 kHz (tuning word 171798691), output off",
-                  "ok output on",
-                  "ok 3000 kHz, the synthesizer makes 2999.999991 kHz (tuning word 257698037)",
-              }));
-    std::vector<std::uint16_t> expected{0xF000, 0xF800};
-    for (const double kilohertz : {1000.0, 2000.0}) {
-        for (const std::uint16_t word : LoadWords(kilohertz)) expected.push_back(word);
-        if (kilohertz == 1000) expected.push_back(0xF000);  // held, not run
-    }
-    expected.push_back(0xC000);
-    for (const std::uint16_t word : LoadWords(3000)) expected.push_back(word);
+    EXPECT_EQ(Lines(finished.output), kOutputRunAnswers);
     const ChipLog chip(log);
-    EXPECT_EQ(chip.Words(), expected);
+    EXPECT_EQ(chip.Words(), OutputRunWords());
     EXPECT_EQ(chip.Count("running"), 2u);  // once released, and the load after it
 }
-
-struct CalibrateCase {
-    std::vector<std::string> arguments;
-    const char *clock_setting;
-    std::string told;
-};
-
-void PrintTo(const CalibrateCase &c, std::ostream *out) { *out << testing::PrintToString(c.arguments); }
-
-// The clock that makes the measured frequency with the tuning word SET had on the current clock.
-const CalibrateCase kCalibrateCases[] = {
-    // 10 MHz on the nominal clock is tuning word 858993459, 9999.9999977 kHz: 12 mHz of the clock.
-    {{"calibrate", "10MHz", "9.99984MHz"}, nullptr, "DDS_CLOCK=49999.200012kHz"},
-    {{"calibrate", "10MHz", "10MHz"}, nullptr, "DDS_CLOCK=50000.000012kHz"},
-    // With the clock so found, 10 MHz is tuning word 859007203, 9999999.99873 Hz on that clock; a
-    // counter that reads 9999999.9961 Hz finds the clock 2.7 ppb lower.
-    {{"calibrate", "10MHz", "9999999.9961Hz"}, "49999.200012kHz", "DDS_CLOCK=49999.199999kHz"},
-    // --clock wins over the setting.
-    {{"--clock", "-16ppm", "calibrate", "1 MHz", "1000000.8 Hz"}, "fast", "DDS_CLOCK=49999.240192kHz"},
-};
 
 class DdsctlCalibrate : public Ddsctl, public ::testing::WithParamInterface<CalibrateCase> {};
 

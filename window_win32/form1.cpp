@@ -127,7 +127,8 @@ const std::array<Form1::PortButtonOf, 4> Form1::kPortButtons = {{
     {CommandCOM4, "COM4:"},
 }};
 
-Form1::Form1(HINSTANCE instance) : instance_(instance), controller_(ControllerEvents()) {
+Form1::Form1(HINSTANCE instance, double clock_khz)
+    : instance_(instance), controller_(ControllerEvents(), clock_khz) {
     RegisterWindowClass(instance_, &Form1::Procedure);
     // Created hidden; sized and laid out once its display's dots per inch are known.
     window_ = CreateWindowExW(0, kWindowClass, kTitle, kFrameStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr,

@@ -19,7 +19,8 @@ namespace win32 {
 
 class Form1 {
 public:
-    explicit Form1(HINSTANCE instance);
+    // `clock_khz`: the module's master clock, which the tuning words and the presets' range follow.
+    Form1(HINSTANCE instance, double clock_khz);
     ~Form1();  // Unload, if not done
     Form1(const Form1 &) = delete;
     Form1 &operator=(const Form1 &) = delete;

@@ -3,11 +3,15 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "form1.h"
 #include "help_and_version.h"
+#include "message_box.h"
+#include "module_clock.h"
+#include "standard_descriptors.h"
 
 namespace {
 
@@ -24,13 +28,22 @@ std::vector<std::wstring> Arguments() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
+    // Before the port-line library opens a virtual port's file as a descriptor of its own.
+    if (!process::OpenStandardDescriptors()) return 1;
     if (const std::optional<int> status = win32::AnswerHelpOrVersion(Arguments())) return *status;
 
     // The controls in the system's current look (the manifest asks for it).
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
-    win32::Form1 form(instance);
+    const ClockReading clock = ClockFromSetting(std::getenv(kClockSetting));
+    if (!clock.ok()) {
+        // Refused before the window opens: nothing is sent on a clock the module cannot have.
+        win32::ShowMessage(nullptr, clock.refusal);
+        return 2;
+    }
+
+    win32::Form1 form(instance, clock.kilohertz);
     if (form.handle() == nullptr) return 1;
     form.Load(show_command);
 

@@ -1,15 +1,19 @@
 #include "message_box.h"
 
+#include "port_session.h"
 #include "text_conversion.h"
 
 namespace win32 {
 
 namespace {
 
+// One line for each message, its reason on it, as the Qt window tells it: "DDS: COM Interface
+// Error: the reason".
 void Echo(const std::string &text, const std::string &reason) {
-    std::string lines = "DDS: " + text + "\n";
-    if (!reason.empty()) lines += "DDS: " + reason + "\n";
-    WriteStandard(STD_ERROR_HANDLE, lines);
+    control::Message message;
+    message.text = text;
+    message.reason = reason;
+    WriteStandard(STD_ERROR_HANDLE, "DDS: " + control::MessageLine(message) + "\r\n");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The one modal message of the window: its text, with the port-line library's reason below it
 // where there is one, an OK button only, the application's title "DDS" and no icon. Everything
-// the window tells the user goes through here, and is echoed on standard error as "DDS:" lines.
+// the window tells the user goes through here, and is echoed on standard error as one "DDS:" line.
 #pragma once
 
 #include <windows.h>

@@ -41,7 +41,7 @@ void Form1::ApplySliders() {
 }
 
 void Form1::ApplyPreset(Control text_box) {
-    if (!controller_.ApplyPreset(WindowText(Item(text_box)))) ShowMessage(window_, kPresetRefusal);
+    if (!controller_.ApplyPreset(WindowText(Item(text_box)))) ShowMessage(window_, PresetRefusal(controller_.ClockKhz()));
 }
 
 // Label1 paints no background: the window's white under it is painted again before the new text.

@@ -19,6 +19,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "case_names.h"
@@ -164,12 +165,17 @@ TEST_P(DdsctlExeRefuses, BeforeThePortIsOpenedWithStatus2) {
     EXPECT_NE(stat(recording.c_str(), &info), 0) << "a port was opened";
 }
 
-// On Windows a port beyond COM4 ("-p COM5") is a Windows port by its name, not a refusal
-// (DdsctlExeMissingPort).
+// Every refusal of the table but those of a port beyond COM4, which Windows takes as one of its
+// own (COM5), as TellsAWindowsPortThatIsMissing shows.
 std::vector<RefusedCase> RefusedOnWindows() {
     std::vector<RefusedCase> cases;
+    const std::regex windows_port("COM([5-9]|[1-9][0-9]+)", std::regex::icase);
     for (const RefusedCase &c : kRefusedCases) {
-        if (std::find(c.arguments.begin(), c.arguments.end(), "COM5") == c.arguments.end()) cases.push_back(c);
+        const auto port = std::find(c.arguments.begin(), c.arguments.end(), "-p");
+        if (port != c.arguments.end() && port + 1 != c.arguments.end() && std::regex_match(port[1], windows_port)) {
+            continue;
+        }
+        cases.push_back(c);
     }
     return cases;
 }
@@ -204,6 +210,7 @@ TEST_P(DdsctlExeMissingPort, IsToldWithWindowsReasonAndStatus1) {
     const testsupport::Finished finished = RunDdsctl(c.arguments, c.environment);
     EXPECT_EQ(ExitStatus(finished.status), 1);
     EXPECT_EQ(finished.errors.rfind(c.told, 0), 0u) << finished.errors;
+    EXPECT_EQ(std::count(finished.errors.begin(), finished.errors.end(), '\n'), 1) << finished.errors;
     EXPECT_EQ(finished.output, "");
 }
 
@@ -219,6 +226,55 @@ INSTANTIATE_TEST_SUITE_P(Commands, DdsctlExePortFails,
                                            std::vector<std::string>{"sweep", "1", "2", "--step", "1"},
                                            std::vector<std::string>{"run"}),
                          [](const auto &info) { return info.param.front(); });
+
+// --- Windows takes some names for its devices, in any folder, with any extension, in any letter
+// case: a virtual port refuses them before anything is opened, as COM1.txt would be the serial
+// port COM1 itself. NUL is the null device and stays allowed. --------------------------------
+
+struct DeviceNameCase {
+    std::string name;    // in the test's folder
+    std::string device;  // what the refusal names; empty for a name that is a file (or NUL)
+};
+
+const DeviceNameCase kDeviceNameCases[] = {
+    {"com1.txt", "COM1"},  {"COM1.log", "COM1"},   {"Com9", "COM9"},      {"com0.vcd", "COM0"},
+    {"lpt1.txt", "LPT1"},  {"LPT0", "LPT0"},       {"con.log", "CON"},    {"prn", "PRN"},
+    {"aux.txt", "AUX"},    {"com1 .txt", "COM1"},  {"com1.tar.gz", "COM1"}, {"conout$", "CONOUT$"},
+    {"com10.txt", ""},     {"com.txt", ""},        {"acom1.txt", ""},     {"com1x.txt", ""},
+    {"console.log", ""},   {"lpt.txt", ""},        {"chip.com1", ""},
+};
+
+class DdsctlExeDeviceName : public DdsctlExe, public ::testing::WithParamInterface<DeviceNameCase> {};
+
+TEST_P(DdsctlExeDeviceName, IsRefusedAsAVirtualPortsFileWithTheReason) {
+    const DeviceNameCase &c = GetParam();
+    const std::string file = WindowsPath(folder.File(c.name));
+    const testsupport::Finished finished = RunDdsctl({"set", "100"}, {{"TIRVO_COM1", "sim:" + file}});
+    if (c.device.empty()) {
+        EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
+        EXPECT_EQ(ChipLog(folder.File(c.name)).Words(), WordsProgramming({100}));
+        return;
+    }
+    EXPECT_EQ(ExitStatus(finished.status), 1);
+    const std::string reason = file + ": the Windows device " + c.device + ", not a file; a virtual port writes to a file or NUL";
+    EXPECT_EQ(finished.errors, "ddsctl: COM1: COM Interface Error: " + reason + "\n");
+    struct stat status {};
+    EXPECT_NE(stat(folder.File(c.name).c_str(), &status), 0) << "made " << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, DdsctlExeDeviceName, ::testing::ValuesIn(kDeviceNameCases),
+                         [](const testing::TestParamInfo<DeviceNameCase> &info) {
+                             return testsupport::NumberedName(info.index, info.param.name);
+                         });
+
+// The null device takes the chip's log and tells nothing.
+TEST_F(DdsctlExe, WritesAVirtualPortsLogToNul) {
+    for (const char *nul : {"NUL", "nul.txt"}) {
+        const testsupport::Finished finished = RunDdsctl({"set", "100"}, {{"TIRVO_COM1", std::string("sim:") + nul}});
+        EXPECT_EQ(ExitStatus(finished.status), 0) << nul << ": " << finished.errors;
+        EXPECT_EQ(finished.errors, "") << nul;
+    }
+}
 
 // --- sweep -----------------------------------------------------------------------------------
 
@@ -248,6 +304,43 @@ TEST_F(DdsctlExe, RunAnswersEachLineAndGoesOnAfterABadOne) {
     EXPECT_EQ(chip.Words(), WordsProgramming(kRunFrequencies));
     EXPECT_EQ(chip.lines.back(), "COM1 closed");
 }
+
+// --- output off and on, calibrate -----------------------------------------------------------
+
+TEST_F(DdsctlExe, OutputOffAndOnEachSendOneControlWord) {
+    for (const OutputCase &c : kOutputCases) {
+        std::remove(log.c_str());
+        const testsupport::Finished finished = RunDdsctl({"output", c.state}, EveryPort("sim", log));
+        EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
+        EXPECT_EQ(finished.output, c.told + "\n");
+        const ChipLog chip(log);
+        EXPECT_EQ(chip.Words(), std::vector<std::uint16_t>{c.word});
+        EXPECT_EQ(chip.Count(c.chip_told), 1u) << c.state;
+    }
+}
+
+TEST_F(DdsctlExe, RunLoadsWhileTheOutputIsOffAndOnReleasesTheChipWithoutAReload) {
+    const testsupport::Finished finished = RunDdsctl({"run"}, EveryPort("sim", log), kOutputRunScript);
+    EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
+    EXPECT_EQ(Lines(finished.output), kOutputRunAnswers);
+    EXPECT_EQ(ChipLog(log).Words(), OutputRunWords());
+}
+
+class DdsctlExeCalibrate : public DdsctlExe, public ::testing::WithParamInterface<CalibrateCase> {};
+
+TEST_P(DdsctlExeCalibrate, PrintsTheClockAsASettingAndOpensNoPort) {
+    const CalibrateCase &c = GetParam();
+    Environment environment = EveryPort("sim", log);
+    if (c.clock_setting != nullptr) environment["DDS_CLOCK"] = c.clock_setting;
+    const testsupport::Finished finished = RunDdsctl(c.arguments, environment);
+    EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
+    EXPECT_EQ(finished.output, c.told + "\n");
+    struct stat info {};
+    EXPECT_NE(stat(log.c_str(), &info), 0) << "a port was opened";
+}
+
+INSTANTIATE_TEST_SUITE_P(Measurements, DdsctlExeCalibrate, ::testing::ValuesIn(kCalibrateCases),
+                         ArgumentsName<CalibrateCase>);
 
 // --- Ctrl-C: Wine makes SIGINT the console's Ctrl-C. The sequence in progress is finished, the
 // port closed, and the status is that of SIGINT on Linux. -------------------------------------
@@ -280,6 +373,29 @@ TEST_F(DdsctlExeInterrupted, SweepEndsDuringADwell) {
     sweep.Signal(SIGINT);
     EXPECT_EQ(ExitStatus(sweep.Wait()), 130);  // long before the dwell is over
     ExpectEndedCleanly({1000});
+}
+
+// Standard output a pipe that nobody reads: once it is full, the program waits to write, and
+// Ctrl-C ends it all the same, the sequence whole and the port closed.
+TEST_F(DdsctlExeInterrupted, SweepEndsWhileItsOutputIsNotRead) {
+    ChildProcess::Options options{EveryPort("sim", log)};
+    options.output_never_read = true;
+    ChildProcess sweep(Wine(), WithProgram({"sweep", "0", "24000", "--step", "0.001"}), options);
+    ASSERT_TRUE(WaitFor([&] { return sweep.OutputWaiting() > 0; }));
+    // Waiting to write once the chip takes no more words.
+    std::size_t lines_seen = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        const std::size_t before = lines_seen;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        lines_seen = ChipLog(log).lines.size();
+        return lines_seen == before && lines_seen > 0;
+    }));
+    sweep.Signal(SIGINT);
+    EXPECT_EQ(ExitStatus(sweep.Wait()), 130);
+    EXPECT_EQ(WithoutCarriageReturns(sweep.Errors()), "ddsctl: interrupted; COM1 is closed\n");
+    const ChipLog chip(log);
+    EXPECT_EQ(chip.BrokenFrames(), 0u);
+    EXPECT_EQ(chip.lines.back(), "COM1 closed");
 }
 
 TEST_F(DdsctlExeInterrupted, RunEndsWhileItWaitsForInput) {

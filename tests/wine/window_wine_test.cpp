@@ -5,6 +5,7 @@
 // reach) on the desktop of scripts/with-desktop.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include "chip_reading.h"
 #include "frequency_words.h"
 #include "program_process.h"
+#include "tuning_word.h"
 
 namespace {
 
@@ -263,7 +265,8 @@ TEST_F(Win32Window, KeysPresetsMouseAndPortButtonsSendTheirWords) {
     const std::string message = AwaitWindow("DDS");
     ASSERT_FALSE(message.empty()) << "no message box\n" << program->Errors();
     EXPECT_TRUE(ports_.Read(3).closed);
-    EXPECT_NE(program->Errors().find("DDS: COM Interface Error\n"), std::string::npos) << program->Errors();
+    EXPECT_NE(program->Errors().find("DDS: COM Interface Error: Z:/nonexistent-dds-folder/port.txt: "), std::string::npos)
+        << program->Errors();
     ASSERT_TRUE(Keys(message, "Return"));
     EXPECT_TRUE(WaitFor([&] { return VisibleWindow("DDS").empty(); })) << "the message stayed";
 
@@ -280,6 +283,34 @@ TEST_F(Win32Window, StartUpMessageComesBeforeTheWindow) {
     ASSERT_TRUE(Keys(message, "Return"));
     const std::string window = AwaitWindow(kTitle);
     ASSERT_FALSE(window.empty()) << "the window did not open\n" << program->Errors();
+    ExpectClosesAndEnds(*program, window);
+}
+
+// A clock the module cannot have: the message before any window, no port opened, and status 2
+// once the message is answered.
+TEST_F(Win32Window, AClockItCannotHaveIsToldAndNothingIsOpened) {
+    auto program = Start({{"TIRVO_COM1", ports_.Setting(1)}, {"DDS_CLOCK", "200MHz"}});
+    const std::string message = AwaitWindow("DDS");
+    ASSERT_FALSE(message.empty()) << "no message box\n" << program->Errors();
+    EXPECT_EQ(program->Errors().rfind("DDS: DDS_CLOCK \"200MHz\": the module's clock must be", 0), 0u) << program->Errors();
+    EXPECT_EQ(VisibleWindow(kTitle), "") << "a window with a clock refused";
+    ASSERT_TRUE(Keys(message, "Return"));
+    const int status = program->Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status << "\n" << program->Errors();
+    struct stat info {};
+    EXPECT_NE(stat(ports_.File(1).c_str(), &info), 0) << "a port was opened";
+}
+
+// The clock given goes to the tuning words: 100 kHz at start-up on a clock of 40 MHz.
+TEST_F(Win32Window, TheClockGivenMakesTheTuningWords) {
+    auto program = Start({{"TIRVO_COM1", ports_.Setting(1)}, {"DDS_CLOCK", "40MHz"}});
+    const std::string window = AwaitWindow(kTitle);
+    ASSERT_FALSE(window.empty()) << "the window did not open\n" << program->Errors();
+    ASSERT_TRUE(WaitFor([&] { return ports_.Read(1).words.size() >= kInitWords; })) << program->Errors();
+    const std::vector<std::uint16_t> words = ports_.Read(1).words;
+    const auto load = synth::FrequencyLoadWords(synth::SplitTuningWord(synth::TuningWord(100, 40000)));
+    ASSERT_EQ(words.size(), kInitWords);
+    for (std::size_t k = 0; k < load.size(); ++k) EXPECT_EQ(words[1 + k], static_cast<std::uint16_t>(load[k])) << k;
     ExpectClosesAndEnds(*program, window);
 }
 

@@ -1,5 +1,6 @@
 // The virtual ports' output on Windows: the C runtime's files, in binary mode so that each line
-// ends as on every system, with the file's name read as UTF-8.
+// ends as on every system, with the file's name read as UTF-8. A name that Windows takes for a
+// device (COM1.txt, CON) is refused before anything is opened.
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -8,15 +9,22 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "line_failure.h"
 #include "output_file.h"
+#include "reserved_device_name.h"
 #include "windows_text.h"
 
 namespace tirvo {
 
 std::unique_ptr<OutputFile> OutputFile::Open(const std::string &path, Mode mode, std::string &failure) {
+    if (const std::optional<std::string> device = ReservedDeviceName(path)) {
+        failure = path + ": the Windows device " + *device +
+                  ", not a file; a virtual port writes to a file or NUL";
+        return nullptr;
+    }
     // A folder cannot take the lines; anything else Windows opens for writing does not wait.
     struct _stat64 status {};
     if (_wstat64(Wide(path).c_str(), &status) == 0 && (status.st_mode & _S_IFDIR) != 0) {

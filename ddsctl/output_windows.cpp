@@ -1,0 +1,118 @@
+// The standard output and error on Windows, through the handles behind the C runtime's
+// descriptors 1 and 2, with CR LF line ends as every Windows console program writes them.
+//
+// A handle of an anonymous pipe cannot be made to write without waiting, and a console's output
+// waits too while the user holds it (a selection in the console window). So each write to a pipe,
+// a console or another device is made on a helper thread, and ddsctl waits for it or for the
+// console's Ctrl-C, Ctrl-Break or close (interruption_windows.cpp), whichever comes first. Once
+// one has come, a write that can still go out has a short time to finish; one that cannot is
+// cancelled and the rest of the text dropped, so that ddsctl goes on to close its port and ends
+// with the interruption's status, as on Linux. A file on disk is written at once: it never holds
+// a write back for long.
+#include "output.h"
+
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "interruption_windows.h"
+
+namespace ddsctl {
+
+namespace {
+
+// How long a write that can go out is given after an interruption, and after its cancelling.
+constexpr DWORD kGraceMilliseconds = 200;
+
+// Each line end as Windows has it: CR LF.
+std::string WithWindowsLineEnds(std::string_view text) {
+    std::string converted;
+    converted.reserve(text.size() + text.size() / 16 + 2);
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '\n' && (at == 0 || text[at - 1] != '\r')) converted += '\r';
+        converted += text[at];
+    }
+    return converted;
+}
+
+bool WriteEverything(HANDLE handle, const std::string &text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(text.size() - done, 1u << 20));
+        DWORD written = 0;
+        if (!WriteFile(handle, text.data() + done, piece, &written, nullptr) || written == 0) return false;
+        done += written;
+    }
+    return true;
+}
+
+// One write on the helper thread. Whichever of the thread and the caller lets go of it last
+// frees it: a cancelled write that never returns keeps its text for as long as it waits.
+struct PendingWrite {
+    HANDLE handle;
+    std::string text;
+    std::atomic<bool> written{false};
+    std::atomic<int> holders{2};
+
+    void LetGo() {
+        if (holders.fetch_sub(1) == 1) delete this;
+    }
+};
+
+DWORD WINAPI WriteOnHelperThread(void *argument) {
+    auto *pending = static_cast<PendingWrite *>(argument);
+    pending->written = WriteEverything(pending->handle, pending->text);
+    pending->LetGo();
+    return 0;
+}
+
+bool WriteUnlessInterrupted(HANDLE handle, std::string text) {
+    auto *pending = new PendingWrite{handle, std::move(text)};
+    HANDLE thread = CreateThread(nullptr, 0, WriteOnHelperThread, pending, 0, nullptr);
+    if (thread == nullptr) {
+        const bool written = WriteEverything(handle, pending->text);
+        delete pending;
+        return written;
+    }
+    const HANDLE interruption = InterruptionEvent();
+    const HANDLE waited[] = {thread, interruption};
+    // The thread comes first: a write that has ended counts even when Ctrl-C has come as well.
+    if (WaitForMultipleObjects(interruption != nullptr ? 2 : 1, waited, FALSE, INFINITE) != WAIT_OBJECT_0 &&
+        WaitForSingleObject(thread, kGraceMilliseconds) != WAIT_OBJECT_0) {
+        CancelSynchronousIo(thread);
+        WaitForSingleObject(thread, kGraceMilliseconds);
+    }
+    CloseHandle(thread);
+    const bool written = pending->written;
+    pending->LetGo();
+    return written;
+}
+
+}  // namespace
+
+// Nothing to prepare: the standard handles are shared with the console and the other programs on
+// it, and the writes wait on a helper thread instead.
+void PrepareStandardOutput() {}
+
+bool WriteAll(int fd, std::string_view text) {
+    // -1 for a descriptor without a handle, -2 for a program without a console.
+    const intptr_t raw = _get_osfhandle(fd);
+    if (raw < 0) return false;
+    const auto handle = reinterpret_cast<HANDLE>(raw);
+    // What the C runtime still holds for the descriptor goes first.
+    std::fflush(fd == 2 ? stderr : stdout);
+    std::string converted = WithWindowsLineEnds(text);
+    if (GetFileType(handle) == FILE_TYPE_DISK) return WriteEverything(handle, converted);
+    return WriteUnlessInterrupted(handle, std::move(converted));
+}
+
+bool WriteLine(std::string_view line) { return WriteAll(1, std::string(line) + "\n"); }
+
+bool WriteErrorLine(std::string_view line) { return WriteAll(2, std::string(line) + "\n"); }
+
+}  // namespace ddsctl
