@@ -2,10 +2,9 @@
 //
 // A sleeping thread wakes some microseconds after its timer, and how many depends on the machine
 // and on what else it is doing. The margin follows a high share of the wake-up latencies seen:
-// each wake-up later than the margin raises it by kRise, each earlier one lowers it by kFall, so
-// it settles where three wake-ups in twenty come later than the margin. Single outliers (a wake-up held
-// back for a millisecond) move it by one step only; a machine that becomes busy raises it within
-// some dozens of pauses and an idle one lowers it again.
+// each wake-up later than the margin raises it by kRise, each earlier one lowers it by kFall.
+// Single outliers (a wake-up held back for a millisecond) move it by one step only; a machine that
+// becomes busy raises it within some dozens of pauses and an idle one lowers it again.
 #pragma once
 
 #include <algorithm>
@@ -17,11 +16,22 @@ namespace tirvo {
 class WakeMargin {
 public:
     static constexpr Nanoseconds kFirst = 50000;
-    // The margin never grows beyond this: on a machine so busy that wake-ups come later still, a
-    // pause ends late rather than turning into a busy wait that takes a processor from the rest.
+#ifdef _WIN32
+    // Windows' timers wake a thread later than Linux does, from some tens of microseconds with a
+    // high-resolution timer to a millisecond or more without one, so the margin has a wider range
+    // and settles where about one wake-up in twenty comes later than it: a pause shorter than the
+    // margin is watched on the clock alone, and is never short.
+    static constexpr Nanoseconds kLongest = 2000000;
+    static constexpr Nanoseconds kRise = 19000;
+    static constexpr Nanoseconds kFall = 1000;
+#else
+    // The margin settles where three wake-ups in twenty come later than it, and never grows beyond
+    // kLongest: on a machine so busy that wake-ups come later still, a pause ends late rather than
+    // turning into a busy wait that takes a processor from the rest.
     static constexpr Nanoseconds kLongest = 50000;
     static constexpr Nanoseconds kRise = 1700;
     static constexpr Nanoseconds kFall = 300;
+#endif
 
     Nanoseconds value() const { return margin_; }
 

@@ -1,6 +1,7 @@
 // The pause sleeps on an absolute deadline until shortly before it, then watches the clock for
 // the rest: as exact as a busy wait, at a fraction of its processor time. How long before the
-// deadline it wakes follows the wake-up latencies that the thread has seen (WakeMargin).
+// deadline it wakes follows the wake-up latencies that the thread has seen (WakeMargin). The same
+// on every system: only the sleep (deadline_sleep_*.cpp) and the margin's range are the system's.
 #include "deadline_sleep.h"
 #include "monotonic_clock.h"
 #include "pause.h"
