@@ -1,11 +1,6 @@
 #include "line_reader.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <utility>
-
-#include "interruption.h"
 
 namespace ddsctl {
 
@@ -15,6 +10,10 @@ std::optional<InputLine> LineReader::Next() {
         if (end != std::string::npos) {
             std::string line = pending_.substr(0, end);
             pending_.erase(0, end + 1);
+#ifdef _WIN32
+            // A console's lines end in CR LF.
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+#endif
             if (skipping_) {
                 skipping_ = false;
                 continue;
@@ -32,14 +31,7 @@ std::optional<InputLine> LineReader::Next() {
             if (pending_.empty() || skipping_) return std::nullopt;
             return InputLine{std::exchange(pending_, {})};
         }
-        if (!WaitForInputUnlessInterrupted(fd_)) return std::nullopt;
-        char buffer[4096];
-        const ssize_t got = read(fd_, buffer, sizeof buffer);
-        if (got > 0) {
-            pending_.append(buffer, static_cast<std::size_t>(got));
-        } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-            ended_ = true;  // a read error ends the input as its end does
-        }
+        if (!ReadMore()) return std::nullopt;
     }
 }
 

@@ -24,6 +24,11 @@ public:
     std::optional<InputLine> Next();
 
 private:
+    // The system's own (line_reader_posix.cpp, line_reader_windows.cpp): appends what the
+    // descriptor gives next, or notes its end (a read error too); false when a termination signal
+    // came first.
+    bool ReadMore();
+
     int fd_;
     std::string pending_;
     bool ended_ = false;

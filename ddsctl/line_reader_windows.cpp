@@ -79,38 +79,15 @@ BackgroundReader &ReaderOf(int fd) {
 
 }  // namespace
 
-std::optional<InputLine> LineReader::Next() {
-    while (true) {
-        const std::size_t end = pending_.find('\n');
-        if (end != std::string::npos) {
-            std::string line = pending_.substr(0, end);
-            pending_.erase(0, end + 1);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (skipping_) {
-                skipping_ = false;
-                continue;
-            }
-            return InputLine{std::move(line)};
-        }
-        if (pending_.size() > kLongestLine) {
-            pending_.clear();
-            if (!skipping_) {
-                skipping_ = true;
-                return InputLine{{}, true};
-            }
-        }
-        if (ended_) {
-            if (pending_.empty() || skipping_) return std::nullopt;
-            return InputLine{std::exchange(pending_, {})};
-        }
-        std::optional<std::string> piece = ReaderOf(fd_).Take();
-        if (!piece) return std::nullopt;
-        if (piece->empty()) {
-            ended_ = true;
-        } else {
-            pending_ += *piece;
-        }
+bool LineReader::ReadMore() {
+    std::optional<std::string> piece = ReaderOf(fd_).Take();
+    if (!piece) return false;
+    if (piece->empty()) {
+        ended_ = true;
+    } else {
+        pending_ += *piece;
     }
+    return true;
 }
 
 }  // namespace ddsctl
