@@ -6,25 +6,11 @@
 
 #include "frequency_text.h"
 #include "number_text.h"
+#include "typed_text.h"
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-bool EndsWithPpm(std::string_view text) {
-    if (text.size() < 3) return false;
-    const std::string_view unit = text.substr(text.size() - 3);
-    for (std::size_t i = 0; i < 3; ++i) {
-        if ((unit[i] | 0x20) != "ppm"[i]) return false;
-    }
-    return true;
-}
+bool EndsWithPpm(std::string_view text) { return text.size() >= 3 && SameLetters(text.substr(text.size() - 3), "ppm"); }
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
