@@ -5,10 +5,12 @@
 
 #include <string>
 
+#include "windows_text.h"
+
 namespace win32 {
 
-std::wstring Wide(const std::string &utf8);
-std::string Utf8(const std::wstring &wide);
+using tirvo::Utf8;
+using tirvo::Wide;
 
 // The text of a control.
 std::string WindowText(HWND control);

@@ -8,21 +8,13 @@
 #include "port_description.h"
 #include "port_setting.h"
 #include "serial_port_list.h"
+#include "windows_text.h"
 
 namespace tirvo {
 
 namespace {
 
 constexpr const char *kDash = " — ";
-
-std::string Utf8(const wchar_t *text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1) return {};
-    std::string result(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, result.data(), size, nullptr, nullptr);
-    result.pop_back();
-    return result;
-}
 
 std::string Narrow(const wchar_t *text) {
     std::string result;
@@ -69,7 +61,7 @@ std::string DeviceWords(const std::string &port) {
             wchar_t text[256] = {};
             if (SetupDiGetDeviceRegistryPropertyW(devices, &device, property, nullptr, reinterpret_cast<BYTE *>(text),
                                                   sizeof text - sizeof text[0], nullptr)) {
-                words = Utf8(text);
+                words = Utf8(std::wstring(text));
                 const std::string suffix = " (" + port + ")";
                 if (words.size() > suffix.size() && words.compare(words.size() - suffix.size(), suffix.size(), suffix) == 0) {
                     words.erase(words.size() - suffix.size());
