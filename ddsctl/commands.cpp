@@ -89,8 +89,7 @@ int SweepCommand(Generator &generator, const Invocation &invocation, bool termin
 // answered with the error; the others (wait, quit, a line refused) as before.
 class Run {
 public:
-    Run(Generator &generator, const PortMessages &messages, double clock_khz)
-        : generator_(generator), messages_(messages), clock_khz_(clock_khz) {}
+    Run(Generator &generator, double clock_khz) : generator_(generator), clock_khz_(clock_khz) {}
 
     // Answers one line; gives false for quit.
     bool AnswerLine(const InputLine &line);
@@ -99,11 +98,10 @@ public:
 private:
     void AnswerPortFailure() {
         port_failed_ = true;
-        Answer("error " + messages_.Last());
+        Answer("error " + generator_.Failure());
     }
 
     Generator &generator_;
-    const PortMessages &messages_;
     double clock_khz_;
     bool port_failed_ = false;
 };
@@ -152,9 +150,9 @@ bool Run::AnswerLine(const InputLine &line) {
     return true;
 }
 
-int RunCommand(Generator &generator, const PortMessages &messages, int input, double clock_khz) {
+int RunCommand(Generator &generator, int input, double clock_khz) {
     LineReader reader(input);
-    Run run(generator, messages, clock_khz);
+    Run run(generator, clock_khz);
     while (const std::optional<InputLine> line = reader.Next()) {
         if (!run.AnswerLine(*line) || TerminationSignal() != 0) break;
     }
@@ -189,8 +187,7 @@ int CalibrateCommand(const Invocation &invocation) {
     return kDone;
 }
 
-int Perform(Generator &generator, const PortMessages &messages, const Invocation &invocation, bool terminal,
-            int input) {
+int Perform(Generator &generator, const Invocation &invocation, bool terminal, int input) {
     if (invocation.action == Action::kServe) return ServeCommand(generator, invocation);
     if (!generator.Open(invocation.port_name)) {
         generator.Close();
@@ -208,7 +205,7 @@ int Perform(Generator &generator, const PortMessages &messages, const Invocation
         status = OutputCommand(generator, invocation);
         break;
     case Action::kRun:
-        status = RunCommand(generator, messages, input, invocation.clock_khz);
+        status = RunCommand(generator, input, invocation.clock_khz);
         break;
     case Action::kHelp:
     case Action::kVersion:

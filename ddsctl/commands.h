@@ -5,7 +5,6 @@
 
 #include "command_line.h"
 #include "generator.h"
-#include "port_messages.h"
 
 namespace ddsctl {
 
@@ -17,10 +16,8 @@ constexpr int kRefused = 2;
 // Opens the port, does what the invocation asks, closes the port; gives the exit status.
 // `serve` listens first and opens the port once it can.
 // Progress goes to standard output, updating one line when `terminal`; `run` reads its commands
-// from `input`. `messages` are those the generator has told, `run` answering with the last one a
-// line whose words could not go out.
-int Perform(Generator &generator, const PortMessages &messages, const Invocation &invocation, bool terminal,
-            int input);
+// from `input`, and answers a line whose words could not go out with the generator's failure.
+int Perform(Generator &generator, const Invocation &invocation, bool terminal, int input);
 
 // "the synthesizer makes 1234.499994 kHz (tuning word 106044742)", on the module's clock.
 std::string MadeText(double kilohertz, double clock_khz = kNominalClockKhz);

@@ -40,7 +40,8 @@ public:
     // CLOSECOM, once; later calls do nothing.
     void Close();
 
-    // Why the last Open or Program gave false, as told; "" after one that worked.
+    // Why the last Open, Program or SetOutput gave false, as told (for `run`'s error answers); ""
+    // after one that worked.
     const std::string &Failure() const { return failure_; }
 
 private:

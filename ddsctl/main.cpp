@@ -12,7 +12,6 @@
 #include "module_clock.h"
 #include "output.h"
 #include "port_choice.h"
-#include "port_messages.h"
 #include "standard_descriptors.h"
 
 int main(int argc, char *argv[]) {
@@ -39,8 +38,11 @@ int main(int argc, char *argv[]) {
     if (invocation.action == ddsctl::Action::kCalibrate) return ddsctl::CalibrateCommand(invocation);
     // Before the port-line library is loaded and before any thread starts.
     ddsctl::ApplyPortSetting(invocation.port_setting);
-    ddsctl::PortMessages messages(invocation.port);
-    ddsctl::Generator generator([&messages](const std::string &message) { messages.Tell(message); },
-                                invocation.clock_khz);
-    return ddsctl::Perform(generator, messages, invocation, isatty(STDOUT_FILENO) != 0, STDIN_FILENO);
+    // The port's messages on standard error, one line each, naming the port as it was given.
+    ddsctl::Generator generator(
+        [&invocation](const std::string &message) {
+            ddsctl::WriteErrorLine("ddsctl: " + invocation.port + ": " + message);
+        },
+        invocation.clock_khz);
+    return ddsctl::Perform(generator, invocation, isatty(STDOUT_FILENO) != 0, STDIN_FILENO);
 }
