@@ -1,12 +1,12 @@
 #include "serve.h"
 
-#include <cstdio>
 #include <map>
 #include <memory>
 
 #include "commands.h"
 #include "interruption.h"
 #include "line_server.h"
+#include "output.h"
 #include "session.h"
 
 namespace ddsctl {
@@ -62,7 +62,7 @@ int ServeCommand(Generator &generator, const Invocation &invocation) {
     std::string failure;
     // The address is read when the command line is.
     if (!server.Listen(*ReadListenAddress(invocation.listen), failure)) {
-        std::fprintf(stderr, "ddsctl: cannot listen on %s: %s\n", invocation.listen.c_str(), failure.c_str());
+        WriteErrorLine("ddsctl: cannot listen on " + invocation.listen + ": " + failure);
         return kPortFailed;
     }
     if (!generator.Open(invocation.port_name)) {
@@ -72,13 +72,11 @@ int ServeCommand(Generator &generator, const Invocation &invocation) {
     int status = kDone;
     if (TerminationSignal() == 0 && generator.Program(scpi::kDefaultKhz)) {
         if (!server.loopback()) {
-            std::fprintf(stderr,
-                         "ddsctl: %s can be reached from other machines: SCPI has no login, so anyone who can reach "
-                         "it can drive the generator\n",
-                         server.bound().c_str());
+            WriteErrorLine("ddsctl: " + server.bound() +
+                           " can be reached from other machines: SCPI has no login, so anyone who can reach it "
+                           "can drive the generator");
         }
-        std::printf("ddsctl: serving SCPI for %s on %s\n", invocation.port.c_str(), server.bound().c_str());
-        std::fflush(stdout);
+        WriteLine("ddsctl: serving SCPI for " + invocation.port + " on " + server.bound());
         GeneratorInstrument instrument(generator);
         ScpiHandler handler(instrument);
         server.Serve(handler);
@@ -88,7 +86,7 @@ int ServeCommand(Generator &generator, const Invocation &invocation) {
     generator.Close();
     if (TerminationSignal() != 0) {
         status = 128 + TerminationSignal();
-        std::fprintf(stderr, "ddsctl: interrupted; %s is closed\n", invocation.port.c_str());
+        WriteErrorLine("ddsctl: interrupted; " + invocation.port + " is closed");
     }
     return status;
 }
