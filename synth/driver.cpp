@@ -2,7 +2,6 @@
 
 #include "command_words.h"
 #include "portlines.h"
-#include "register_words.h"
 #include "tuning_word.h"
 
 namespace synth {
@@ -34,13 +33,9 @@ void InitSynthesizer(double kilohertz, double clock_khz, bool run) {
 
 void SetOutput(bool on) { SendWord(on ? kRun : kHold); }
 
-void LoadFrequencyRegister(int frequency_register, std::int32_t tuning_word) {
-    for (const CommandWord word : RegisterLoadWords(frequency_register, SplitTuningWord(tuning_word))) SendWord(word);
+void SendWords(const std::vector<CommandWord> &words) {
+    for (const CommandWord word : words) SendWord(word);
 }
-
-void SelectFrequencyRegister(int frequency_register) { SendWord(SelectWord(frequency_register)); }
-
-void ChooseByBits() { SendWord(kSelectByBits); }
 
 void SendWord(std::int32_t word) {
     portlines::TXD(0);

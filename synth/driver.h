@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "command_words.h"
 #include "tuning_word.h"
 
 namespace synth {
@@ -23,18 +25,8 @@ void InitSynthesizer(double kilohertz, double clock_khz = kMasterClockKhz, bool 
 // register 0 holds, without a reload.
 void SetOutput(bool on);
 
-// The clean steps, for a chip already started: a frequency is loaded into the register that is
-// not at the output, then one word switches to it, so the output goes from the old frequency to
-// the new at once. Each throws nothing and sends the words as they are asked.
-//
-// Loads frequency register 0 or 1 with the tuning word: four words, low half first.
-void LoadFrequencyRegister(int frequency_register, std::int32_t tuning_word);
-// Chooses frequency register 0 or 1, with phase register 0: one word (SelectWord), which acts
-// at once while the select word's bits choose (ChooseByBits), else once they do.
-void SelectFrequencyRegister(int frequency_register);
-// Hands the choice of the registers from the chip's pins to the select word's bits: one word,
-// kSelectByBits. The window's SetFrequency gives it back to the pins (kSyncSelectClear).
-void ChooseByBits();
+// Sends the words in order, such as the clean steps that RegisterPlan gives.
+void SendWords(const std::vector<CommandWord> &words);
 
 // Clocks bits 15..0 of the word out: DTR frames it, TXD clocks each bit, RTS carries it inverted.
 void SendWord(std::int32_t word);

@@ -117,18 +117,18 @@ const std::string kOutOfRange = ": The frequency must be from 0 kHz up to, but n
 
 const Rejected kRejected[] = {
     // Usage errors.
-    {"", "a command is needed: set, sweep, output, run, serve or calibrate", true},
-    {"-p COM2", "a command is needed: set, sweep, output, run, serve or calibrate", true},
-    {"play 100", "unknown command \"play\": set, sweep, output, run, serve or calibrate", true},
+    {"", "a command is needed: set, sweep, list, output, run, serve or calibrate", true},
+    {"-p COM2", "a command is needed: set, sweep, list, output, run, serve or calibrate", true},
+    {"play 100", "unknown command \"play\": set, sweep, list, output, run, serve or calibrate", true},
     {"set 100 --loud", "unknown option \"--loud\"", true},
     {"set 100 -x", "unknown option \"-x\"", true},
     {"set", "set takes one frequency", true},
     {"set 1 2", "set takes one frequency", true},
     {"set 100 -p", "--port needs a value", true},
     {"set 100 --step 1", "--step goes only with sweep", true},
-    {"run --dwell 1", "--dwell goes only with sweep", true},
+    {"run --dwell 1", "--dwell goes only with sweep and list", true},
     {"run now", "run takes no arguments: its commands come on standard input", true},
-    {"sweep 1 2", "sweep needs --step STEP", true},
+    {"sweep 1 2", "sweep needs --step STEP or --points N", true},
     {"sweep 1 --step 1", "sweep takes two frequencies, START and STOP", true},
     {"sweep 1 2 3 --step 1", "sweep takes two frequencies, START and STOP", true},
     {"sweep 1 2 --step 0", "the step of a sweep must not be 0", true},
@@ -143,7 +143,7 @@ const Rejected kRejected[] = {
     {"sweep 1 2 GHz --step 1", "\"2 GHz\" is not a frequency: \"GHz\" is not a unit (Hz, kHz or MHz).", false},
     {"sweep 1 2 --step 1 THz", "--step \"1 THz\" is not a frequency: \"THz\" is not a unit (Hz, kHz or MHz).",
      false},
-    {"--step 1 GHz sweep 1 2", "unknown command \"GHz\": set, sweep, output, run, serve or calibrate", true},
+    {"--step 1 GHz sweep 1 2", "unknown command \"GHz\": set, sweep, list, output, run, serve or calibrate", true},
     {"set 25000", "\"25000\"" + kOutOfRange, false},
     {"set -5", "\"-5\"" + kOutOfRange, false},
     {"set 1e999", "\"1e999\"" + kOutOfRange, false},
@@ -308,7 +308,7 @@ TEST(RunLine, AnswersABadLineWithWhatIsWrong) {
         {"set", "set takes one frequency"},
         {"set 30 MHz", "\"30 MHz\": The frequency must be from 0 kHz up to, but not including, 25000 kHz."},
         {"set 100 -p COM2", "unknown option \"-p\""},
-        {"sweep 1 2", "sweep needs --step STEP"},
+        {"sweep 1 2", "sweep needs --step STEP or --points N"},
         {"sweep 1 2 --step 1 --repeat 2", "unknown option \"--repeat\""},
         {"wait", "wait takes one time"},
         {"wait 1 2", "wait takes one time"},
@@ -383,18 +383,18 @@ TEST(SweepPlan, NeverStepsPastStopNorCountsBeyondTheSynthesizer) {
 
 TEST(Progress, TellsTheFrequencyTheStepThePassAndTheTimeLeft) {
     using ddsctl::ProgressStep;
-    EXPECT_EQ(ddsctl::ProgressText(ProgressStep{"COM1", 1100, 2, 11, 1, 1, 7.2}), "COM1: 1100 kHz, step 2 of 11, 0:07 left");
-    EXPECT_EQ(ddsctl::ProgressText(ProgressStep{"COM2", 0.5, 1, 3, 2, 5, 3725}),
+    EXPECT_EQ(ddsctl::ProgressText(ProgressStep{"COM1", 1100, 2, 11, 1, 1, 7.2, std::nullopt}), "COM1: 1100 kHz, step 2 of 11, 0:07 left");
+    EXPECT_EQ(ddsctl::ProgressText(ProgressStep{"COM2", 0.5, 1, 3, 2, 5, 3725, std::nullopt}),
               "COM2: 0.5 kHz, step 1 of 3, pass 2 of 5, 1:02:05 left");
-    EXPECT_EQ(ddsctl::ProgressText(ProgressStep{"COM1", 24000, 3, 3, 7, 0, std::nullopt}),
+    EXPECT_EQ(ddsctl::ProgressText(ProgressStep{"COM1", 24000, 3, 3, 7, 0, std::nullopt, std::nullopt}),
               "COM1: 24000 kHz, step 3 of 3, pass 7");
     EXPECT_EQ(ddsctl::DurationText(59.4), "0:59");
     EXPECT_EQ(ddsctl::DurationText(59.6), "1:00");
     EXPECT_EQ(ddsctl::DurationText(-1), "0:00");
     // Long, but still a figure; beyond any that tells something, or none at all, no figure.
-    EXPECT_EQ(ddsctl::ProgressText(ProgressStep{"COM1", 1, 1, 2, 1, 1, 1e12}), "COM1: 1 kHz, step 1 of 2, 277777777:46:40 left");
+    EXPECT_EQ(ddsctl::ProgressText(ProgressStep{"COM1", 1, 1, 2, 1, 1, 1e12, std::nullopt}), "COM1: 1 kHz, step 1 of 2, 277777777:46:40 left");
     for (const double seconds : {2e17, 3.7e19, HUGE_VAL, std::nan("")}) {
-        EXPECT_EQ(ddsctl::ProgressText(ProgressStep{"COM1", 1, 1, 2, 1, UINT64_MAX, seconds}),
+        EXPECT_EQ(ddsctl::ProgressText(ProgressStep{"COM1", 1, 1, 2, 1, UINT64_MAX, seconds, std::nullopt}),
                   "COM1: 1 kHz, step 1 of 2, pass 1 of 18446744073709551615")
             << seconds;
     }
@@ -406,8 +406,8 @@ TEST(Progress, OneUpdatingLineOnATerminalOneLinePerStepOtherwise) {
         std::string written;
         {
             ddsctl::ProgressReport report([&written](std::string_view text) { written += text; }, terminal);
-            report.Show({"COM1", 1000, 1, 2, 1, 1, 1.0});
-            report.Show({"COM1", 1001, 2, 2, 1, 1, 0.0});
+            report.Show({"COM1", 1000, 1, 2, 1, 1, 1.0, std::nullopt});
+            report.Show({"COM1", 1001, 2, 2, 1, 1, 0.0, std::nullopt});
         }
         if (terminal) {
             EXPECT_EQ(written,

@@ -121,7 +121,9 @@ TEST(DdsctlCalls, SetOpensTheWindowsWayAndClosesAtTheEnd) {
     ASSERT_GT(calls.size(), 5u);
     EXPECT_EQ(testsupport::Head(calls, 4), (std::vector<std::string>{"OPENCOM COM2:", "DTR 0", "RTS 0", "TXD 0"}));
     const testsupport::LineDecoding decoded = testsupport::DecodeWords(testsupport::Tail(calls, 4));
-    EXPECT_EQ(decoded.words, testsupport::kInit100Words);
+    std::vector<std::uint16_t> expected = testsupport::kInit100Words;
+    expected.insert(expected.end(), {0x6000, 0x9000});  // the select word's bits choose from now on
+    EXPECT_EQ(decoded.words, expected);
     EXPECT_EQ(decoded.faults, std::vector<std::string>{});
     EXPECT_EQ(calls.back(), "CLOSECOM");
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "CLOSECOM"), 1);
@@ -223,8 +225,9 @@ TEST_F(Ddsctl, PortGivenAsASettingThatFailsIsNamedInTheError) {
 
 // Line calls (DTR, RTS, TXD) of the opening and of the sequences: 51 a word.
 constexpr long kOpeningLineCalls = 3;
-constexpr long kInitLineCalls = 7 * 51;
-constexpr long kLoadLineCalls = 5 * 51;
+constexpr long kStartLineCalls = 9 * 51;    // the start-up and the choice handed to the select word
+constexpr long kPreloadLineCalls = 4 * 51;  // a load into the idle register
+constexpr long kStepLineCalls = 5 * 51;     // a load and the switch
 
 // On the recording library, the port gone from the given line call after the opening on.
 Environment GoneAt(const testsupport::RecordingFile &recording, long line_call) {
@@ -261,20 +264,20 @@ TEST_F(DdsctlPortStops, SetTellsNoFrequencyMadeAndExits1) {
 TEST_F(DdsctlPortStops, SweepEndsAtTheStepThatFailedAndExits1) {
     const testsupport::Finished finished =
         RunProgram(DDSCTL_PROGRAM, {"sweep", "1000", "1009", "--step", "1"},
-                   GoneAt(recording, kOpeningLineCalls + kInitLineCalls + 2 * kLoadLineCalls + 1));
+                   GoneAt(recording, kOpeningLineCalls + kStartLineCalls + 2 * kStepLineCalls + 1));
     EXPECT_EQ(ExitStatus(finished.status), 1);
     EXPECT_EQ(Lines(std::regex_replace(finished.output, std::regex("[0-9]+:[0-9][0-9] left"), "#:## left")),
               (std::vector<std::string>{"COM1: 1000 kHz, step 1 of 10, #:## left", "COM1: 1001 kHz, step 2 of 10, #:## left",
                                         "COM1: 1002 kHz, step 3 of 10, #:## left"}));
     EXPECT_EQ(finished.errors, kStopped);
-    EXPECT_EQ(WordsSent(), WordsProgramming({1000, 1001, 1002, 1003}));
+    EXPECT_EQ(WordsSent(), WordsPreloading({1000, 1001, 1002, 1003}));
 }
 
 // Every later line that needs the port gets the error; the others are answered as before, and the
 // failure is told on standard error once.
 TEST_F(DdsctlPortStops, RunAnswersAnErrorToEachLineThatNeedsThePort) {
     const testsupport::Finished finished =
-        RunProgram(DDSCTL_PROGRAM, {"run"}, GoneAt(recording, kOpeningLineCalls + kInitLineCalls + 1),
+        RunProgram(DDSCTL_PROGRAM, {"run"}, GoneAt(recording, kOpeningLineCalls + kStartLineCalls + 1),
                    "set 100\nset 200\nwait 0\nsweep 1 3 --step 1\nset 300 MHz\nset 300\nquit\n");
     EXPECT_EQ(ExitStatus(finished.status), 1);
     const std::string error = "error COM1 stopped working: COM1: the device is gone";
@@ -345,11 +348,14 @@ const SignalCase kSignals[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
 
 class DdsctlInterrupted : public Ddsctl, public ::testing::WithParamInterface<SignalCase> {
 protected:
-    // Whole words only, each sequence complete, the port closed.
-    void ExpectEndedCleanly(const std::vector<double> &frequencies) const {
+    // Whole words only, each sequence complete, the port closed: the steps told, and the next
+    // one's frequency loaded into the idle register but never switched to.
+    void ExpectEndedCleanly(const std::vector<double> &told, std::optional<double> next = std::nullopt) const {
         const ChipLog chip(log);
         EXPECT_EQ(chip.BrokenFrames(), 0u) << testing::PrintToString(chip.lines);
-        EXPECT_EQ(chip.Words(), WordsProgramming(frequencies));
+        std::vector<double> loaded = told;
+        if (next) loaded.push_back(*next);
+        EXPECT_EQ(chip.Words(), next ? WordsPreloading(loaded) : WordsProgramming(loaded));
         EXPECT_EQ(testsupport::Last(chip.lines), "COM1 closed");
     }
 };
@@ -363,7 +369,7 @@ TEST_P(DdsctlInterrupted, SweepFinishesTheSequenceInProgressAndClosesThePort) {
     // Every step told was sent, and no step after the last told.
     std::vector<double> told;
     for (std::size_t k = 0; k < Lines(sweep.Output()).size(); ++k) told.push_back(1000.0 + static_cast<double>(k));
-    ExpectEndedCleanly(told);
+    ExpectEndedCleanly(told, 1000.0 + static_cast<double>(told.size()));
 }
 
 TEST_P(DdsctlInterrupted, SweepEndsDuringADwell) {
@@ -372,7 +378,7 @@ TEST_P(DdsctlInterrupted, SweepEndsDuringADwell) {
     ASSERT_TRUE(WaitFor([&] { return !sweep.Output().empty(); }));
     sweep.Signal(GetParam().signal_number);
     EXPECT_EQ(ExitStatus(sweep.Wait()), GetParam().status);  // long before the dwell is over
-    ExpectEndedCleanly({1000});
+    ExpectEndedCleanly({1000}, 1001);
 }
 
 TEST_P(DdsctlInterrupted, RunEndsDuringItsSweep) {
@@ -384,9 +390,11 @@ TEST_P(DdsctlInterrupted, RunEndsDuringItsSweep) {
     // The set was answered; the interrupted sweep is not, and the set after it was never read.
     EXPECT_EQ(Lines(run.Output()),
               std::vector<std::string>{"ok 500 kHz, the synthesizer makes 499.999989 kHz (tuning word 42949672)"});
+    // Each load writes bits 31..16 once; the last one is the next step's, loaded while one dwelt.
     std::vector<double> sent{500};
-    for (std::size_t k = 1; k < ChipLog(log).Count(" write bits 31..16 "); ++k) sent.push_back(999.0 + static_cast<double>(k));
-    ExpectEndedCleanly(sent);
+    const std::size_t loads = ChipLog(log).Count(" write bits 31..16 ");
+    for (std::size_t k = 1; k + 1 < loads; ++k) sent.push_back(999.0 + static_cast<double>(k));
+    ExpectEndedCleanly(sent, 998.0 + static_cast<double>(loads));
 }
 
 TEST_P(DdsctlInterrupted, RunEndsWhileItWaitsForInput) {
@@ -411,7 +419,7 @@ TEST_P(DdsctlInterrupted, SweepRepeatedWithoutEndGoesOnUntilTheSignal) {
     EXPECT_EQ(told[4], "COM1: 1000 kHz, step 1 of 2, pass 3");
     std::vector<double> sent;
     for (std::size_t k = 0; k < told.size(); ++k) sent.push_back(1000.0 + static_cast<double>(k % 2));
-    ExpectEndedCleanly(sent);
+    ExpectEndedCleanly(sent, 1000.0 + static_cast<double>(told.size() % 2));
 }
 
 // Standard output a pipe that nobody reads: once it is full, the program waits to write, and a
@@ -526,9 +534,7 @@ TEST(DdsctlCalls, RunOpensFirstAndProgramsTheFirstFrequencyFromReset) {
     run.Write("wait 0\nset 100\nset 200\n");
     EXPECT_EQ(ExitStatus(run.Wait()), 0);
     const std::vector<std::string> calls = recording.Calls();
-    std::vector<std::uint16_t> expected = testsupport::kInit100Words;
-    for (const std::uint16_t word : LoadWords(200)) expected.push_back(word);
-    EXPECT_EQ(testsupport::DecodeWords(testsupport::Tail(calls, 4)).words, expected);
+    EXPECT_EQ(testsupport::DecodeWords(testsupport::Tail(calls, 4)).words, WordsProgramming({100, 200}));
     EXPECT_EQ(testsupport::Last(calls), "CLOSECOM");
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "OPENCOM COM1:"), 1);
 }
