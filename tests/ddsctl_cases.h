@@ -145,6 +145,19 @@ inline const SweepCase kSweepCases[] = {
      {10, 11, 12},
      {"COM1: 10 kHz, step 1 of 3, #:## left", "COM1: 11 kHz, step 2 of 3, #:## left",
       "COM1: 12 kHz, step 3 of 3, #:## left"}},
+    // Equal ratios.
+    {{"sweep", "1", "100", "--points", "3", "--spacing", "log"},
+     {1, 10, 100},
+     {"COM1: 1 kHz, step 1 of 3, #:## left", "COM1: 10 kHz, step 2 of 3, #:## left",
+      "COM1: 100 kHz, step 3 of 3, #:## left"}},
+    // Up and back down, twice: the second pass goes on from its second step, START held once.
+    {{"sweep", "1000", "1002", "--points", "3", "--shape", "triangle", "--repeat", "2"},
+     {1000, 1001, 1002, 1001, 1000, 1001, 1002, 1001, 1000},
+     {"COM1: 1000 kHz, step 1 of 5, pass 1 of 2, #:## left", "COM1: 1001 kHz, step 2 of 5, pass 1 of 2, #:## left",
+      "COM1: 1002 kHz, step 3 of 5, pass 1 of 2, #:## left", "COM1: 1001 kHz, step 4 of 5, pass 1 of 2, #:## left",
+      "COM1: 1000 kHz, step 5 of 5, pass 1 of 2, #:## left", "COM1: 1001 kHz, step 2 of 5, pass 2 of 2, #:## left",
+      "COM1: 1002 kHz, step 3 of 5, pass 2 of 2, #:## left", "COM1: 1001 kHz, step 4 of 5, pass 2 of 2, #:## left",
+      "COM1: 1000 kHz, step 5 of 5, pass 2 of 2, #:## left"}},
 };
 
 // --- output off and on: one control word each, and in run a frequency loaded while it is off. --

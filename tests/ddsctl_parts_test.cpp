@@ -12,6 +12,7 @@
 #include "command_line.h"
 #include "progress.h"
 #include "run_line.h"
+#include "step_list.h"
 #include "sweep_plan.h"
 
 namespace {
@@ -129,6 +130,18 @@ const Rejected kRejected[] = {
     {"run --dwell 1", "--dwell goes only with sweep and list", true},
     {"run now", "run takes no arguments: its commands come on standard input", true},
     {"sweep 1 2", "sweep needs --step STEP or --points N", true},
+    {"sweep 1 2 --step 1 --points 3", "sweep takes --step STEP or --points N, not both", true},
+    {"sweep 1 2 --points 1", "--points \"1\": a whole number from 2 to 2147483648 is needed.", false},
+    {"sweep 1 2 --points many", "--points \"many\": a whole number from 2 to 2147483648 is needed.", false},
+    {"sweep 1 2 --step 1 --spacing log", "--spacing log takes --points N: its steps are equal ratios, not one size", true},
+    {"sweep 0 2 --points 3 --spacing log",
+     "a logarithmic sweep needs START and STOP above 0 kHz: equal ratios never reach 0.", false},
+    {"sweep 1 2 --points 3 --spacing square", "--spacing \"square\": lin or log is needed", true},
+    {"sweep 1 2 --points 3 --shape saw", "--shape \"saw\": up or triangle is needed", true},
+    {"sweep 1 2 --points 3 --dwell 1 --time 5", "sweep takes --dwell TIME or --time TIME, not both", true},
+    {"set 1 --points 3", "--points goes only with sweep", true},
+    {"list a.txt b.txt", "list takes one FILE at most: its steps come on standard input without it", true},
+    {"list --step 1", "--step goes only with sweep", true},
     {"sweep 1 --step 1", "sweep takes two frequencies, START and STOP", true},
     {"sweep 1 2 3 --step 1", "sweep takes two frequencies, START and STOP", true},
     {"sweep 1 2 --step 0", "the step of a sweep must not be 0", true},
@@ -378,6 +391,105 @@ TEST(SweepPlan, NeverStepsPastStopNorCountsBeyondTheSynthesizer) {
     const ddsctl::SweepPlan down(24999.9, 0.1, 0.7);
     for (std::uint64_t k = 0; k < down.steps(); ++k) ASSERT_GE(down.Frequency(k), 0.1) << k;
 }
+
+// --- Sweeps by points, logarithmic, triangular and by their whole time. -------------------------
+
+struct ShapedSweep {
+    std::string line;
+    std::vector<double> frequencies;   // one pass
+    std::uint64_t first_of_later_passes;
+    double dwell_seconds;
+};
+
+void PrintTo(const ShapedSweep &c, std::ostream *out) { *out << '"' << c.line << '"'; }
+
+const ShapedSweep kShapedSweeps[] = {
+    {"sweep 1000 1003 --points 4", {1000, 1001, 1002, 1003}, 0, 0},
+    {"sweep 1003 1000 --points 4 --spacing lin", {1003, 1002, 1001, 1000}, 0, 0},
+    // Equal ratios: each step ten times the one before.
+    {"sweep 1 10000 --points 5 --spacing log", {1, 10, 100, 1000, 10000}, 0, 0},
+    {"sweep 10 MHz 10 kHz --points 4 --spacing LOGARITHMIC", {10000, 1000, 100, 10}, 0, 0},
+    // Up and back down to START; a repeated pass goes on from its second step.
+    {"sweep 1 3 --step 1 --shape triangle", {1, 2, 3, 2, 1}, 1, 0},
+    {"sweep 1 100 --points 3 --spacing log --shape triangle", {1, 10, 100, 10, 1}, 1, 0},
+    // The whole time shared out among the steps of a pass.
+    {"sweep 1 4 --step 1 --time 2", {1, 2, 3, 4}, 0, 0.5},
+    {"sweep 1 3 --step 1 --shape triangle --time 1 s", {1, 2, 3, 2, 1}, 1, 0.2},
+};
+
+class ShapedSweeps : public ::testing::TestWithParam<ShapedSweep> {};
+
+TEST_P(ShapedSweeps, GiveTheirFrequenciesAndDwells) {
+    const ShapedSweep &c = GetParam();
+    const auto read = ddsctl::ReadCommandLine(Words(c.line));
+    ASSERT_TRUE(std::holds_alternative<Invocation>(read)) << std::get<Refusal>(read).message;
+    const ddsctl::SweepRequest &sweep = std::get<Invocation>(read).sweep;
+    const ddsctl::SweepPlan plan(sweep);
+    std::vector<double> frequencies;
+    for (std::uint64_t k = 0; k < plan.steps(); ++k) frequencies.push_back(plan.Frequency(k));
+    ASSERT_EQ(frequencies.size(), c.frequencies.size()) << testing::PrintToString(frequencies);
+    // The ends exactly, the steps between them as near as doubles come.
+    EXPECT_EQ(frequencies.front(), c.frequencies.front());
+    EXPECT_EQ(*std::max_element(frequencies.begin(), frequencies.end()),
+              *std::max_element(c.frequencies.begin(), c.frequencies.end()));
+    for (std::size_t k = 0; k < frequencies.size(); ++k) EXPECT_NEAR(frequencies[k], c.frequencies[k], 1e-9 * c.frequencies[k]) << k;
+    EXPECT_EQ(plan.FirstStepOfLaterPasses(), c.first_of_later_passes);
+    EXPECT_DOUBLE_EQ(sweep.dwell_seconds, c.dwell_seconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ShapedSweeps, ::testing::ValuesIn(kShapedSweeps), LineName<ShapedSweep>);
+
+// --- The steps of a list. ----------------------------------------------------------------------
+
+TEST(StepList, ReadsFrequenciesWithTheirOwnDwellsAndLeavesOutCommentsAndBlankLines) {
+    const ddsctl::StepList list = ddsctl::ReadStepList(
+        "# an FSK pair, then a slower tail\n"
+        "1000 kHz 10 ms\n"
+        "\n"
+        "  2.5MHz   0.25   # the dwell in seconds\r\n"
+        "750 Hz\n"
+        "3 MHz 1 s");
+    ASSERT_TRUE(list.ok()) << list.refusal;
+    ASSERT_EQ(list.steps.size(), 4u);
+    EXPECT_EQ(list.steps[0].frequency_khz, 1000);
+    EXPECT_EQ(list.steps[0].dwell_seconds, std::optional<double>(0.01));
+    EXPECT_EQ(list.steps[1].frequency_khz, 2500);
+    EXPECT_EQ(list.steps[1].dwell_seconds, std::optional<double>(0.25));
+    EXPECT_EQ(list.steps[1].line, 4u);
+    EXPECT_EQ(list.steps[2].frequency_khz, 0.75);
+    EXPECT_EQ(list.steps[2].dwell_seconds, std::nullopt);
+    EXPECT_EQ(list.steps[3].dwell_seconds, std::optional<double>(1));
+}
+
+struct BadList {
+    const char *name;
+    std::string text;
+    std::string refusal;
+};
+
+void PrintTo(const BadList &c, std::ostream *out) { *out << c.name; }
+
+const BadList kBadLists[] = {
+    {"FrequencyOutOfRange", "1000\n2000\n30 MHz\n",
+     "line 3: \"30 MHz\": The frequency must be from 0 kHz up to, but not including, 25000 kHz."},
+    {"NotAFrequency", "# first\nabc 10ms\n", "line 2: \"abc\" is not a frequency: a number is needed, then optionally Hz, kHz or MHz."},
+    {"BadDwell", "1000 -5 ms\n",
+     "line 1: the dwell \"-5 ms\": a time is needed: a number, 0 or more, then optionally s, ms or us."},
+    {"UnitNotKnown", "1000 soon\n", "line 1: \"1000 soon\" is not a frequency: \"soon\" is not a unit (Hz, kHz or MHz)."},
+    {"TooManyWords", "1000\n1000 10 ms 20 ms\n", "line 2: a step is FREQUENCY [DWELL], but the line has \"20 ms\" after them"},
+    {"TheFirstBadLineIsNamed", "x\ny\n", "line 1: \"x\" is not a frequency: a number is needed, then optionally Hz, kHz or MHz."},
+    {"Empty", "# nothing\n\n", "the list has no frequency in it"},
+};
+
+class StepListRefuses : public ::testing::TestWithParam<BadList> {};
+
+TEST_P(StepListRefuses, TheWholeListNamingTheLine) {
+    const ddsctl::StepList list = ddsctl::ReadStepList(GetParam().text);
+    EXPECT_EQ(list.refusal, GetParam().refusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, StepListRefuses, ::testing::ValuesIn(kBadLists),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // --- The progress of a sweep. ------------------------------------------------------------------
 

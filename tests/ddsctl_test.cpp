@@ -335,6 +335,159 @@ TEST_F(Ddsctl, SweepHoldsEachStepForTheDwell) {
     EXPECT_EQ(ChipLog(log).Words(), WordsProgramming({1000, 1001}));
 }
 
+// The whole time of a sweep shared out among its steps: four of 0.1 s, the last one's included.
+TEST_F(Ddsctl, SweepByItsWholeTimeTakesThatTime) {
+    const auto start = std::chrono::steady_clock::now();
+    const testsupport::Finished finished =
+        RunProgram(DDSCTL_PROGRAM, {"sweep", "1000", "1003", "--step", "1", "--time", "0.4 s"}, OnVirtualSynthesizer(log));
+    EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
+    EXPECT_EQ(ChipLog(log).Words(), WordsProgramming({1000, 1001, 1002, 1003}));
+}
+
+// Where a step's words take longer than the dwell (a load is four words of 51 line changes at
+// 1 ms each), the steps come as fast as the port allows, each tells how late it came, and a
+// closing line tells how late the sweep ran.
+TEST_F(Ddsctl, StepsSlowerThanTheDwellTellHowLateTheyCame) {
+    Environment environment = OnVirtualSynthesizer(log);
+    environment["TIRVO_COM1"] = "sim@1ms:" + log;
+    const testsupport::Finished finished =
+        RunProgram(DDSCTL_PROGRAM, {"sweep", "1000", "1002", "--step", "1", "--dwell", "1ms"}, environment);
+    EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
+    const std::vector<std::string> lines = Lines(finished.output);
+    ASSERT_EQ(lines.size(), 4u) << finished.output;
+    EXPECT_EQ(lines[0].find(" late"), std::string::npos) << lines[0];
+    for (std::size_t k = 1; k < 3; ++k) {
+        EXPECT_TRUE(std::regex_search(lines[k], std::regex(", [0-9.]+ (ms|s) late$"))) << lines[k];
+    }
+    EXPECT_TRUE(std::regex_match(
+        lines[3], std::regex("COM1: the steps ran up to [0-9.]+ (ms|s) late: each took [0-9.]+ (ms|s) on the port, "
+                             "longer than its dwell")))
+        << lines[3];
+}
+
+// --- Clean steps: the chip's report of each change shows no frequency that was not asked for. --
+
+// The tuning words the chip told at its output, running, one for each change.
+std::vector<std::uint32_t> TuningWordsAtTheOutput(const ChipLog &chip) {
+    std::vector<std::uint32_t> words;
+    for (const std::string &line : chip.lines) {
+        const std::size_t arrow = line.find(" -> ");
+        const std::size_t word = line.find("(tuning word ", arrow);
+        if (arrow == std::string::npos || word == std::string::npos || line.find(", running") == std::string::npos) continue;
+        const auto tuning_word = static_cast<std::uint32_t>(std::stoul(line.substr(word + 13)));
+        if (words.empty() || words.back() != tuning_word) words.push_back(tuning_word);
+    }
+    return words;
+}
+
+struct CleanCase {
+    std::vector<std::string> arguments;
+    std::string input;
+    std::vector<std::uint32_t> at_output;  // the tuning words, in the order of the steps
+    std::size_t words;                     // all the words sent
+};
+
+void PrintTo(const CleanCase &c, std::ostream *out) { *out << testing::PrintToString(c.arguments); }
+
+// 0.7629295 kHz is tuning word 0x0000FFFF, 0.7629395 kHz 0x00010000; 195.3124884 kHz 0x00FFFFFF,
+// 195.3125 kHz 0x01000000. Loaded the window's way, low half first, the first pair would make
+// 0 Hz between the halves and the second 194.6 kHz.
+const CleanCase kCleanCases[] = {
+    // A set in run: the start-up and the choice handed to the select word (9), then a load and
+    // one word for each change (5), one word for a frequency a register still holds.
+    {{"run"}, "set 0.7629295\nset 0.7629395\nset 195.3124884\nset 195.3125\nset 195.3124884\n",
+     {0xFFFF, 0x10000, 0xFFFFFF, 0x1000000, 0xFFFFFF}, 9 + 5 + 5 + 5 + 1},
+    {{"sweep", "0.7629295", "0.7629395", "--points", "2", "--shape", "triangle", "--repeat", "2"}, "",
+     {0xFFFF, 0x10000, 0xFFFF, 0x10000, 0xFFFF}, 9 + 5 + 1 + 1 + 1},
+    {{"sweep", "195.3124884", "195.3125", "--points", "2", "--spacing", "log"}, "", {0xFFFFFF, 0x1000000}, 9 + 5},
+    // Two frequencies by hand: after the first load each step is one word.
+    {{"list", "--repeat", "3"}, "0.7629295\n0.7629395  # across the boundary\n",
+     {0xFFFF, 0x10000, 0xFFFF, 0x10000, 0xFFFF, 0x10000}, 9 + 5 + 1 + 1 + 1 + 1},
+};
+
+class DdsctlClean : public Ddsctl, public ::testing::WithParamInterface<CleanCase> {};
+
+TEST_P(DdsctlClean, StepsAcross16BitBoundariesPutOutNoFrequencyNotAskedFor) {
+    const CleanCase &c = GetParam();
+    const testsupport::Finished finished = RunProgram(DDSCTL_PROGRAM, c.arguments, OnVirtualSynthesizer(log), c.input);
+    EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
+    const ChipLog chip(log);
+    EXPECT_EQ(chip.Count("NOT ASKED FOR"), 0u) << testing::PrintToString(chip.lines);
+    EXPECT_EQ(TuningWordsAtTheOutput(chip), c.at_output) << testing::PrintToString(chip.lines);
+    EXPECT_EQ(chip.Words().size(), c.words);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, DdsctlClean, ::testing::ValuesIn(kCleanCases), ArgumentsName<CleanCase>);
+
+// --- list ----------------------------------------------------------------------------------------
+
+TEST_F(Ddsctl, ListStepsThroughAFileWithItsDwellsAndRepeats) {
+    const std::string file = folder.File("steps.txt");
+    std::ofstream(file) << "# a receiver's channels\n1000 kHz 100 ms\n\n1.2 MHz\n800  # back below\n";
+    const auto start = std::chrono::steady_clock::now();
+    const testsupport::Finished finished =
+        RunProgram(DDSCTL_PROGRAM, {"list", file, "--dwell", "50ms", "--repeat", "2"}, OnVirtualSynthesizer(log));
+    EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
+    // Two passes of 100 + 50 + 50 ms, each dwell longer than a load.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
+    EXPECT_EQ(Lines(WithoutTimes(finished.output)),
+              (std::vector<std::string>{"COM1: 1000 kHz, step 1 of 3, pass 1 of 2, #:## left",
+                                        "COM1: 1200 kHz, step 2 of 3, pass 1 of 2, #:## left",
+                                        "COM1: 800 kHz, step 3 of 3, pass 1 of 2, #:## left",
+                                        "COM1: 1000 kHz, step 1 of 3, pass 2 of 2, #:## left",
+                                        "COM1: 1200 kHz, step 2 of 3, pass 2 of 2, #:## left",
+                                        "COM1: 800 kHz, step 3 of 3, pass 2 of 2, #:## left"}));
+    EXPECT_EQ(ChipLog(log).Words(), WordsProgramming({1000, 1200, 800, 1000, 1200, 800}));
+}
+
+struct ListRefusal {
+    const char *name;
+    std::vector<std::string> arguments;  // after "list"
+    std::string input;
+    std::string told;
+};
+
+void PrintTo(const ListRefusal &c, std::ostream *out) { *out << c.name; }
+
+const ListRefusal kListRefusals[] = {
+    {"BadLineOnInput", {}, "1000\n# fine so far\n40 MHz 1s\n2000\n",
+     "ddsctl: line 3: \"40 MHz\": The frequency must be from 0 kHz up to, but not including, 25000 kHz.\n"},
+    {"BadDwellInAFile", {"@steps.txt"}, "1000 10ms\n1000 ten ms\n",
+     "ddsctl: @steps.txt: line 2: \"1000 ten\" is not a frequency: \"ten\" is not a unit (Hz, kHz or MHz).\n"},
+    {"EmptyInput", {}, "", "ddsctl: the list has no frequency in it\n"},
+    {"NoSuchFile", {"/no/such/list.txt"}, "", "ddsctl: cannot read /no/such/list.txt: No such file or directory\n"},
+};
+
+class DdsctlListRefuses : public ::testing::TestWithParam<ListRefusal> {};
+
+// The whole list is read first: a bad line refuses it before the port is even opened.
+TEST_P(DdsctlListRefuses, TheWholeListBeforeAnythingIsSent) {
+    const ListRefusal &c = GetParam();
+    const testsupport::TemporaryFolder folder;
+    const std::string file = folder.File("steps.txt");
+    std::vector<std::string> arguments{"list"};
+    std::string told = c.told;
+    for (const std::string &argument : c.arguments) {
+        if (argument != "@steps.txt") {
+            arguments.push_back(argument);
+            continue;
+        }
+        std::ofstream(file) << c.input;
+        arguments.push_back(file);
+        told.replace(told.find(argument), argument.size(), file);
+    }
+    const testsupport::RecordingFile recording;
+    const testsupport::Finished finished = RunProgram(DDSCTL_PROGRAM, arguments, OnRecordingLibrary(recording), c.input);
+    EXPECT_EQ(ExitStatus(finished.status), 2);
+    EXPECT_EQ(finished.errors, told);
+    EXPECT_EQ(finished.output, "");
+    EXPECT_EQ(recording.Calls(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, DdsctlListRefuses, ::testing::ValuesIn(kListRefusals),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 // --- Interrupted: the sequence in progress is finished, the port closed. ---------------------
 
 struct SignalCase {
