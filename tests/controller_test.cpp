@@ -262,7 +262,7 @@ TEST_F(ControllerTest, AFrequencyOutsideTheRangeIsRefusedAndChangesNothing) {
     // A number that no double holds is refused, not taken for an infinity or for 0.
     const std::string nines(320, '9');
     for (const std::string &text : {std::string("-0.001"), std::string("25000"), std::string("1e400"),
-                                    std::string("-1e400"), nines, "1e-400", "0." + std::string(400, '0') + "1",
+                                    std::string("-1e400"), nines, std::string("1e-400"), "0." + std::string(400, '0') + "1",
                                     std::string("4e-320")}) {
         EXPECT_FALSE(controller.ApplyPreset(text)) << text;
     }
