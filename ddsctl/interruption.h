@@ -11,7 +11,8 @@ namespace ddsctl {
 // exists.
 void HoldBackTerminationSignals();
 
-// The first signal that came, 0 while none has. Of several, the first sent counts, whatever
+// The first signal that came, 0 while none has. That one is left pending, still held back, so
+// that the port-line library sees it too: a virtual port's line cost ends its wait at it. Of several, the first sent counts, whatever
 // their numbers. May be called from any thread.
 int TerminationSignal();
 

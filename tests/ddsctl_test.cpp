@@ -437,6 +437,21 @@ TEST_P(DdsctlInterrupted, SweepEndsWhileItsOutputIsNotRead) {
     EXPECT_EQ(calls.back(), "CLOSECOM");
 }
 
+// On a port whose every line change costs 100 ms the load takes some 35 s, beyond the 20 s that
+// Wait gives the program: the signal ends the cost's wait, the load in progress goes out whole at
+// once and the port is closed.
+TEST_P(DdsctlInterrupted, SetOnACostlyPortEndsTheCostAtTheSignal) {
+    Environment environment = OnVirtualSynthesizer(log);
+    environment["TIRVO_COM1"] = "sim@100ms:" + log;
+    ChildProcess set(DDSCTL_PROGRAM, {"set", "1000"}, {environment});
+    ASSERT_TRUE(WaitFor([&] { return ChipLog(log).lines.size() >= 1; }));  // opened
+    // The opening's three changes, then well into the first word's fifty.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    set.Signal(GetParam().signal_number);
+    EXPECT_EQ(ExitStatus(set.Wait()), GetParam().status);
+    ExpectEndedCleanly({1000});
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, DdsctlInterrupted, ::testing::ValuesIn(kSignals),
                          [](const auto &info) { return "SIG" + std::string(sigabbrev_np(info.param.signal_number)); });
 
