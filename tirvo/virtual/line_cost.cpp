@@ -142,7 +142,7 @@ LineCostReading ReadLineCost(const std::string &text) {
     if (error != std::errc()) return {0, form};
     const double milliseconds = unit == "ms" ? amount : amount / 1000;
     // A cost that no double holds to its precision is refused, not taken for another one.
-    if (milliseconds != 0 && !(milliseconds >= std::numeric_limits<double>::min())) return {0, form};
+    if (amount != 0 && !(milliseconds >= std::numeric_limits<double>::min())) return {0, form};
     if (milliseconds > kLongestLineCostMilliseconds) return {0, longest};
     return {milliseconds, {}};
 }
