@@ -190,7 +190,7 @@ int CalibrateCommand(const Invocation &invocation) {
 }
 
 int Perform(Generator &generator, const Invocation &invocation, bool terminal, int input) {
-    if (invocation.action == Action::kServe) return ServeCommand(generator, invocation);
+    if (invocation.action == Action::kServe) return StatusAfterOutput(ServeCommand(generator, invocation));
     if (!generator.Open(invocation.port_name)) {
         generator.Close();
         return kPortFailed;
@@ -216,6 +216,7 @@ int Perform(Generator &generator, const Invocation &invocation, bool terminal, i
         break;
     }
     generator.Close();
+    if (StandardOutputFailed()) return StatusAfterOutput(status);
     if (status > 128) WriteErrorLine("ddsctl: interrupted; " + invocation.port + " is closed");
     return status;
 }

@@ -97,6 +97,17 @@ void HoldBackTerminationSignals() {
     signal(SIGPIPE, SIG_IGN);
 }
 
+bool EndAsAtASignal(int signal_number) {
+    std::lock_guard lock(taking);
+    int none = 0;
+    if (!first_signal.compare_exchange_strong(none, signal_number)) return false;
+    if (signal_came_fd >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(signal_came_fd, &one, sizeof one);
+    }
+    return true;
+}
+
 int TerminationSignal() {
     // One sent a moment ago may not have been taken by the thread that notes them yet: it counts
     // as well, so that a signal sent before the end of the input, say, is never lost.

@@ -16,6 +16,11 @@ void HoldBackTerminationSignals();
 // their numbers. May be called from any thread.
 int TerminationSignal();
 
+// Ends the work as a signal would, for a reason of ddsctl's own (its output cannot be written):
+// TerminationSignal gives `signal_number` from now on, and every wait for a signal ends; nothing
+// changes when a signal came first. True when this ended the work.
+bool EndAsAtASignal(int signal_number);
+
 // A descriptor that becomes readable when the first signal comes and stays so, for a program's own
 // poll; never to be read. -1 before HoldBackTerminationSignals. TerminationSignal tells which.
 int TerminationSignalDescriptor();
