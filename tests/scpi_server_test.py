@@ -439,6 +439,22 @@ class BadInput(ServerTest):
         self.assertEqual(other.ask("*OPC?"), "1")
 
 
+class TakenAddress(ServerTest):
+    def test_an_address_in_use_is_refused_naming_listen_before_the_port_is_opened(self):
+        env = dict(os.environ)
+        other_log = os.path.join(self.folder.name, "other.log")
+        for n in range(1, 5):
+            env["TIRVO_COM%d" % n] = "sim:" + other_log
+        second = subprocess.run([DDSCTL, "serve", "--listen", "127.0.0.1:%d" % self.server.port], env=env,
+                                capture_output=True, timeout=20)
+        self.assertEqual(second.returncode, 1)
+        self.assertIn(b"cannot listen on 127.0.0.1:%d: Address already in use" % self.server.port, second.stderr)
+        self.assertIn(b"choose another with --listen ADDRESS:PORT", second.stderr)
+        self.assertFalse(os.path.exists(other_log))
+        # The first one serves on.
+        self.assertEqual(self.connect().ask("*IDN?")[:4], "DDS,")
+
+
 class Signals(unittest.TestCase):
     def test_a_signal_is_taken_between_the_commands_of_one_line(self):
         with tempfile.TemporaryDirectory() as folder:

@@ -271,7 +271,7 @@ TEST(Session, TheMaximumIsTheLargestTuningWord) {
 
 
 // Which commands a server runs at once, from the instrument's state, and which in turn with the
-// port's work: a unit that sends words (or waits for them) never runs before RunInTurn.
+// port's work: a unit that sends words never runs before RunInTurn.
 struct WhereCase {
     const char *line;
     bool in_turn;
@@ -284,7 +284,7 @@ TEST(Session, WhatSendsWordsRunsInTurnAndTheRestAtOnce) {
         {"FREQ?", false, {}},          {"FREQ? MAX", false, {}},      {"OUTP?", false, {}},
         {"SYST:VERS?", false, {}},     {"*CLS", false, {}},           {"FREQ 1", true, {"program 0.001"}},
         {"OUTP OFF", true, {"output off"}}, {"*RST", true, {"program 100", "output on"}},
-        {"*OPC?", true, {}},           {"*OPC", true, {}},            {"*WAI", true, {}},
+        {"*OPC?", false, {}},          {"*OPC", false, {}},           {"*WAI", false, {}},
         {"FREQ 30MHZ", true, {}},  // refused by its handler, in turn like every frequency
     };
     for (const WhereCase &c : cases) {

@@ -46,14 +46,17 @@ std::vector<Command> MakeTable() {
              c.errors.Clear();
              return Done();
          }},
-        // In turn: once they run, every operation asked for before them is over.
-        {"*OPC", {}, in_turn,
+        // A connection's commands run one after the other, each over before the next begins, so
+        // once these run every operation the connection asked for before them is over (done, or
+        // failed with its error queued). A command that goes on after it returns would have them
+        // wait for it.
+        {"*OPC", {}, at_once,
          [](Context &c, const Values &) {
              c.errors.SetOperationComplete();
              return Done();
          }},
-        {"*OPC?", {}, in_turn, [](Context &, const Values &) { return Answer("1"); }},
-        {"*WAI", {}, in_turn, [](Context &, const Values &) { return Done(); }},
+        {"*OPC?", {}, at_once, [](Context &, const Values &) { return Answer("1"); }},
+        {"*WAI", {}, at_once, [](Context &, const Values &) { return Done(); }},
         {"*ESR?", {}, at_once,
          [](Context &c, const Values &) { return Answer(std::to_string(c.errors.TakeEventStatus())); }},
         {"SYSTem:ERRor[:NEXT]?", {}, at_once,

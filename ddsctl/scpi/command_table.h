@@ -33,8 +33,8 @@ inline Reply Refuse(Error error) { return {std::nullopt, error}; }
 
 // Where a command's handler runs in a server: at once, on what the instrument's state tells
 // (queries, the connection's own registers); or in turn with every connection's port work, one
-// at a time and in the order they came, where the port's work is done (anything that sends words,
-// and what waits for that work: *OPC?, *WAI).
+// at a time and in the order they came, where the port's work is done (anything that sends
+// words). Either way a connection's next command runs once its last one is over.
 enum class Runs { kAtOnce, kInTurn };
 
 using Handler = std::function<Reply(Context &context, const Values &values)>;
