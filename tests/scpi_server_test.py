@@ -457,6 +457,15 @@ class TakenAddress(ServerTest):
 
 class Signals(unittest.TestCase):
     def test_a_signal_is_taken_between_the_commands_of_one_line(self):
+        # How long a server with nothing to do takes to end, on this machine and this build.
+        with tempfile.TemporaryDirectory() as folder:
+            idle = Server(folder)
+            try:
+                start = time.monotonic()
+                self.assertEqual(idle.stop(), 143)
+                ending = time.monotonic() - start
+            finally:
+                idle.close()
         with tempfile.TemporaryDirectory() as folder:
             server = Server(folder)
             try:
@@ -474,8 +483,9 @@ class Signals(unittest.TestCase):
                 # The load in progress ends, and no other begins.
                 self.assertEqual(loads, int(loads))
                 self.assertLess(loads, 5)
-                self.assertLess(seconds, 3 * load, "the server ended %.3f s after the signal, a load takes %.3f s"
-                                % (seconds, load))
+                self.assertLess(seconds, 2 * ending + 3 * load,
+                                "the server ended %.3f s after the signal, a load takes %.3f s, an idle one ends in %.3f s"
+                                % (seconds, load, ending))
                 client.close()
             finally:
                 server.close()
