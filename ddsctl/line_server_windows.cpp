@@ -83,17 +83,22 @@ struct WinsockSockets {
 
     static bool Wait(std::vector<serving::Watched<Socket>> &watched, bool at_once) {
         if (TerminationSignal() != 0) return false;
+        // A socket asked for nothing is left out, or its hang-up would end every wait at once.
         std::vector<WSAPOLLFD> polled;
-        for (const auto &socket : watched) {
-            // A socket asked for nothing is left out (WSAPoll skips a negative one), or its
-            // hang-up would end every wait at once.
-            const SHORT events = static_cast<SHORT>((socket.read ? POLLRDNORM : 0) | (socket.write ? POLLWRNORM : 0));
-            polled.push_back({events == 0 ? INVALID_SOCKET : socket.socket, events, 0});
+        std::vector<std::size_t> which;
+        for (std::size_t k = 0; k < watched.size(); ++k) {
+            watched[k].readable = watched[k].writable = false;
+            const SHORT events =
+                static_cast<SHORT>((watched[k].read ? POLLRDNORM : 0) | (watched[k].write ? POLLWRNORM : 0));
+            if (events == 0) continue;
+            polled.push_back({watched[k].socket, events, 0});
+            which.push_back(k);
         }
         const int ready = WSAPoll(polled.data(), static_cast<ULONG>(polled.size()), at_once ? 0 : kWaitPieceMs);
         if (ready == SOCKET_ERROR || TerminationSignal() != 0) return false;
-        for (std::size_t k = 0; k < watched.size(); ++k) {
-            const SHORT revents = polled[k].revents;
+        for (std::size_t n = 0; n < polled.size(); ++n) {
+            const std::size_t k = which[n];
+            const SHORT revents = polled[n].revents;
             // The listener is read on whatever it tells.
             watched[k].readable = k == 0 ? revents != 0 : (revents & (POLLRDNORM | POLLHUP | POLLERR)) != 0;
             watched[k].writable = (revents & POLLWRNORM) != 0;
