@@ -18,6 +18,7 @@
 #include "exact_decimal.h"
 #include "frequency_text.h"
 #include "module_clock.h"
+#include "parameter.h"
 #include "preset_range.h"
 #include "run_line.h"
 
@@ -210,6 +211,38 @@ TEST(NumberReaders, ATimeIsTheTextsValueOrRefused) {
         if (unit.power) expected = Judge(number, *unit.power, [](const mpq_class &value) { return value >= 0; });
         const ddsctl::DurationReading reading = ddsctl::ReadDuration(number + unit.text);
         Check(number + unit.text, expected, reading.ok() ? std::optional(reading.seconds) : std::nullopt);
+    }
+}
+
+// A SCPI client's numbers: the parameter reader takes any finite value a double holds, whatever its
+// size (the command that takes it judges the range), with a suffix in any letter case, joined or
+// after blanks; a text with another suffix, or whose value no double holds, is refused.
+TEST(NumberReaders, AScpiNumberIsTheTextsValueOrRefused) {
+    struct Case {
+        const scpi::Units *units;
+        std::vector<Unit> suffixes;
+    };
+    const std::vector<Case> cases = {
+        {&scpi::kKilohertz,
+         {{"", -3}, {"HZ", -3}, {"hz", -3}, {" KHZ", 0}, {"kHz", 0}, {"MHZ", 3}, {" mahz", 3}, {"GHZ", 6},
+          {"MS", {}}, {"K", {}}, {"HZ1", {}}, {"%", {}}, {"E", {}}}},
+        {&scpi::kSeconds,
+         {{"", 0}, {"S", 0}, {" ms", -3}, {"US", -6}, {"ns", -9}, {"KS", 3}, {"HZ", {}}, {"MIN", {}}}},
+    };
+    std::uint32_t seed = 7;
+    for (const Case &each : cases) {
+        testsupport::DecimalTexts texts(seed, {"1e-3", "25000", "1e300", "1e-300"});
+        std::mt19937 pick(seed++);
+        for (int k = 0; k < kCases; ++k) {
+            const std::string number = texts.Number();
+            const Unit &unit =
+                each.suffixes[std::uniform_int_distribution<std::size_t>(0, each.suffixes.size() - 1)(pick)];
+            Expected expected;
+            if (unit.power) expected = Judge(number, *unit.power, [](const mpq_class &) { return true; });
+            const std::variant<double, scpi::Error> read = scpi::ReadNumber(number + unit.text, *each.units);
+            const double *value = std::get_if<double>(&read);
+            Check(number + unit.text, expected, value ? std::optional(*value) : std::nullopt);
+        }
     }
 }
 
