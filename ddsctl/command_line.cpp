@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "duration_text.h"
 #include "frequency_text.h"
 #include "line_server.h"
 #include "port_choice.h"
@@ -15,7 +16,9 @@ namespace ddsctl {
 
 const char *const kUsage =
     "usage: ddsctl [-p|--port PORT] [--clock CLOCK] set FREQUENCY\n"
-    "       ddsctl [-p|--port PORT] [--clock CLOCK] sweep START STOP --step STEP [--dwell TIME] [--repeat N]\n"
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] sweep START STOP (--step STEP | --points N)\n"
+    "              [--spacing lin|log] [--shape up|triangle] [--dwell TIME | --time TIME] [--repeat N]\n"
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] list [FILE] [--dwell TIME] [--repeat N]\n"
     "       ddsctl [-p|--port PORT] [--clock CLOCK] output off|on\n"
     "       ddsctl [-p|--port PORT] [--clock CLOCK] run\n"
     "       ddsctl [-p|--port PORT] [--clock CLOCK] serve [--listen ADDRESS:PORT]\n"
@@ -27,9 +30,20 @@ const char *const kHelp =
     "\n"
     "  set FREQUENCY        programs the frequency, then tells what the synthesizer makes\n"
     "  sweep START STOP     START, then START + k * STEP up to STOP (downwards when STOP < START)\n"
-    "    --step STEP        the size of a step (required)\n"
-    "    --dwell TIME       how long each frequency is held (default 0)\n"
+    "    --step STEP        the size of a step\n"
+    "    --points N         or N frequencies from START to STOP, both included\n"
+    "    --spacing lin|log  equal steps (default) or, with --points, equal ratios\n"
+    "    --shape up|triangle  START to STOP (default), or up to STOP and back down to START\n"
+    "    --dwell TIME       how long each frequency is held (default 0: as fast as the port goes)\n"
+    "    --time TIME        or the whole sweep's time, shared out among its steps\n"
     "    --repeat N         runs the sweep N times, 0 until interrupted (default 1)\n"
+    "  list [FILE]          steps through the frequencies of FILE (standard input without it),\n"
+    "                       one a line: FREQUENCY [DWELL], # comments; a bad line refuses the\n"
+    "                       whole list before anything is sent\n"
+    "    --dwell TIME       the dwell of the lines without one (default 0)\n"
+    "    --repeat N         runs the list N times, 0 until interrupted (default 1)\n"
+    "                       Each step of a sweep or list loads the register the output is not\n"
+    "                       using and switches to it with one word: no frequency in between.\n"
     "  output off|on        off holds the chip still (sleep and reset), so no signal comes out;\n"
     "                       on lets it run again at the frequency it holds\n"
     "  run                  takes commands on standard input, one a line, and answers each:\n"
@@ -82,9 +96,10 @@ bool Has(const SplitWords &split, const std::string &name) { return split.values
 
 std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string> &arguments,
                                                   const char *clock_setting) {
-    const auto split_or_refusal = Split(
-        arguments, {{"--port", 'p'}, {"--step"}, {"--dwell"}, {"--repeat"}, {"--clock"}, {"--listen"}},
-        {"--help", "--version"});
+    const auto split_or_refusal = Split(arguments,
+                                        {{"--port", 'p'}, {"--step"}, {"--points"}, {"--spacing"}, {"--shape"},
+                                         {"--dwell"}, {"--time"}, {"--repeat"}, {"--clock"}, {"--listen"}},
+                                        {"--help", "--version"});
     if (const Refusal *refusal = std::get_if<Refusal>(&split_or_refusal)) return *refusal;
     const SplitWords &split = std::get<SplitWords>(split_or_refusal);
 
@@ -93,7 +108,9 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
         invocation.action = split.flags.front() == "--help" ? Action::kHelp : Action::kVersion;
         return invocation;
     }
-    if (split.operands.empty()) return UsageError("a command is needed: set, sweep, output, run, serve or calibrate");
+    if (split.operands.empty()) {
+        return UsageError("a command is needed: set, sweep, list, output, run, serve or calibrate");
+    }
     const std::string &command = split.operands.front();
     const std::vector<std::string> operands(split.operands.begin() + 1, split.operands.end());
 
@@ -117,11 +134,31 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
         invocation.sweep = std::get<SweepRequest>(sweep);
         return invocation;
     }
-    if (command != "set" && command != "run" && command != "output" && command != "serve" && command != "calibrate") {
-        return UsageError("unknown command \"" + command + "\": set, sweep, output, run, serve or calibrate");
+    if (command != "set" && command != "list" && command != "run" && command != "output" && command != "serve" &&
+        command != "calibrate") {
+        return UsageError("unknown command \"" + command + "\": set, sweep, list, output, run, serve or calibrate");
     }
-    for (const char *option : {"--step", "--dwell", "--repeat"}) {
+    for (const char *option : {"--step", "--points", "--spacing", "--shape", "--time"}) {
         if (Has(split, option)) return UsageError(std::string(option) + " goes only with sweep");
+    }
+    if (command == "list") {
+        if (operands.size() > 1) return UsageError("list takes one FILE at most: its steps come on standard input without it");
+        if (!operands.empty()) invocation.list_file = operands.front();
+        if (Has(split, "--dwell")) {
+            const DurationReading dwell = ReadDuration(split.values.at("--dwell"));
+            if (!dwell.ok()) return Refusal{"--dwell \"" + split.values.at("--dwell") + "\": " + dwell.refusal};
+            invocation.list_dwell_seconds = dwell.seconds;
+        }
+        if (Has(split, "--repeat")) {
+            const std::optional<std::uint64_t> count = ReadCount(split.values.at("--repeat"));
+            if (!count) return Refusal{"--repeat \"" + split.values.at("--repeat") + "\": a whole number, 0 or more, is needed."};
+            invocation.list_repeat = *count;
+        }
+        invocation.action = Action::kList;
+        return invocation;
+    }
+    for (const char *option : {"--dwell", "--repeat"}) {
+        if (Has(split, option)) return UsageError(std::string(option) + " goes only with sweep and list");
     }
     if (command == "run") {
         if (!operands.empty()) return UsageError("run takes no arguments: its commands come on standard input");

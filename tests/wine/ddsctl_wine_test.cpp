@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <map>
 #include <regex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -347,10 +348,13 @@ INSTANTIATE_TEST_SUITE_P(Measurements, DdsctlExeCalibrate, ::testing::ValuesIn(k
 
 class DdsctlExeInterrupted : public DdsctlExe {
 protected:
-    void ExpectEndedCleanly(const std::vector<double> &frequencies) const {
+    // The steps told, and the next one's frequency loaded into the idle register while the last
+    // one dwelt, but never switched to.
+    void ExpectEndedCleanly(std::vector<double> told, std::optional<double> next = std::nullopt) const {
         const ChipLog chip(log);
         EXPECT_EQ(chip.BrokenFrames(), 0u) << testing::PrintToString(chip.lines);
-        EXPECT_EQ(chip.Words(), WordsProgramming(frequencies));
+        if (next) told.push_back(*next);
+        EXPECT_EQ(chip.Words(), next ? WordsPreloading(told) : WordsProgramming(told));
         EXPECT_EQ(chip.lines.back(), "COM1 closed");
     }
 };
@@ -363,7 +367,7 @@ TEST_F(DdsctlExeInterrupted, SweepFinishesTheSequenceInProgressAndClosesThePort)
     EXPECT_EQ(WithoutCarriageReturns(sweep.Errors()), "ddsctl: interrupted; COM1 is closed\n");
     std::vector<double> told;
     for (std::size_t k = 0; k < Lines(sweep.Output()).size(); ++k) told.push_back(1000.0 + static_cast<double>(k));
-    ExpectEndedCleanly(told);
+    ExpectEndedCleanly(told, 1000.0 + static_cast<double>(told.size()));
 }
 
 TEST_F(DdsctlExeInterrupted, SweepEndsDuringADwell) {
@@ -372,7 +376,7 @@ TEST_F(DdsctlExeInterrupted, SweepEndsDuringADwell) {
     ASSERT_TRUE(WaitFor([&] { return !sweep.Output().empty(); }));
     sweep.Signal(SIGINT);
     EXPECT_EQ(ExitStatus(sweep.Wait()), 130);  // long before the dwell is over
-    ExpectEndedCleanly({1000});
+    ExpectEndedCleanly({1000}, 1001);
 }
 
 // Standard output a pipe that nobody reads: once it is full, the program waits to write, and

@@ -155,6 +155,14 @@ protected:
     const std::string log = folder.File("lines.log");
 };
 
+// What `ddsctl set 100` sends: the start-up, then the choice of the frequency register handed to
+// the select word.
+std::vector<std::uint16_t> SetWords100() {
+    std::vector<std::uint16_t> words = testsupport::kInit100Words;
+    words.insert(words.end(), {0x6000, 0x9000});
+    return words;
+}
+
 TEST_F(WineLinePath, OneWordIs51LineChangesWithDtrRtsAndTheBreak) {
     const WinePort port("COM5");
     ASSERT_TRUE(port.mapped());
@@ -163,13 +171,14 @@ TEST_F(WineLinePath, OneWordIs51LineChangesWithDtrRtsAndTheBreak) {
     const testsupport::Finished finished = Run({"set", "100"}, environment);
     EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
     EXPECT_EQ(finished.errors, "");
+    const std::vector<std::uint16_t> words = SetWords100();
     EXPECT_EQ(finished.output, "COM1: 100 kHz, the synthesizer makes 99.999993 kHz (tuning word 8589934)\n");
 
     const std::vector<LineChange> changes = ReadChanges(log);
     const Framed framed = ReadWords(changes);
     EXPECT_EQ(framed.faults, std::vector<std::string>{});
-    EXPECT_EQ(framed.words, testsupport::kInit100Words);
-    EXPECT_EQ(framed.changes_per_word, std::vector<std::size_t>(testsupport::kInit100Words.size(), 51u));
+    EXPECT_EQ(framed.words, words);
+    EXPECT_EQ(framed.changes_per_word, std::vector<std::size_t>(words.size(), 51u));
     // The opening's check of the break, and the lines at rest before the first word.
     std::size_t breaks_before_first_word = 0;
     for (std::size_t i = 0; i < changes.size() && !changes[i].dtr; ++i) breaks_before_first_word += changes[i].request == "TIOCSBRK";
@@ -203,7 +212,7 @@ TEST_F(WineLinePath, PortsAreTheWindowsPortsInTheOrderOfTheirNumbers) {
     for (const char *variable : {"TIRVO_COM1", "TIRVO_COM2", "TIRVO_COM3", "TIRVO_COM4"}) environment[variable] = "";
     const testsupport::Finished second = Run({"--port", "COM2", "set", "100"}, environment);
     EXPECT_EQ(ExitStatus(second.status), 0) << second.errors;
-    EXPECT_EQ(ReadWords(ReadChanges(log)).words, testsupport::kInit100Words);
+    EXPECT_EQ(ReadWords(ReadChanges(log)).words, SetWords100());
 
     const testsupport::Finished third = Run({"--port", "COM3", "set", "100"}, environment);
     EXPECT_EQ(ExitStatus(third.status), 1);
