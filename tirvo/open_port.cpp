@@ -3,6 +3,7 @@
 #include <cctype>
 #include <optional>
 
+#include "known_levels.h"
 #include "serial_port.h"
 #include "virtual/line_cost.h"
 #include "virtual/sim_port.h"
@@ -63,9 +64,7 @@ OpenResult OpenVirtualPort(const PortSetting &setting, const VirtualTarget &virt
                   ":\" (" + kVirtualPorts + ")");
 }
 
-}  // namespace
-
-OpenResult OpenPort(const PortSetting &setting) {
+OpenResult OpenDevice(const PortSetting &setting) {
     const std::optional<VirtualTarget> virtual_target = ReadVirtualTarget(setting.target);
     if (!virtual_target) return OpenSerialPort(setting.target);
     if (!virtual_target->line_cost) return OpenVirtualPort(setting, *virtual_target);
@@ -76,6 +75,14 @@ OpenResult OpenPort(const PortSetting &setting) {
     }
     OpenResult opened = OpenVirtualPort(setting, *virtual_target);
     if (opened.port) opened.port = WithLineCost(std::move(opened.port), *cost);
+    return opened;
+}
+
+}  // namespace
+
+OpenResult OpenPort(const PortSetting &setting) {
+    OpenResult opened = OpenDevice(setting);
+    if (opened.port) opened.port = WithKnownLevels(std::move(opened.port));
     return opened;
 }
 
