@@ -3,6 +3,7 @@
 #include <cctype>
 #include <optional>
 
+#include "ftdi/ftdi_port.h"
 #include "known_levels.h"
 #include "serial_port.h"
 #include "virtual/line_cost.h"
@@ -65,6 +66,7 @@ OpenResult OpenVirtualPort(const PortSetting &setting, const VirtualTarget &virt
 }
 
 OpenResult OpenDevice(const PortSetting &setting) {
+    if (IsFtdiTarget(setting.target)) return OpenFtdiPort(setting.target);
     const std::optional<VirtualTarget> virtual_target = ReadVirtualTarget(setting.target);
     if (!virtual_target) return OpenSerialPort(setting.target);
     if (!virtual_target->line_cost) return OpenVirtualPort(setting, *virtual_target);
