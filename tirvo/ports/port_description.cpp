@@ -72,7 +72,10 @@ std::string DescribeDevice(const std::string &path, const std::string &root) {
 
 std::string DescribePort(int number, const std::string &root) {
     if (const std::optional<std::string> target = ConfiguredTarget(number)) {
-        const std::string what = (*target)[0] == '/' ? DescribeDevice(*target, root) : *target;
+        const bool bit_bang = *target == "ftdi" || target->rfind("ftdi:", 0) == 0;
+        const std::string what = (*target)[0] == '/' ? DescribeDevice(*target, root)
+                                 : bit_bang        ? *target + kDash + "FTDI adapter in bit-bang mode"
+                                                   : *target;
         return what + ", set by TIRVO_COM" + std::to_string(number);
     }
     const std::vector<SerialDevice> ports = ListSerialPorts(root);
