@@ -220,7 +220,8 @@ TEST_P(PortOption, TakesEachFormAndNamesItAsGiven) {
         EXPECT_EQ(refusal.message, "unknown port \"" + c.given +
                                        "\": COM1 to COM4, or what TIRVO_COM1 to TIRVO_COM4 take: a device such as "
                                        "/dev/ttyUSB0, sim, sim:FILE or vcd:FILE, each of these three also with @TIME "
-                                       "for a line change's cost (sim@1ms)");
+                                       "for a line change's cost (sim@1ms), or an FTDI adapter in bit-bang "
+                                       "mode: ftdi, ftdi:SERIAL or ftdi:BUS:DEVICE");
         EXPECT_TRUE(refusal.with_usage);
         return;
     }

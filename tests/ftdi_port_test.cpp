@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -17,6 +19,7 @@
 #include "emulated_ft232r.h"
 #include "portlines.h"
 #include "temporary_folder.h"
+#include "usb_access_refusal.h"
 
 namespace {
 
@@ -37,16 +40,20 @@ protected:
             GTEST_SKIP() << (reason != nullptr ? reason : why_not);
         }
     }
+    // The port is closed while the adapter is still there: an adapter that went away with its
+    // test bed would leave the closing's transfers unanswered.
     void TearDown() override {
+        testsupport::RefuseUsbAccess(false);
         portlines::CLOSECOM();
         portlines::LastError();
         unsetenv("TIRVO_COM1");
+        adapter_.reset();
     }
 
-    std::unique_ptr<EmulatedFt232r> Start(const EmulatedAdapter &adapter = {}) {
-        std::unique_ptr<EmulatedFt232r> emulated = EmulatedFt232r::Start(adapter);
-        EXPECT_TRUE(emulated) << "the test bed did not take the emulated adapter";
-        return emulated;
+    EmulatedFt232r *Start(const EmulatedAdapter &adapter = {}) {
+        adapter_ = EmulatedFt232r::Start(adapter);
+        EXPECT_TRUE(adapter_) << "the test bed did not take the emulated adapter";
+        return adapter_.get();
     }
 
     // What the port session does: the lines to 0, then a start from reset and a frequency, each
@@ -80,6 +87,9 @@ protected:
     // The host's processor time for the last frequency load of OpenAndLoad.
     static inline double load_processor_ms = 0;
     testsupport::TemporaryFolder folder;
+
+private:
+    std::unique_ptr<EmulatedFt232r> adapter_;
 };
 
 std::vector<std::uint16_t> SimWords(const std::string &path) {
@@ -197,6 +207,17 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"BitModeRefused", {"A1", 0x0600, true, false}, "the adapter cannot bit-bang"},
                     RefusalCase{"ClaimedByAnotherProgram", {"A1", 0x0600, false, true}, "the adapter is busy"}),
     [](const testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
+
+TEST_F(FtdiPort, NoAccessNamesTheUdevRule) {
+    ASSERT_TRUE(Start());
+    testsupport::RefuseUsbAccess(true);
+    const std::string failure = OpeningFailure("ftdi");
+    EXPECT_NE(failure.find("ftdi: no access to the adapter's USB device /dev/bus/usb/001/002 (" +
+                           std::string(std::strerror(EACCES)) + ")"),
+              std::string::npos)
+        << failure;
+    EXPECT_NE(failure.find("70-dds-ftdi.rules"), std::string::npos) << failure;
+}
 
 TEST_F(FtdiPort, NoAdapterAtAll) {
     EXPECT_EQ(OpeningFailure("ftdi"), "ftdi: no such FTDI adapter (none found)");
