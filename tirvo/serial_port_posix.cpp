@@ -141,7 +141,7 @@ OpenResult OpenSerialPort(const std::string &path) {
     if (std::optional<std::string> failure = port->CheckLines(times)) return Failed(std::move(*failure));
     if (BreakIsEmulated(times)) return Opened(std::move(port), path + ": " + EmulatedBreakNotice(times));
     if (const std::optional<std::string> faster = BitBangSetting(path, "/")) {
-        return Opened(std::move(port), path + ": an FTDI adapter, which loads a frequency about 9 times faster in "
+        return Opened(std::move(port), path + ": an FTDI adapter, which loads a frequency about 6 times faster in "
                                               "bit-bang mode: set TIRVO_COMn=" + *faster + " (ddsctl -p " +
                                               *faster + ")");
     }
