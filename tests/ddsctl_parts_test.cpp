@@ -198,7 +198,11 @@ const PortForm kPortForms[] = {
     {"sim@250us:chip.log", "COM1", "sim@250us:chip.log"},
     {"vcd:lines.vcd", "COM1", "vcd:lines.vcd"},
     {"vcd@0.25ms:lines.vcd", "COM1", "vcd@0.25ms:lines.vcd"},
+    {"ftdi", "COM1", "ftdi"},
+    {"ftdi:A50285BI", "COM1", "ftdi:A50285BI"},
+    {"ftdi:1:5", "COM1", "ftdi:1:5"},
     // Refused: none of the forms.
+    {"ftdi2", "", std::nullopt},
     {"COM5", "", std::nullopt},
     {"COM", "", std::nullopt},
     {"ttyUSB0", "", std::nullopt},

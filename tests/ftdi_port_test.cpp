@@ -35,10 +35,7 @@ class FtdiPort : public testing::Test {
 protected:
     void SetUp() override {
         std::string why_not;
-        if (!testsupport::UnderUmockdev(why_not)) {
-            const char *reason = std::getenv("DDS_NO_UMOCKDEV_REASON");
-            GTEST_SKIP() << (reason != nullptr ? reason : why_not);
-        }
+        if (!testsupport::UnderUmockdev(why_not)) GTEST_SKIP() << why_not;
     }
     // The port is closed while the adapter is still there: an adapter that went away with its
     // test bed would leave the closing's transfers unanswered.

@@ -195,6 +195,20 @@ gboolean HandleIoctl(UMockdevIoctlBase *, UMockdevIoctlClient *client, gpointer 
 
 }  // namespace
 
+}  // namespace testsupport
+
+#if defined(__SANITIZE_THREAD__)
+// umockdev and GLib, not built with ThreadSanitizer, hand each ioctl between the caller and their
+// worker thread through locks and sockets of their own, which ThreadSanitizer does not see: the
+// races it finds inside them are theirs. The emulation's own state is under its mutex, seen.
+extern "C" const char *__tsan_default_suppressions() {
+    return "race:libglib-2.0.so\nrace:libgobject-2.0.so\nrace:libgio-2.0.so\nrace:libumockdev.so\n"
+           "race:libumockdev-preload.so\n";
+}
+#endif
+
+namespace testsupport {
+
 bool UnderUmockdev(std::string &why_not) {
     const char *preload = std::getenv("LD_PRELOAD");
     if (preload != nullptr && std::strstr(preload, "libumockdev-preload") != nullptr) return true;
