@@ -137,6 +137,28 @@ TEST_F(FtdiPort, TheStreamCarriesTheWordsTheVirtualSynthesizerTakes) {
                 sizes.back(), static_cast<double>(sizes.back()) * 0.1, control_transfers, ftdi_load_ms);
 }
 
+// A sequence longer than one write is cut between two words, never inside one.
+TEST_F(FtdiPort, ALongSequenceIsCutOnlyBetweenWords) {
+    const auto adapter = Start();
+    ASSERT_TRUE(adapter);
+    setenv("TIRVO_COM1", "ftdi", 1);
+    ASSERT_EQ(portlines::OPENCOM("COM1:"), 1);
+    EXPECT_EQ(portlines::LastError(), "");
+    std::vector<std::uint16_t> words;
+    for (int i = 0; i < 100; ++i) words.push_back(static_cast<std::uint16_t>(0x4000 | (i * 97)));
+    for (const std::uint16_t word : words) synth::SendWord(word);
+    EXPECT_EQ(portlines::LastError(), "");
+
+    const auto writes = adapter->BulkWrites();
+    const DecodedStream decoded = DecodeBitBang(writes);
+    EXPECT_TRUE(decoded.faults.empty()) << decoded.faults.front();
+    EXPECT_EQ(decoded.words, words);
+    ASSERT_EQ(writes.size(), 3u);  // the opening's, then 6800 samples in two
+    for (const auto &write : writes) EXPECT_LE(write.size(), 4096u);
+    // The most whole words that fit, and the next word's first sample, still outside its frame.
+    EXPECT_EQ(writes[1].size(), 60 * 68u + 1);
+}
+
 TEST_F(FtdiPort, OpensInBitBangModeAndGivesTheAdapterBackInUartMode) {
     const auto adapter = Start();
     ASSERT_TRUE(adapter);

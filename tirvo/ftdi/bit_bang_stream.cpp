@@ -1,5 +1,6 @@
 #include "bit_bang_stream.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tirvo {
@@ -31,10 +32,10 @@ bool BitBangStream::EndsOutsideFrame() const {
 }
 
 std::vector<std::uint8_t> BitBangStream::Take(std::size_t limit) {
-    std::size_t end = samples_.size();
-    if (end > limit) {
-        end = limit;
-        for (std::size_t i = limit; i > 0; --i) {
+    std::size_t end = std::min(samples_.size(), limit);
+    const bool all_whole = end == samples_.size() && EndsOutsideFrame();
+    if (!all_whole) {
+        for (std::size_t i = end; i > 0; --i) {
             if ((samples_[i - 1] & kDtrPin) != 0) {
                 end = i;
                 break;

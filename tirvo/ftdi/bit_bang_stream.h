@@ -41,7 +41,8 @@ public:
     bool EndsOutsideFrame() const;
     // Hands over the held samples from the first up to at most `limit` of them, cut after the
     // last sample outside a frame where one is within the limit, so no word is split between
-    // two writes; a frame longer than the limit is cut at it.
+    // two writes: all of them when they fit and end outside a frame. A frame longer than the
+    // limit is cut at it; the frame still open at the end goes whole, once nothing is before it.
     std::vector<std::uint8_t> Take(std::size_t limit);
 
     double sample_milliseconds() const { return sample_milliseconds_; }
