@@ -252,7 +252,7 @@ TEST_F(FtdiPort, PulledOutMidLoadIsToldOnceAndNothingGoesOutAfter) {
     synth::SetFrequency(1000, kClockKhz);
     const std::string told = portlines::LastError();
     EXPECT_NE(told.find("ftdi: the adapter stopped taking the stream"), std::string::npos) << told;
-    EXPECT_NE(told.find("(the adapter is gone)"), std::string::npos) << told;
+    EXPECT_NE(told.find("(the adapter is gone, or no longer answers)"), std::string::npos) << told;
     const std::size_t writes = adapter->BulkWrites().size();
     const std::size_t requests = adapter->ControlRequests().size();
     synth::SetFrequency(2000, kClockKhz);

@@ -156,7 +156,7 @@ private:
         if (written != static_cast<int>(samples.size())) {
             failure_ = LineFailure(name_ + ": stopped", name_ + ": the adapter stopped taking the stream: " +
                                                             ftdi_get_error_string(context_.get()) +
-                                                            " (the adapter is gone)");
+                                                            " (the adapter is gone, or no longer answers)");
             throw *failure_;
         }
         const auto duration = std::chrono::duration<double, std::milli>(stream_.sample_milliseconds() *
