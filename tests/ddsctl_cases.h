@@ -111,7 +111,8 @@ inline const RefusedCase kRefusedCases[] = {
     {{"run", "--repeat", "0"}, "--repeat goes only with sweep and list", true},
     {{"-p", "COM5", "set", "100"},
      "unknown port \"COM5\": COM1 to COM4, or what TIRVO_COM1 to TIRVO_COM4 take: a device such as /dev/ttyUSB0, "
-     "sim, sim:FILE or vcd:FILE, each of these three also with @TIME for a line change's cost (sim@1ms)",
+     "sim, sim:FILE or vcd:FILE, each of these three also with @TIME for a line change's cost (sim@1ms), "
+     "or an FTDI adapter in bit-bang mode: ftdi, ftdi:SERIAL or ftdi:BUS:DEVICE",
      true},
     {{"run", "script.txt"}, "run takes no arguments: its commands come on standard input", true},
     // The clock: out of its range, not a clock, and the limit that follows it.

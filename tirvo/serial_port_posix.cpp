@@ -15,6 +15,7 @@
 
 #include "break_timing.h"
 #include "line_failure.h"
+#include "port_description.h"
 #include "serial_port.h"
 
 namespace tirvo {
@@ -139,6 +140,11 @@ OpenResult OpenSerialPort(const std::string &path) {
     OpeningLineTimes times;
     if (std::optional<std::string> failure = port->CheckLines(times)) return Failed(std::move(*failure));
     if (BreakIsEmulated(times)) return Opened(std::move(port), path + ": " + EmulatedBreakNotice(times));
+    if (const std::optional<std::string> faster = BitBangSetting(path, "/")) {
+        return Opened(std::move(port), path + ": an FTDI adapter, which loads a frequency about 6 times faster in "
+                                              "bit-bang mode: set TIRVO_COMn=" + *faster + " (ddsctl -p " +
+                                              *faster + ")");
+    }
     return Opened(std::move(port));
 }
 
