@@ -16,6 +16,7 @@ add_subdirectory(tirvo)
 add_subdirectory(portlines)
 add_subdirectory(synth)
 add_subdirectory(controller)
+add_subdirectory(panel)
 add_subdirectory(process)
 add_subdirectory(ddsctl ddsctl-build)
 
