@@ -351,6 +351,14 @@ TEST_F(Win32Window, HelpAndVersionAnswerWithoutAWindow) {
     const testsupport::Finished help = testsupport::RunProgram("/usr/bin/env", {"wine", kProgram, "--help"}, {});
     EXPECT_TRUE(WIFEXITED(help.status) && WEXITSTATUS(help.status) == 0) << help.status;
     EXPECT_EQ(help.output.rfind("usage: dds [-h|--help] [--version]\r\n", 0), 0u) << help.output;
+    EXPECT_NE(help.output.find("DDS_CLOCK"), std::string::npos) << help.output;
+    // Refused as the Qt window refuses it, before a window or a port.
+    const testsupport::Finished refused = testsupport::RunProgram("/usr/bin/env", {"wine", kProgram, "--port"}, {});
+    EXPECT_TRUE(WIFEXITED(refused.status) && WEXITSTATUS(refused.status) == 2) << refused.status;
+    EXPECT_NE(refused.errors.find("dds: unknown argument \"--port\"\r\nusage: dds [-h|--help] [--version]\r\n"),
+              std::string::npos)
+        << refused.errors;
+    EXPECT_EQ(refused.output, "");
 }
 
 }  // namespace
