@@ -241,7 +241,8 @@ const DeviceNameCase kDeviceNameCases[] = {
     {"lpt1.txt", "LPT1"},  {"LPT0", "LPT0"},       {"con.log", "CON"},    {"prn", "PRN"},
     {"aux.txt", "AUX"},    {"com1 .txt", "COM1"},  {"com1.tar.gz", "COM1"}, {"conout$", "CONOUT$"},
     {"com10.txt", ""},     {"com.txt", ""},        {"acom1.txt", ""},     {"com1x.txt", ""},
-    {"console.log", ""},   {"lpt.txt", ""},        {"chip.com1", ""},
+    {"console.log", ""},   {"lpt.txt", ""},        {"chip.com1", ""},     {"COM1:", "COM1"},
+    {"com1:.txt", "COM1"}, {"COM\xC2\xB9.txt", "COM\xC2\xB9"}, {"com1.", "COM1"},
 };
 
 class DdsctlExeDeviceName : public DdsctlExe, public ::testing::WithParamInterface<DeviceNameCase> {};
@@ -266,6 +267,16 @@ INSTANTIATE_TEST_SUITE_P(Names, DdsctlExeDeviceName, ::testing::ValuesIn(kDevice
                          [](const testing::TestParamInfo<DeviceNameCase> &info) {
                              return testsupport::NumberedName(info.index, info.param.name);
                          });
+
+// The device namespace, with either slash, reaches a port whatever the folder: refused as it stands.
+TEST_F(DdsctlExe, RefusesAVirtualPortsFileInTheDeviceNamespace) {
+    for (const std::string path : {"\\\\.\\COM1", "//./COM1", "\\\\?\\GLOBALROOT\\Device\\Serial0", "\\??\\COM1"}) {
+        const testsupport::Finished finished = RunDdsctl({"set", "100"}, {{"TIRVO_COM1", "sim:" + path}});
+        EXPECT_EQ(ExitStatus(finished.status), 1) << path;
+        EXPECT_EQ(finished.errors, "ddsctl: COM1: COM Interface Error: " + path + ": the Windows device " + path +
+                                       ", not a file; a virtual port writes to a file or NUL\n");
+    }
+}
 
 // The null device takes the chip's log and tells nothing.
 TEST_F(DdsctlExe, WritesAVirtualPortsLogToNul) {
