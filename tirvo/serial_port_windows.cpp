@@ -8,6 +8,7 @@
 
 #include "break_timing.h"
 #include "last_error.h"
+#include "port_setting.h"
 #include "serial_port.h"
 #include "windows_text.h"
 
@@ -27,7 +28,7 @@ std::string Reason(const std::string &port, DWORD error) {
     if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) {
         text += " (another program is using the port)";
     } else if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-        text += " (Windows has no such port)";
+        text += " (Windows has no such port; " + FoundPorts(ListSerialPorts("/")) + ")";
     }
     return text;
 }

@@ -190,6 +190,17 @@ TEST_F(WineLinePath, APortWhoseLinesCannotBeSetIsRefusedAtTheOpening) {
     EXPECT_EQ(finished.output, "");
 }
 
+// A port Windows does not have is told with the ports it has.
+TEST_F(WineLinePath, APortWindowsDoesNotHaveIsToldWithThePortsItHas) {
+    const WinePort com5("COM5");
+    ASSERT_TRUE(com5.mapped());
+    ListPort(5, "COM5");
+    const testsupport::Finished finished = Run({"-p", "COM9", "set", "100"}, {});
+    EXPECT_EQ(ExitStatus(finished.status), 1);
+    EXPECT_EQ(finished.errors.rfind("ddsctl: COM9: COM Interface Error: COM9: ", 0), 0u) << finished.errors;
+    EXPECT_NE(finished.errors.find(" (Windows has no such port; found: COM5)\n"), std::string::npos) << finished.errors;
+}
+
 // With no TIRVO_COMn, COM1: and COM2: are the first two ports Windows lists, by their numbers:
 // COM5 before COM12, which a USB adapter may well be.
 TEST_F(WineLinePath, PortsAreTheWindowsPortsInTheOrderOfTheirNumbers) {

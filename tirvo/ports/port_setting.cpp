@@ -15,14 +15,14 @@ namespace {
 
 constexpr int kPortCount = 4;
 
+}  // namespace
+
 std::string FoundPorts(const std::vector<SerialDevice> &ports) {
     if (ports.empty()) return "none found";
     std::string text = "found: ";
     for (std::size_t i = 0; i < ports.size(); ++i) text += (i == 0 ? "" : ", ") + ports[i].path;
     return text;
 }
-
-}  // namespace
 
 std::optional<int> PortNumber(const char *name) {
     if (name == nullptr || std::strlen(name) < 4) return std::nullopt;
