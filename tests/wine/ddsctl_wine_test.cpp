@@ -140,6 +140,20 @@ INSTANTIATE_TEST_SUITE_P(Units, DdsctlExeSet, ::testing::ValuesIn(kSetCases), Ar
 
 // A virtual port with a cost for each line change, "sim@COST:FILE", as on Linux: each of the 357
 // line changes of a start-up takes at least that long.
+// The help gives Windows' forms: its ports' names, set and setx, Ctrl-C, Ctrl-Break and the
+// console's closing; none of Linux's devices, library path, signals or manual page.
+TEST_F(DdsctlExe, HelpSpeaksOfWindowsForms) {
+    const testsupport::Finished finished = RunDdsctl({"--help"}, {});
+    EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
+    for (const char *told : {"COM7", "\\\\.\\COM10", "set TIRVO_COM1=COM7", "setx TIRVO_COM1 COM7", "Ctrl-C",
+                             "Ctrl-Break", "closing the console window", "TIRVO.dll", "README.txt", "DDS_CLOCK"}) {
+        EXPECT_NE(finished.output.find(told), std::string::npos) << told;
+    }
+    for (const char *linux_form : {"/dev/tty", "LD_LIBRARY_PATH", "libTIRVO.so", "ddsctl(1)", "SIGHUP", "SIGTERM"}) {
+        EXPECT_EQ(finished.output.find(linux_form), std::string::npos) << linux_form;
+    }
+}
+
 TEST_F(DdsctlExe, AVirtualPortWithALineCostTakesItForEachChange) {
     const auto start = std::chrono::steady_clock::now();
     const testsupport::Finished finished = RunDdsctl({"set", "100"}, {{"TIRVO_COM1", "sim@1ms:" + WindowsPath(log)}});
