@@ -48,6 +48,12 @@ std::string HelpText(System system) {
            (windows ? kWindowsMore : kLinuxMore);
 }
 
+std::string LibraryNotBesideTheProgram(const std::string &folder, const std::string &reason) {
+    return "DDS cannot start: its port-line library TIRVO.dll is not beside dds.exe in " + folder + " (" + reason +
+           ").\n\nUnpack the whole folder of the zip, with TIRVO.dll beside dds.exe, and start dds.exe from there; "
+           "or install DDS again.";
+}
+
 std::optional<Answer> AnswerArguments(const std::vector<std::string> &arguments, System system) {
     for (const std::string &argument : arguments) {
         if (!AsksForHelp(argument, system) && argument != "--version") {

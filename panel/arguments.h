@@ -34,4 +34,8 @@ std::optional<Answer> AnswerArguments(const std::vector<std::string> &arguments,
 // The usage line and the help that follows it.
 std::string HelpText(System system = kThisSystem);
 
+// What the program says, alone, when the port-line library is not beside it on Windows (started
+// from inside a zip, say), where `reason` is Windows' word for it and `folder` the program's own.
+std::string LibraryNotBesideTheProgram(const std::string &folder, const std::string &reason);
+
 }  // namespace panel
