@@ -80,14 +80,21 @@ public:
         return false;
     }
 
-    Log log() const { return log_; }
+    Log log() const {
+        std::lock_guard lock(mutex_);
+        return log_;
+    }
     void Set(panel::Control control, int value) { values_[control] = value; }
     void Set(panel::Control control, std::string text) { texts_[control] = std::move(text); }
 
 private:
-    void Write(std::string line) { log_.push_back(std::move(line)); }
+    // From the line thread too, for a message echoed while the panel closes.
+    void Write(std::string line) {
+        std::lock_guard lock(mutex_);
+        log_.push_back(std::move(line));
+    }
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::deque<std::function<void()>> posted_;
     std::array<int, panel::kControlCount> values_{};
     std::array<std::string, panel::kControlCount> texts_{};
