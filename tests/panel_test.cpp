@@ -13,6 +13,7 @@
 
 #include "arguments.h"
 #include "call_log.h"
+#include "library_says.h"
 #include "controls.h"
 #include "panel.h"
 #include "port_buttons.h"
@@ -101,22 +102,6 @@ private:
     Log log_;
 };
 
-// The recording library's failures, set while this lives.
-class LibrarySays {
-public:
-    LibrarySays &Set(const char *variable, const std::string &value) {
-        setenv(variable, value.c_str(), 1);
-        set_.push_back(variable);
-        return *this;
-    }
-    ~LibrarySays() {
-        for (const char *variable : set_) unsetenv(variable);
-    }
-
-private:
-    std::vector<const char *> set_;
-};
-
 class PanelTest : public testing::Test {
 protected:
     panel::Panel &Loaded(double clock_khz = 50000) {
@@ -127,7 +112,7 @@ protected:
     }
     void Settle() { EXPECT_TRUE(view_.Settle(panel_->controller())); }
 
-    LibrarySays library_;
+    testsupport::LibrarySays library_;
     testsupport::RecordingFile recording_;
     RecordingView view_;
     std::optional<panel::Panel> panel_;
