@@ -424,7 +424,10 @@ TEST_P(DebugSetting, DecidesAloneWhetherTheLibraryWritesOnStandardError) {
     const std::string line_failure = LASTERROR();
     const std::string told = testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(not_opened, std::string("/nonexistent/ttyS9: ") + std::strerror(ENOENT));
+    // The ports that exist follow, as this machine has them.
+    const std::string missing = std::string("/nonexistent/ttyS9: ") + std::strerror(ENOENT) + " (no such port; ";
+    EXPECT_EQ(not_opened.rfind(missing, 0), 0u) << not_opened;
+    EXPECT_TRUE(not_opened.find("found", missing.size()) != std::string::npos && not_opened.back() == ')') << not_opened;
     EXPECT_NE(notice.find("the adapter emulates the break"), std::string::npos) << notice;
     EXPECT_EQ(line_failure, terminal.device() + ": setting RTS failed: " + std::strerror(EINVAL));
     const std::string lines = c.lines ? "TIRVO: cannot open COM1: " + not_opened + "\nTIRVO: COM2: " + notice +

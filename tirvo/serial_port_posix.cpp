@@ -16,6 +16,7 @@
 #include "break_timing.h"
 #include "line_failure.h"
 #include "port_description.h"
+#include "port_setting.h"
 #include "serial_port.h"
 
 namespace tirvo {
@@ -114,6 +115,8 @@ std::string Reason(const std::string &path, int error) {
         text += " (the user needs access to the device, e.g. membership of the dialout group)";
     } else if (error == EBUSY || error == EWOULDBLOCK) {
         text += " (another program is using the port)";
+    } else if (error == ENOENT) {
+        text += " (no such port; " + FoundPorts(ListSerialPorts("/")) + ")";
     }
     return text;
 }

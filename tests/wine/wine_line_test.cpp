@@ -201,18 +201,29 @@ TEST_F(WineLinePath, EachWordIsItsLevelChangesOfDtrRtsAndTheBreak) {
     EXPECT_EQ(breaks_before_first_word, 1u);
 }
 
-// Without the shim the pseudo-terminal has no modem lines: the port opens, and the first failed
-// line call is told once, with Windows' reason, though every later one fails too.
-TEST_F(WineLinePath, LinesThatCannotBeSetAreToldOnce) {
+// Without the shim the pseudo-terminal has no modem lines: refused at the opening, as on Linux,
+// with Windows' reason, and the message names the port as the user gave it.
+TEST_F(WineLinePath, APortWhoseLinesCannotBeSetIsRefusedAtTheOpening) {
     const WinePort port("COM5");
     ASSERT_TRUE(port.mapped());
-    const testsupport::Finished finished = Run({"set", "100"}, {{"TIRVO_COM1", "COM5"}});
-    EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
-    const std::string told = "TIRVO: COM5: setting DTR and RTS failed: ";
-    const std::size_t first = finished.errors.find(told);
-    ASSERT_NE(first, std::string::npos) << finished.errors;
-    EXPECT_EQ(finished.errors.find("TIRVO: ", first + 1), std::string::npos) << finished.errors;
-    EXPECT_NE(finished.errors.find("ddsctl: COM1: "), std::string::npos) << finished.errors;
+    const testsupport::Finished finished = Run({"-p", "COM5", "set", "1MHz"}, {});
+    EXPECT_EQ(ExitStatus(finished.status), 1) << finished.errors;
+    const std::string told = "ddsctl: COM5: COM Interface Error: COM5: the adapter cannot set DTR and RTS, which frame "
+                             "each word and carry its bits to the module: ";
+    EXPECT_EQ(finished.errors.rfind(told, 0), 0u) << finished.errors;
+    EXPECT_EQ(finished.errors.find("COM1"), std::string::npos) << finished.errors;
+    EXPECT_EQ(finished.output, "");
+}
+
+// A port Windows does not have is told with the ports it has.
+TEST_F(WineLinePath, APortWindowsDoesNotHaveIsToldWithThePortsItHas) {
+    const WinePort com5("COM5");
+    ASSERT_TRUE(com5.mapped());
+    ListPort(5, "COM5");
+    const testsupport::Finished finished = Run({"-p", "COM9", "set", "100"}, {});
+    EXPECT_EQ(ExitStatus(finished.status), 1);
+    EXPECT_EQ(finished.errors.rfind("ddsctl: COM9: COM Interface Error: COM9: ", 0), 0u) << finished.errors;
+    EXPECT_NE(finished.errors.find(" (Windows has no such port; found: COM5)\n"), std::string::npos) << finished.errors;
 }
 
 // With no TIRVO_COMn, COM1: and COM2: are the first two ports Windows lists, by their numbers:
