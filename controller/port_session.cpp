@@ -49,8 +49,10 @@ PortSession::PortSession(SessionEvents events, double clock_khz) : events_(std::
 
 // Right after OPENCOM the library's text is about that opening: why it failed, or a warning
 // about the port it opened. Any text later on is a line call's failure (TellPortFailure).
-SessionResult PortSession::Open(const std::string &port_name, bool close_first, const FrequencySource &program_with) {
+SessionResult PortSession::Open(const std::string &port_name, bool close_first, const FrequencySource &program_with,
+                                const std::string &shown_as) {
     SessionResult result;
+    shown_port_ = shown_as.empty() ? PortCaption(port_name) : shown_as;
     if (close_first) portlines::CLOSECOM();
     const bool opened = portlines::OPENCOM(port_name.c_str()) != 0;
     const PortOpening opening{port_name, opened, portlines::LastError()};
@@ -64,7 +66,7 @@ SessionResult PortSession::Open(const std::string &port_name, bool close_first, 
     if (!opened) {
         Tell(result, {"COM Interface Error", opening.reason, port_name, MessageKind::kOpeningFailed});
     } else if (!opening.reason.empty()) {
-        Tell(result, {PortCaption(port_name) + " works, but not as well as it should.", opening.reason, port_name,
+        Tell(result, {shown_port_ + " works, but not as well as it should.", opening.reason, port_name,
                       MessageKind::kPortWarning});
     }
     portlines::DTR(0);
@@ -181,7 +183,7 @@ void PortSession::TellPortFailure(SessionResult &result) {
     if (reason.empty()) return;
     port_failure_ = reason;
     if (!told_failures_.insert(reason).second) return;
-    Tell(result, {PortCaption(open_port_) + " stopped working.", std::move(reason), open_port_, MessageKind::kPortFailed});
+    Tell(result, {shown_port_ + " stopped working.", std::move(reason), open_port_, MessageKind::kPortFailed});
 }
 
 bool PortSession::RunDriver(SessionResult &result, const std::function<void()> &sequence) {

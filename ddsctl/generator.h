@@ -20,8 +20,10 @@ public:
     // warning about the port, a port that stopped working, a missing library or operation, a
     // frequency the driver refuses.
     using Tell = std::function<void(const std::string &message)>;
-    // `clock_khz`: the module's master clock, which the tuning words follow.
-    explicit Generator(Tell tell, double clock_khz = kNominalClockKhz);
+    // `clock_khz`: the module's master clock, which the tuning words follow. `shown_port`: the
+    // port as the user gave it, which the messages name ("COM5", "/dev/ttyUSB0" for a port the
+    // library opens as COM1); "" names it as the library does.
+    explicit Generator(Tell tell, double clock_khz = kNominalClockKhz, std::string shown_port = {});
 
     // OPENCOM of "COMn:", then DTR, RTS and TXD to 0; false when the port cannot be opened or
     // stopped working already (told through tell).
@@ -58,6 +60,7 @@ private:
     bool Finish(const control::SessionResult &result);
 
     Tell tell_;
+    std::string shown_port_;
     control::PortSession session_;
     std::string failure_;
     std::size_t last_words_ = 0;

@@ -45,6 +45,6 @@ int main(int argc, char *argv[]) {
         [&invocation](const std::string &message) {
             ddsctl::WriteErrorLine("ddsctl: " + invocation.port + ": " + message);
         },
-        invocation.clock_khz);
+        invocation.clock_khz, invocation.port);
     return ddsctl::Perform(generator, invocation, isatty(STDOUT_FILENO) != 0, STDIN_FILENO);
 }
