@@ -101,9 +101,9 @@ public:
     const std::string &PortFailure() const { return port_failure_; }
 
 private:
-    void Tell(SessionResult &result, Message message);
-    void TellMissing(SessionResult &result);
-    void TellPortFailure(SessionResult &result);
+    void AddMessage(SessionResult &result, Message message);
+    void AddMissingReports(SessionResult &result);
+    void AddPortFailure(SessionResult &result);
     bool RunDriver(SessionResult &result, const std::function<void()> &sequence);
     SessionResult Finish(SessionResult result, bool driven);
     void OpenedPort(const PortOpening &opening);

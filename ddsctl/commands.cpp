@@ -71,7 +71,7 @@ struct ListSteps {
 int SetCommand(Generator &generator, const Invocation &invocation) {
     if (TerminationSignal() != 0) return Ending();
     if (!generator.Program(invocation.frequency_khz)) return kPortFailed;
-    Answer(invocation.port + ": " + FrequencyText(invocation.frequency_khz) + ", " +
+    Answer(invocation.port + ": " + control::FrequencyText(invocation.frequency_khz) + ", " +
            MadeText(invocation.frequency_khz, invocation.clock_khz));
     return Ending();
 }
@@ -134,7 +134,7 @@ bool Run::AnswerLine(const InputLine &line) {
             AnswerPortFailure();
             return true;
         }
-        Answer("ok " + FrequencyText(set->frequency_khz) + ", " + MadeText(set->frequency_khz, clock_khz_) +
+        Answer("ok " + control::FrequencyText(set->frequency_khz) + ", " + MadeText(set->frequency_khz, clock_khz_) +
                (generator_.OutputOn() ? "" : ", output off"));
     } else if (const auto *output = std::get_if<OutputLine>(&command)) {
         if (!generator_.SetOutput(output->on)) {
@@ -148,11 +148,11 @@ bool Run::AnswerLine(const InputLine &line) {
         const StepSummary summary = RunSteps(generator_, SweepSteps(plan, sweep), [](const StepLanded &) {});
         if (summary.outcome == StepOutcome::kPortFailed) AnswerPortFailure();
         if (summary.outcome == StepOutcome::kDone) {
-            Answer("ok " + std::to_string(plan.steps()) + " steps from " + FrequencyText(sweep.start_khz) + " to " +
-                   FrequencyText(summary.last_frequency_khz) + ", " + MadeText(summary.last_frequency_khz, clock_khz_));
+            Answer("ok " + std::to_string(plan.steps()) + " steps from " + control::FrequencyText(sweep.start_khz) + " to " +
+                   control::FrequencyText(summary.last_frequency_khz) + ", " + MadeText(summary.last_frequency_khz, clock_khz_));
         }
     } else if (const auto *wait = std::get_if<WaitLine>(&command)) {
-        if (WaitUnlessInterrupted(wait->seconds)) Answer("ok waited " + PlainNumberText(wait->seconds) + " s");
+        if (WaitUnlessInterrupted(wait->seconds)) Answer("ok waited " + control::PlainNumberText(wait->seconds) + " s");
     } else if (std::holds_alternative<QuitLine>(command)) {
         Answer("ok quit");
         return false;
@@ -224,16 +224,16 @@ int CalibrateCommand(const Invocation &invocation) {
     // The frequency the chip made for SET, to its tuning word's step, was what the counter measured.
     const double made = synth::MadeKilohertz(synth::TuningWord(invocation.calibrate_set_khz, invocation.clock_khz),
                                              invocation.clock_khz);
-    const double clock = CalibratedClockKhz(invocation.clock_khz, made, invocation.calibrate_measured_khz);
-    if (!(clock >= kLowestClockKhz && clock <= kHighestClockKhz)) {
-        const std::string worked_out = std::isfinite(clock) ? "the clock " + FrequencyText(clock)
+    const double clock = control::CalibratedClockKhz(invocation.clock_khz, made, invocation.calibrate_measured_khz);
+    if (!(clock >= control::kLowestClockKhz && clock <= control::kHighestClockKhz)) {
+        const std::string worked_out = std::isfinite(clock) ? "the clock " + control::FrequencyText(clock)
                                                             : "a clock too large to be held";
-        WriteErrorLine("ddsctl: " + FrequencyText(invocation.calibrate_measured_khz) + " measured for " +
-                       FrequencyText(invocation.calibrate_set_khz) + " gives " + worked_out + ": " +
-                       ClockRangeSentence());
+        WriteErrorLine("ddsctl: " + control::FrequencyText(invocation.calibrate_measured_khz) + " measured for " +
+                       control::FrequencyText(invocation.calibrate_set_khz) + " gives " + worked_out + ": " +
+                       control::ClockRangeSentence());
         return kRefused;
     }
-    Answer(std::string(kClockSetting) + "=" + ClockSettingText(clock));
+    Answer(std::string(control::kClockSetting) + "=" + control::ClockSettingText(clock));
     return kDone;
 }
 

@@ -4,11 +4,13 @@
 
 namespace ddsctl {
 
-Generator::Generator(Tell tell, double clock_khz, std::string shown_port)
-    : tell_(std::move(tell)), shown_port_(std::move(shown_port)), session_({{}, [this](const control::Message &message) {
-                                            if (tell_) tell_(control::MessageLine(message));
-                                        }},
-                                       clock_khz) {}
+Generator::Generator(MessageWriter write_message, double clock_khz, std::string shown_port)
+    : write_message_(std::move(write_message)),
+      shown_port_(std::move(shown_port)),
+      session_({{}, [this](const control::Message &message) {
+                    if (write_message_) write_message_(control::MessageLine(message));
+                }},
+               clock_khz) {}
 
 bool Generator::Open(const std::string &port) {
     return Finish(session_.Open(port + ":", false, control::PortSession::FrequencySource(), shown_port_));

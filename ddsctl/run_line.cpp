@@ -58,7 +58,7 @@ RunLine ReadRunLine(std::string_view line, double clock_khz) {
         if (const Refusal *refusal = std::get_if<Refusal>(&split)) return Error(refusal->message);
         const std::vector<std::string> &operands = std::get<SplitWords>(split).operands;
         if (operands.size() != 1) return Error("set takes one frequency");
-        const FrequencyReading frequency = ReadFrequency(operands.front(), clock_khz);
+        const control::FrequencyReading frequency = control::ReadFrequency(operands.front(), clock_khz);
         if (!frequency.ok()) return Error(frequency.refusal);
         return SetLine{frequency.kilohertz};
     }

@@ -32,7 +32,7 @@ struct SkippedLine {};
 using RunLine = std::variant<SetLine, SweepLine, OutputLine, WaitLine, QuitLine, SkippedLine, Refusal>;
 
 // Frequencies are taken up to half the module's clock.
-RunLine ReadRunLine(std::string_view line, double clock_khz = kNominalClockKhz);
+RunLine ReadRunLine(std::string_view line, double clock_khz = control::kNominalClockKhz);
 
 // "off" or "on" (any letter case) as the output's state.
 std::optional<bool> ReadOutputState(const std::string &word);

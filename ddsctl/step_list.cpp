@@ -50,7 +50,7 @@ void StepListReader::Add(std::string_view line, bool too_long) {
     }
     ListStep step;
     step.line = line_;
-    const FrequencyReading frequency = ReadFrequency(operands[0], clock_khz_);
+    const control::FrequencyReading frequency = control::ReadFrequency(operands[0], clock_khz_);
     if (!frequency.ok()) {
         list_.refusal = where + frequency.refusal;
         return;

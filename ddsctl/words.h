@@ -42,6 +42,6 @@ std::optional<std::uint64_t> ReadCount(const std::string &text);
 // for the module's clock.
 std::variant<SweepRequest, Refusal> ReadSweep(const std::vector<std::string> &operands,
                                               const std::map<std::string, std::string> &values,
-                                              double clock_khz = kNominalClockKhz);
+                                              double clock_khz = control::kNominalClockKhz);
 
 }  // namespace ddsctl

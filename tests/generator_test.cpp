@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Ports, GeneratorFails,
 // Windows' own port beyond COM4, which the library opens as COM1: the message names it as given.
 TEST_F(GeneratorTest, NamesThePortAsTheUserGaveIt) {
     setenv("TIRVO_RECORD_GONE", "COM1:", 1);
-    ddsctl::Generator generator([this](const std::string &message) { told_.push_back(message); }, kNominalClockKhz,
+    ddsctl::Generator generator([this](const std::string &message) { told_.push_back(message); }, control::kNominalClockKhz,
                                 "COM5");
     EXPECT_FALSE(generator.Open("COM1"));
     EXPECT_EQ(told_, Lines{"COM5 stopped working: COM1: the device is gone"});

@@ -14,7 +14,7 @@ int main(int argc, char *argv[]) {
     if (const std::optional<int> status = AnswerHelpOrVersion(argc, argv)) return *status;
     CatchTerminationSignals();
     Application application(argc, argv);
-    const ClockReading clock = ClockFromSetting(std::getenv(kClockSetting));
+    const control::ClockReading clock = control::ClockFromSetting(std::getenv(control::kClockSetting));
     if (!clock.ok()) {
         // Refused before the window opens: nothing is sent on a clock the module cannot have. A
         // termination signal closes the message as it would the window's.

@@ -57,7 +57,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
-    const ClockReading clock = ClockFromSetting(std::getenv(kClockSetting));
+    const control::ClockReading clock = control::ClockFromSetting(std::getenv(control::kClockSetting));
     if (!clock.ok()) {
         // Refused before the window opens: nothing is sent on a clock the module cannot have.
         win32::ShowMessage(nullptr, clock.refusal);

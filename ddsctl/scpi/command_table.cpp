@@ -19,7 +19,7 @@ Reply SetFrequency(Context &context, const Values &values) {
     if (value.special == Special::kMaximum) kilohertz = MaximumKhz(clock);
     if (value.special == Special::kDefault) kilohertz = kDefaultKhz;
     // Refused before anything is sent.
-    if (!PresetInRange(kilohertz, clock)) return Refuse(Error::kDataOutOfRange);
+    if (!control::PresetInRange(kilohertz, clock)) return Refuse(Error::kDataOutOfRange);
     if (!context.instrument.Program(kilohertz)) return Refuse(Error::kHardware);
     return Done();
 }
