@@ -9,7 +9,7 @@
 #include "help_forms.h"
 #include "line_server.h"
 #include "port_choice.h"
-#include "run_line.h"
+#include "run_instruction.h"
 #include "tuning_word.h"
 #include "words.h"
 

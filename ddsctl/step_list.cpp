@@ -4,7 +4,7 @@
 
 #include "duration_text.h"
 #include "frequency_text.h"
-#include "run_line.h"
+#include "run_instruction.h"
 #include "words.h"
 
 namespace ddsctl {

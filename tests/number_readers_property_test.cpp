@@ -20,7 +20,7 @@
 #include "module_clock.h"
 #include "parameter.h"
 #include "preset_range.h"
-#include "run_line.h"
+#include "run_instruction.h"
 
 namespace {
 
@@ -132,8 +132,8 @@ TEST(NumberReaders, DdsctlsSetAndRunsSetTakeTheTextsValueInRangeOrRefuse) {
         const auto *taken = std::get_if<ddsctl::Invocation>(&invocation);
         Check(number + unit.text, expected, taken ? std::optional(taken->frequency_khz) : std::nullopt);
 
-        const ddsctl::RunLine line = ddsctl::ReadRunLine("set " + number + unit.text);
-        const auto *set = std::get_if<ddsctl::SetLine>(&line);
+        const ddsctl::RunInstruction line = ddsctl::ReadInstruction("set " + number + unit.text);
+        const auto *set = std::get_if<ddsctl::SetInstruction>(&line);
         Check("set " + number + unit.text, expected, set ? std::optional(set->frequency_khz) : std::nullopt);
     }
 }

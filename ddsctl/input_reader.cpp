@@ -1,10 +1,10 @@
-#include "line_reader.h"
+#include "input_reader.h"
 
 #include <utility>
 
 namespace ddsctl {
 
-std::optional<InputLine> LineReader::Next() {
+std::optional<InputText> InputReader::Next() {
     while (true) {
         const std::size_t end = pending_.find('\n');
         if (end != std::string::npos) {
@@ -18,18 +18,18 @@ std::optional<InputLine> LineReader::Next() {
                 skipping_ = false;
                 continue;
             }
-            return InputLine{std::move(line)};
+            return InputText{std::move(line)};
         }
         if (pending_.size() > kLongestLine) {
             pending_.clear();
             if (!skipping_) {
                 skipping_ = true;
-                return InputLine{{}, true};
+                return InputText{{}, true};
             }
         }
         if (ended_) {
             if (pending_.empty() || skipping_) return std::nullopt;
-            return InputLine{std::exchange(pending_, {})};
+            return InputText{std::exchange(pending_, {})};
         }
         if (!ReadMore()) return std::nullopt;
     }

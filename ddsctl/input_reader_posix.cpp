@@ -1,5 +1,5 @@
 // The reading of input lines on POSIX: a read once the descriptor has something or its end.
-#include "line_reader.h"
+#include "input_reader.h"
 
 #include <unistd.h>
 
@@ -9,7 +9,7 @@
 
 namespace ddsctl {
 
-bool LineReader::ReadMore() {
+bool InputReader::ReadMore() {
     if (!WaitForInputUnlessInterrupted(fd_)) return false;
     char buffer[4096];
     const ssize_t got = read(fd_, buffer, sizeof buffer);

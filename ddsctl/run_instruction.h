@@ -14,25 +14,25 @@
 
 namespace ddsctl {
 
-struct SetLine {
+struct SetInstruction {
     double frequency_khz;
 };
-struct SweepLine {
+struct SweepInstruction {
     SweepRequest sweep;
 };
-struct OutputLine {
+struct OutputInstruction {
     bool on;
 };
-struct WaitLine {
+struct WaitInstruction {
     double seconds;
 };
-struct QuitLine {};
-struct SkippedLine {};
+struct QuitInstruction {};
+struct NoInstruction {};
 
-using RunLine = std::variant<SetLine, SweepLine, OutputLine, WaitLine, QuitLine, SkippedLine, Refusal>;
+using RunInstruction = std::variant<SetInstruction, SweepInstruction, OutputInstruction, WaitInstruction, QuitInstruction, NoInstruction, Refusal>;
 
 // Frequencies are taken up to half the module's clock.
-RunLine ReadRunLine(std::string_view line, double clock_khz = control::kNominalClockKhz);
+RunInstruction ReadInstruction(std::string_view line, double clock_khz = control::kNominalClockKhz);
 
 // "off" or "on" (any letter case) as the output's state.
 std::optional<bool> ReadOutputState(const std::string &word);

@@ -1,4 +1,4 @@
-#include "run_line.h"
+#include "run_instruction.h"
 
 #include <cctype>
 #include <string>
@@ -39,9 +39,9 @@ std::optional<bool> ReadOutputState(const std::string &word) {
     return std::nullopt;
 }
 
-RunLine ReadRunLine(std::string_view line, double clock_khz) {
+RunInstruction ReadInstruction(std::string_view line, double clock_khz) {
     const std::vector<std::string> words = WordsOf(line);
-    if (words.empty()) return SkippedLine{};
+    if (words.empty()) return NoInstruction{};
     const std::string &command = words.front();
     const std::vector<std::string> rest(words.begin() + 1, words.end());
 
@@ -51,7 +51,7 @@ RunLine ReadRunLine(std::string_view line, double clock_khz) {
         const SplitWords &words_of_sweep = std::get<SplitWords>(split);
         auto sweep = ReadSweep(words_of_sweep.operands, words_of_sweep.values, clock_khz);
         if (const Refusal *refusal = std::get_if<Refusal>(&sweep)) return Error(refusal->message);
-        return SweepLine{std::get<SweepRequest>(sweep)};
+        return SweepInstruction{std::get<SweepRequest>(sweep)};
     }
     if (command == "set") {
         const auto split = Split(rest, {}, {});
@@ -60,12 +60,12 @@ RunLine ReadRunLine(std::string_view line, double clock_khz) {
         if (operands.size() != 1) return Error("set takes one frequency");
         const control::FrequencyReading frequency = control::ReadFrequency(operands.front(), clock_khz);
         if (!frequency.ok()) return Error(frequency.refusal);
-        return SetLine{frequency.kilohertz};
+        return SetInstruction{frequency.kilohertz};
     }
     if (command == "output") {
         const std::optional<bool> on = rest.size() == 1 ? ReadOutputState(rest.front()) : std::nullopt;
         if (!on) return Error("output takes off or on");
-        return OutputLine{*on};
+        return OutputInstruction{*on};
     }
     if (command == "wait") {
         const auto split = Split(rest, {}, {});
@@ -74,11 +74,11 @@ RunLine ReadRunLine(std::string_view line, double clock_khz) {
         if (operands.size() != 1) return Error("wait takes one time");
         const DurationReading wait_time = ReadDuration(operands.front());
         if (!wait_time.ok()) return Error("wait \"" + operands.front() + "\": " + wait_time.refusal);
-        return WaitLine{wait_time.seconds};
+        return WaitInstruction{wait_time.seconds};
     }
     if (command == "quit") {
         if (!rest.empty()) return Error("quit takes nothing after it");
-        return QuitLine{};
+        return QuitInstruction{};
     }
     return Error("unknown command \"" + command + "\": set, sweep, output, wait or quit");
 }

@@ -8,23 +8,23 @@
 
 namespace ddsctl {
 
-struct InputLine {
+struct InputText {
     std::string text;       // without its line end
     bool too_long = false;  // longer than kLongestLine: its text is left out
 };
 
-class LineReader {
+class InputReader {
 public:
     static constexpr std::size_t kLongestLine = 65536;
 
-    explicit LineReader(int fd) : fd_(fd) {}
+    explicit InputReader(int fd) : fd_(fd) {}
 
     // The next line, a last line without a line end included; empty at the end of the input and
     // when a termination signal comes.
-    std::optional<InputLine> Next();
+    std::optional<InputText> Next();
 
 private:
-    // The system's own (line_reader_posix.cpp, line_reader_windows.cpp): appends what the
+    // The system's own (input_reader_posix.cpp, input_reader_windows.cpp): appends what the
     // descriptor gives next, or notes its end (a read error too); false when a termination signal
     // came first.
     bool ReadMore();

@@ -12,7 +12,7 @@
 
 #include "interruption.h"
 #include "interruption_windows.h"
-#include "line_reader.h"
+#include "input_reader.h"
 
 namespace ddsctl {
 
@@ -79,7 +79,7 @@ BackgroundReader &ReaderOf(int fd) {
 
 }  // namespace
 
-bool LineReader::ReadMore() {
+bool InputReader::ReadMore() {
     std::optional<std::string> piece = ReaderOf(fd_).Take();
     if (!piece) return false;
     if (piece->empty()) {
