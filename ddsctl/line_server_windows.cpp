@@ -19,7 +19,7 @@ namespace {
 
 constexpr INT kWaitPieceMs = 100;
 
-std::string SocketFailure() { return tirvo::ErrorText(static_cast<DWORD>(WSAGetLastError())); }
+std::string SocketFailure() { return platform::ErrorText(static_cast<DWORD>(WSAGetLastError())); }
 
 // Winsock is started once, for the rest of the program; 0 or the reason it cannot be.
 int StartWinsock() {
@@ -138,7 +138,7 @@ void LineServer::Wake() {
 
 bool LineServer::Listen(const ListenAddress &address, std::string &failure) {
     if (const int started = StartWinsock(); started != 0) {
-        failure = tirvo::ErrorText(static_cast<DWORD>(started));
+        failure = platform::ErrorText(static_cast<DWORD>(started));
         return false;
     }
     if (!MakeWaker(failure)) return false;
@@ -149,7 +149,7 @@ bool LineServer::Listen(const ListenAddress &address, std::string &failure) {
     addrinfo *found = nullptr;
     const int looked_up = getaddrinfo(address.host.c_str(), address.port.c_str(), &hints, &found);
     if (looked_up != 0) {
-        failure = tirvo::ErrorText(static_cast<DWORD>(looked_up));
+        failure = platform::ErrorText(static_cast<DWORD>(looked_up));
         return false;
     }
     failure = "no address";

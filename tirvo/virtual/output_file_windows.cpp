@@ -27,12 +27,12 @@ std::unique_ptr<OutputFile> OutputFile::Open(const std::string &path, Mode mode,
     }
     // A folder cannot take the lines; anything else Windows opens for writing does not wait.
     struct _stat64 status {};
-    if (_wstat64(Wide(path).c_str(), &status) == 0 && (status.st_mode & _S_IFDIR) != 0) {
+    if (_wstat64(platform::Wide(path).c_str(), &status) == 0 && (status.st_mode & _S_IFDIR) != 0) {
         failure = path + ": a folder, not a file";
         return nullptr;
     }
     const int flags = _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT | (mode == Mode::kAppend ? _O_APPEND : _O_TRUNC);
-    const int fd = _wopen(Wide(path).c_str(), flags, _S_IREAD | _S_IWRITE);
+    const int fd = _wopen(platform::Wide(path).c_str(), flags, _S_IREAD | _S_IWRITE);
     if (fd < 0) {
         failure = path + ": " + std::strerror(errno);
         return nullptr;

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace tirvo {
+namespace platform {
 
 namespace fs = std::filesystem;
 
@@ -48,4 +48,4 @@ int UartType(const std::string &root, const std::string &kernel_name) {
     return static_cast<int>(value);
 }
 
-}  // namespace tirvo
+}  // namespace platform

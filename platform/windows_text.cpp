@@ -1,6 +1,6 @@
 #include "windows_text.h"
 
-namespace tirvo {
+namespace platform {
 
 std::string Utf8(const std::wstring &text) {
     if (text.empty()) return {};
@@ -36,4 +36,4 @@ std::string ErrorText(DWORD error) {
     return text;
 }
 
-}  // namespace tirvo
+}  // namespace platform

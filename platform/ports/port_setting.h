@@ -7,7 +7,7 @@
 
 #include "serial_port_list.h"
 
-namespace tirvo {
+namespace platform {
 
 struct PortSetting {
     int number;           // 1 to 4
@@ -35,4 +35,4 @@ std::string FoundPorts(const std::vector<SerialDevice> &ports);
 // fails with "no serial port for COM3 (found: /dev/ttyUSB0)".
 PortLookup FindPortSetting(const char *name, const std::string &root);
 
-}  // namespace tirvo
+}  // namespace platform

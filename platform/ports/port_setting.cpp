@@ -9,7 +9,7 @@
 #include "windows_text.h"
 #endif
 
-namespace tirvo {
+namespace platform {
 
 namespace {
 
@@ -63,4 +63,4 @@ PortLookup FindPortSetting(const char *name, const std::string &root) {
     return {PortSetting{*number, ports[static_cast<std::size_t>(*number) - 1].path}, {}};
 }
 
-}  // namespace tirvo
+}  // namespace platform

@@ -9,7 +9,7 @@
 
 #include "device_tree.h"
 
-namespace tirvo {
+namespace platform {
 
 namespace {
 
@@ -113,4 +113,4 @@ std::vector<SerialDevice> ListSerialPorts(const std::string &root) {
     return ports;
 }
 
-}  // namespace tirvo
+}  // namespace platform

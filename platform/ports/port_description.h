@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-namespace tirvo {
+namespace platform {
 
 // `number` is 1 to 4 for COM1: to COM4:; `root` is "/" for the machine's own device tree.
 std::string DescribePort(int number, const std::string &root);
@@ -22,4 +22,4 @@ std::string DescribeDevice(const std::string &path, const std::string &root);
 // (POSIX): "ftdi:SERIAL" by its serial number, "ftdi:BUS:DEVICE" without one; nothing otherwise.
 std::optional<std::string> BitBangSetting(const std::string &path, const std::string &root);
 
-}  // namespace tirvo
+}  // namespace platform

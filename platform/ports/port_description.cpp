@@ -8,7 +8,7 @@
 #include "port_setting.h"
 #include "serial_port_list.h"
 
-namespace tirvo {
+namespace platform {
 
 namespace {
 
@@ -100,4 +100,4 @@ std::string DescribePort(int number, const std::string &root) {
     return DescribeDevice(ports[static_cast<std::size_t>(number) - 1].path, root);
 }
 
-}  // namespace tirvo
+}  // namespace platform

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace tirvo {
+namespace platform {
 
 // `path` (absolute) as it lies below `root`.
 std::string UnderRoot(const std::string &root, const std::string &path);
@@ -27,4 +27,4 @@ std::string TtyFolder(const std::string &root, const std::string &kernel_name);
 // none or the device is not a built-in port.
 int UartType(const std::string &root, const std::string &kernel_name);
 
-}  // namespace tirvo
+}  // namespace platform

@@ -9,7 +9,7 @@
 
 #include "serial_port_list.h"
 
-namespace tirvo {
+namespace platform {
 
 namespace {
 
@@ -62,4 +62,4 @@ std::vector<SerialDevice> ListSerialPorts(const std::string &) {
     return ports;
 }
 
-}  // namespace tirvo
+}  // namespace platform

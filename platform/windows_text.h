@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace tirvo {
+namespace platform {
 
 std::string Utf8(const std::wstring &text);
 std::wstring Wide(const std::string &text);
@@ -14,4 +14,4 @@ std::wstring Wide(const std::string &text);
 // FormatMessage's text for `error`, without its closing full stop and line end: "Access denied".
 std::string ErrorText(DWORD error);
 
-}  // namespace tirvo
+}  // namespace platform

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace tirvo {
+namespace platform {
 
 struct SerialDevice {
     std::string kernel_name;  // "ttyUSB0"
@@ -28,4 +28,4 @@ struct SerialDevice {
 // that cannot be read has no ports.
 std::vector<SerialDevice> ListSerialPorts(const std::string &root);
 
-}  // namespace tirvo
+}  // namespace platform

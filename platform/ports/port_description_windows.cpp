@@ -10,7 +10,7 @@
 #include "serial_port_list.h"
 #include "windows_text.h"
 
-namespace tirvo {
+namespace platform {
 
 namespace {
 
@@ -92,4 +92,4 @@ std::string DescribePort(int number, const std::string &root) {
     return DescribeDevice(ports[static_cast<std::size_t>(number) - 1].path, root);
 }
 
-}  // namespace tirvo
+}  // namespace platform
