@@ -12,7 +12,6 @@
 #include <optional>
 #include <string>
 
-#include "line_failure.h"
 #include "output_file.h"
 #include "reserved_device_name.h"
 #include "windows_text.h"
@@ -48,17 +47,9 @@ OutputFile::~OutputFile() {
     if (owned_) _close(fd_);
 }
 
-void OutputFile::Write(std::string_view text) {
-    while (!text.empty()) {
-        const unsigned piece = static_cast<unsigned>(std::min<std::size_t>(text.size(), 1u << 30));
-        const int written = _write(fd_, text.data(), piece);
-        if (written <= 0) {
-            const int error = written < 0 ? errno : ENOSPC;  // no progress at all: no room
-            throw LineFailure(name_ + ": error " + std::to_string(error),
-                              name_ + ": writing failed: " + std::strerror(error));
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
+long OutputFile::WriteSome(std::string_view text) {
+    const unsigned piece = static_cast<unsigned>(std::min<std::size_t>(text.size(), 1u << 30));  // an int's worth
+    return _write(fd_, text.data(), piece);
 }
 
 }  // namespace tirvo
