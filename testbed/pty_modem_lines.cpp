@@ -3,14 +3,12 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <map>
 #include <mutex>
 
-namespace testsupport {
+namespace testbed {
 
 namespace {
 
@@ -20,7 +18,6 @@ constexpr unsigned kLastPtyMajor = 143;
 
 std::mutex lines_mutex;
 std::map<dev_t, int> bits_of;
-std::vector<ModemChange> changes;
 
 std::optional<dev_t> PseudoTerminalDevice(int fd) {
     struct stat info {};
@@ -28,12 +25,6 @@ std::optional<dev_t> PseudoTerminalDevice(int fd) {
     const unsigned device_major = major(info.st_rdev);
     if (device_major < kFirstPtyMajor || device_major > kLastPtyMajor) return std::nullopt;
     return info.st_rdev;
-}
-
-std::string PathOf(int fd) {
-    char path[PATH_MAX];
-    const ssize_t length = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
-    return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
 }
 
 }  // namespace
@@ -51,12 +42,9 @@ std::optional<int> AnswerModemLines(int fd, unsigned long request, void *argumen
             *value = bits;
             return 0;
         }
-        int changed = bits;
-        if (request == TIOCMBIS) changed |= *value;
-        if (request == TIOCMBIC) changed &= ~*value;
-        if (request == TIOCMSET) changed = *value;
-        changes.push_back({PathOf(fd), changed});
-        bits = changed;
+        if (request == TIOCMBIS) bits |= *value;
+        if (request == TIOCMBIC) bits &= ~*value;
+        if (request == TIOCMSET) bits = *value;
         return 0;
     } catch (...) {
         errno = ENOMEM;
@@ -72,17 +60,9 @@ int ModemBits(const std::string &device) {
     return found == bits_of.end() ? 0 : found->second;
 }
 
-std::vector<ModemChange> TakeModemChanges() {
-    const std::lock_guard<std::mutex> lock(lines_mutex);
-    std::vector<ModemChange> taken;
-    taken.swap(changes);
-    return taken;
-}
-
 void ForgetModemLines() {
     const std::lock_guard<std::mutex> lock(lines_mutex);
     bits_of.clear();
-    changes.clear();
 }
 
-}  // namespace testsupport
+}  // namespace testbed
