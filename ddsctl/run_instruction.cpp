@@ -12,21 +12,6 @@ namespace ddsctl {
 
 namespace {
 
-// The words of the line before any comment; a carriage return counts as a blank, so that lines
-// written with CR LF read the same.
-std::vector<std::string> WordsOf(std::string_view line) {
-    line = line.substr(0, line.find('#'));
-    std::vector<std::string> words;
-    std::size_t at = 0;
-    while (true) {
-        at = line.find_first_not_of(" \t\r\n", at);
-        if (at == std::string_view::npos) return words;
-        const std::size_t end = std::min(line.find_first_of(" \t\r\n", at), line.size());
-        words.emplace_back(line.substr(at, end - at));
-        at = end;
-    }
-}
-
 Refusal Error(std::string message) { return {std::move(message)}; }
 
 }  // namespace
@@ -40,7 +25,7 @@ std::optional<bool> ReadOutputState(const std::string &word) {
 }
 
 RunInstruction ReadInstruction(std::string_view line, double clock_khz) {
-    const std::vector<std::string> words = WordsOf(line);
+    const std::vector<std::string> words = LineWords(line);
     if (words.empty()) return NoInstruction{};
     const std::string &command = words.front();
     const std::vector<std::string> rest(words.begin() + 1, words.end());

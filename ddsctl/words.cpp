@@ -99,6 +99,18 @@ std::variant<SplitWords, Refusal> Split(const std::vector<std::string> &words,
     return split;
 }
 
+std::vector<std::string> LineWords(std::string_view line) {
+    line = line.substr(0, line.find('#'));
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    while ((at = line.find_first_not_of(" \t\r\n", at)) != std::string_view::npos) {
+        const std::size_t end = std::min(line.find_first_of(" \t\r\n", at), line.size());
+        words.emplace_back(line.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
 std::optional<std::uint64_t> ReadCount(const std::string &text) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
     std::uint64_t count = 0;
