@@ -10,11 +10,17 @@
 #include "ioctl_interposer.h"
 #include "pty_modem_lines.h"
 
-std::optional<int> testbed::AnswerIoctl(int fd, unsigned long request, void *argument) {
-    const int result = SystemIoctl(fd, request, argument);
+namespace {
+
+std::optional<int> Answer(int fd, unsigned long request, void *argument) {
+    const int result = testbed::SystemIoctl(fd, request, argument);
     if (result == 0 || errno != ENOTTY) return result;
     const int refusal = errno;
-    if (const std::optional<int> answer = AnswerModemLines(fd, request, argument)) return answer;
+    if (const std::optional<int> answer = testbed::AnswerModemLines(fd, request, argument)) return answer;
     errno = refusal;  // not a modem-line request, or not a pseudo-terminal: the system's own refusal
     return result;
 }
+
+const bool answering = testbed::AnswerIoctlWith(Answer);
+
+}  // namespace

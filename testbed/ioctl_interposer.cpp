@@ -3,9 +3,21 @@
 #include <dlfcn.h>
 #include <sys/ioctl.h>
 
+#include <atomic>
 #include <cstdarg>
 
 namespace testbed {
+
+namespace {
+
+std::atomic<IoctlAnswer> answer_first{nullptr};
+
+}  // namespace
+
+bool AnswerIoctlWith(IoctlAnswer answer) {
+    answer_first = answer;
+    return true;
+}
 
 int SystemIoctl(int fd, unsigned long request, void *argument) {
     using Ioctl = int (*)(int, unsigned long, void *);
@@ -21,6 +33,8 @@ extern "C" int ioctl(int fd, unsigned long request, ...) __THROW {
     va_start(arguments, request);
     void *argument = va_arg(arguments, void *);
     va_end(arguments);
-    if (const std::optional<int> answer = testbed::AnswerIoctl(fd, request, argument)) return *answer;
+    if (const testbed::IoctlAnswer answer = testbed::answer_first) {
+        if (const std::optional<int> answered = answer(fd, request, argument)) return *answered;
+    }
     return testbed::SystemIoctl(fd, request, argument);
 }

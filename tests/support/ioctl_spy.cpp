@@ -17,9 +17,7 @@ std::map<unsigned long, int> failing;
 std::map<unsigned long, std::chrono::milliseconds> slow;
 bool modem_lines = false;
 
-}  // namespace
-
-std::optional<int> testbed::AnswerIoctl(int fd, unsigned long request, void *argument) {
+std::optional<int> Answer(int fd, unsigned long request, void *argument) {
     if (watching) {
         const bool modem_bits = request == TIOCMBIS || request == TIOCMBIC;
         seen.push_back({request, modem_bits ? *static_cast<const int *>(argument) : 0});
@@ -29,9 +27,13 @@ std::optional<int> testbed::AnswerIoctl(int fd, unsigned long request, void *arg
         return -1;
     }
     if (const auto delayed = slow.find(request); delayed != slow.end()) std::this_thread::sleep_for(delayed->second);
-    if (modem_lines) return AnswerModemLines(fd, request, argument);
+    if (modem_lines) return testbed::AnswerModemLines(fd, request, argument);
     return std::nullopt;
 }
+
+const bool answering = testbed::AnswerIoctlWith(Answer);
+
+}  // namespace
 
 namespace testsupport {
 

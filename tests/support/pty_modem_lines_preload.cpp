@@ -3,6 +3,8 @@
 #include "ioctl_interposer.h"
 #include "pty_modem_lines.h"
 
-std::optional<int> testbed::AnswerIoctl(int fd, unsigned long request, void *argument) {
-    return AnswerModemLines(fd, request, argument);
-}
+namespace {
+
+const bool answering = testbed::AnswerIoctlWith(testbed::AnswerModemLines);
+
+}  // namespace

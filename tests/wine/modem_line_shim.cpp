@@ -44,9 +44,7 @@ void Log(const char *request, bool with_bits) {
     close(fd);
 }
 
-}  // namespace
-
-std::optional<int> testbed::AnswerIoctl(int fd, unsigned long request, void *argument) {
+std::optional<int> Answer(int fd, unsigned long request, void *argument) {
     const bool modem_request = request == TIOCMGET || request == TIOCMSET || request == TIOCMBIS || request == TIOCMBIC;
     const bool break_request = request == TIOCSBRK || request == TIOCCBRK;
     if (!(modem_request || break_request) || !IsTheDevice(fd)) return std::nullopt;
@@ -73,3 +71,7 @@ std::optional<int> testbed::AnswerIoctl(int fd, unsigned long request, void *arg
             return 0;
     }
 }
+
+const bool answering = testbed::AnswerIoctlWith(Answer);
+
+}  // namespace
