@@ -219,7 +219,9 @@ TEST_P(RefusedOpening, GivesZeroAndOneLineNamingTheDeviceAndReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, RefusedOpening,
-    testing::Values(RefusedCase{"COM1:", "/nonexistent/ttyS9", "No such file or directory"},
+    testing::Values(RefusedCase{"COM1:", "/nonexistent/ttyS9",
+                                "No such file or directory (plug in the adapter; ls /dev/serial/by-id/ lists those "
+                                "plugged in)"},
                     RefusedCase{"COM1:", "REGULAR_FILE", "not a terminal device"},
                     RefusedCase{"COM1:", "/dev/null", "not a terminal device"},
                     RefusedCase{"COM5:", nullptr, "not a port name"},
@@ -374,7 +376,8 @@ TEST_P(DebugSetting, DecidesAloneWhetherTheLibraryWritesOnStandardError) {
     const std::string line_failure = LASTERROR();
     const std::string told = testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(not_opened, std::string("/nonexistent/ttyS9: ") + std::strerror(ENOENT));
+    EXPECT_EQ(not_opened, std::string("/nonexistent/ttyS9: ") + std::strerror(ENOENT) +
+                              " (plug in the adapter; ls /dev/serial/by-id/ lists those plugged in)");
     EXPECT_NE(notice.find("the adapter emulates the break"), std::string::npos) << notice;
     EXPECT_EQ(line_failure, terminal.device() + ": setting RTS failed: " + std::strerror(EINVAL));
     const std::string lines = c.lines ? "TIRVO: cannot open COM1: " + not_opened + "\nTIRVO: COM2: " + notice +

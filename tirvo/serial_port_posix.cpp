@@ -111,6 +111,8 @@ std::string Reason(const std::string &path, int error) {
     std::string text = path + ": " + std::strerror(error);
     if (error == EACCES || error == EPERM) {
         text += " (the user needs access to the device, e.g. membership of the dialout group)";
+    } else if (error == ENOENT) {
+        text += " (plug in the adapter; ls /dev/serial/by-id/ lists those plugged in)";
     } else if (error == EBUSY || error == EWOULDBLOCK) {
         text += " (another program is using the port)";
     }
