@@ -83,15 +83,16 @@ TEST(VirtualDisplay, AClientSettingUpIsKeptWhenTheLastOtherLeaves) {
     EXPECT_TRUE(starting.SetUp());
 }
 
+// Waited for, the server's process is gone at once, with no zombie left. (Its display number is
+// free then, and another test's server may take it at once, so a connection to it tells nothing.)
 TEST(VirtualDisplay, EndsTheServerAndWaitsForItWhenItGoes) {
     auto display = std::make_unique<testsupport::VirtualDisplay>();
     const pid_t server = display->pid();
-    const std::string name = display->name();
+    ASSERT_EQ(kill(server, 0), 0);
     display.reset();
     errno = 0;
     EXPECT_EQ(kill(server, 0), -1);
     EXPECT_EQ(errno, ESRCH) << "the server is still there, or not waited for";
-    EXPECT_FALSE(Connection(name).connected());
 }
 
 }  // namespace
