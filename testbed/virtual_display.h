@@ -12,7 +12,7 @@
 
 #include <string>
 
-namespace testsupport {
+namespace testbed {
 
 class VirtualDisplay {
 public:
@@ -31,4 +31,4 @@ private:
     std::string name_;
 };
 
-}  // namespace testsupport
+}  // namespace testbed

@@ -8,7 +8,7 @@
 
 #include <stdexcept>
 
-namespace testsupport {
+namespace testbed {
 
 VirtualDisplay::VirtualDisplay() {
     // Closed on exec, so that no other program this process starts holds the pipe open.
@@ -45,4 +45,4 @@ void VirtualDisplay::Stop() {
     pid_ = -1;
 }
 
-}  // namespace testsupport
+}  // namespace testbed
