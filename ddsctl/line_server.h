@@ -7,8 +7,9 @@
 // only itself: it is read only while it has room for more lines and its answers are being read,
 // and a line longer than kLongestLine is dropped and told.
 // Lines end in LF; a CR before it is taken off; each answer is sent with an LF.
-// The serving is the same on every system (line_server_loop.h); the sockets are the system's own
-// (line_server_posix.cpp, line_server_windows.cpp).
+// The listening and the serving are the same on every system (line_server.cpp,
+// line_server_loop.h); the sockets are the system's own (line_server_posix.cpp,
+// line_server_windows.cpp).
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct addrinfo;
 
 namespace ddsctl {
 
@@ -82,6 +85,13 @@ public:
     ~LineServer();
 
 private:
+    // The system's own (line_server_posix.cpp, line_server_windows.cpp): the sockets started,
+    // once (Winsock; nothing on POSIX); getaddrinfo's failure in words; a socket bound to `at`,
+    // listening and non-blocking, or -1 with `failure` and address_in_use_ set when it cannot be;
+    // the waker.
+    static bool StartSockets(std::string &failure);
+    static std::string LookUpFailure(int code);
+    std::intptr_t OpenListener(const addrinfo &at, std::string &failure);
     bool MakeWaker(std::string &failure);
 
     std::intptr_t listener_ = -1;  // the system's socket: a descriptor, or a Winsock SOCKET

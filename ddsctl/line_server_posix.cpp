@@ -15,7 +15,6 @@
 #include "interruption.h"
 #include "line_server.h"
 #include "line_server_loop.h"
-#include "socket_address.h"
 
 namespace ddsctl {
 
@@ -105,43 +104,25 @@ void LineServer::Wake() {
     if (waker_ >= 0) eventfd_write(static_cast<int>(waker_), 1);
 }
 
-bool LineServer::Listen(const ListenAddress &address, std::string &failure) {
-    if (!MakeWaker(failure)) return false;
-    addrinfo hints {};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
-    addrinfo *found = nullptr;
-    const int looked_up = getaddrinfo(address.host.c_str(), address.port.c_str(), &hints, &found);
-    if (looked_up != 0) {
-        failure = gai_strerror(looked_up);
-        return false;
+bool LineServer::StartSockets(std::string &) { return true; }
+
+std::string LineServer::LookUpFailure(int code) { return gai_strerror(code); }
+
+std::intptr_t LineServer::OpenListener(const addrinfo &at, std::string &failure) {
+    const int fd = socket(at.ai_family, at.ai_socktype | SOCK_CLOEXEC, at.ai_protocol);
+    if (fd < 0) {
+        failure = std::strerror(errno);
+        return -1;
     }
-    failure = "no address";
-    for (const addrinfo *at = found; at != nullptr; at = at->ai_next) {
-        const int fd = socket(at->ai_family, at->ai_socktype | SOCK_CLOEXEC, at->ai_protocol);
-        if (fd < 0) {
-            failure = std::strerror(errno);
-            continue;
-        }
-        const int on = 1;
-        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        if (bind(fd, at->ai_addr, at->ai_addrlen) != 0 || listen(fd, 16) != 0 || !SetNonBlocking(fd)) {
-            address_in_use_ = errno == EADDRINUSE;
-            failure = std::strerror(errno);
-            close(fd);
-            continue;
-        }
-        sockaddr_storage bound {};
-        socklen_t length = sizeof bound;
-        getsockname(fd, reinterpret_cast<sockaddr *>(&bound), &length);
-        bound_ = AddressText(bound, length);
-        loopback_ = IsLoopback(bound);
-        listener_ = fd;
-        break;
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (bind(fd, at.ai_addr, at.ai_addrlen) != 0 || listen(fd, 16) != 0 || !SetNonBlocking(fd)) {
+        address_in_use_ = errno == EADDRINUSE;
+        failure = std::strerror(errno);
+        close(fd);
+        return -1;
     }
-    freeaddrinfo(found);
-    return listener_ >= 0;
+    return fd;
 }
 
 void LineServer::Serve(LineHandler &handler) {

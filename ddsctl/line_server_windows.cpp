@@ -10,7 +10,6 @@
 #include "interruption.h"
 #include "line_server.h"
 #include "line_server_loop.h"
-#include "socket_address.h"
 #include "windows_text.h"
 
 namespace ddsctl {
@@ -136,50 +135,32 @@ void LineServer::Wake() {
     if (waker_ >= 0) send(static_cast<SOCKET>(waker_), "!", 1, 0);
 }
 
-bool LineServer::Listen(const ListenAddress &address, std::string &failure) {
-    if (const int started = StartWinsock(); started != 0) {
-        failure = platform::ErrorText(static_cast<DWORD>(started));
-        return false;
+bool LineServer::StartSockets(std::string &failure) {
+    const int started = StartWinsock();
+    if (started != 0) failure = platform::ErrorText(static_cast<DWORD>(started));
+    return started == 0;
+}
+
+std::string LineServer::LookUpFailure(int code) { return platform::ErrorText(static_cast<DWORD>(code)); }
+
+std::intptr_t LineServer::OpenListener(const addrinfo &at, std::string &failure) {
+    const SOCKET socket = ::socket(at.ai_family, at.ai_socktype, at.ai_protocol);
+    if (socket == INVALID_SOCKET) {
+        failure = SocketFailure();
+        return -1;
     }
-    if (!MakeWaker(failure)) return false;
-    addrinfo hints {};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
-    addrinfo *found = nullptr;
-    const int looked_up = getaddrinfo(address.host.c_str(), address.port.c_str(), &hints, &found);
-    if (looked_up != 0) {
-        failure = platform::ErrorText(static_cast<DWORD>(looked_up));
-        return false;
+    // Windows' own SO_REUSEADDR would let another program take the port from under the server;
+    // the exclusive use keeps it the server's alone.
+    const BOOL on = TRUE;
+    setsockopt(socket, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char *>(&on), sizeof on);
+    if (bind(socket, at.ai_addr, static_cast<int>(at.ai_addrlen)) != 0 || listen(socket, 16) != 0 ||
+        !SetNonBlocking(socket)) {
+        address_in_use_ = WSAGetLastError() == WSAEADDRINUSE;
+        failure = SocketFailure();
+        closesocket(socket);
+        return -1;
     }
-    failure = "no address";
-    for (const addrinfo *at = found; at != nullptr; at = at->ai_next) {
-        const SOCKET socket = ::socket(at->ai_family, at->ai_socktype, at->ai_protocol);
-        if (socket == INVALID_SOCKET) {
-            failure = SocketFailure();
-            continue;
-        }
-        // Windows' own SO_REUSEADDR would let another program take the port from under the
-        // server; the exclusive use keeps it the server's alone.
-        const BOOL on = TRUE;
-        setsockopt(socket, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char *>(&on), sizeof on);
-        if (bind(socket, at->ai_addr, static_cast<int>(at->ai_addrlen)) != 0 || listen(socket, 16) != 0 ||
-            !SetNonBlocking(socket)) {
-            address_in_use_ = WSAGetLastError() == WSAEADDRINUSE;
-            failure = SocketFailure();
-            closesocket(socket);
-            continue;
-        }
-        sockaddr_storage bound {};
-        socklen_t length = sizeof bound;
-        getsockname(socket, reinterpret_cast<sockaddr *>(&bound), &length);
-        bound_ = AddressText(bound, length);
-        loopback_ = IsLoopback(bound);
-        listener_ = static_cast<std::intptr_t>(socket);
-        break;
-    }
-    freeaddrinfo(found);
-    return listener_ >= 0;
+    return static_cast<std::intptr_t>(socket);
 }
 
 void LineServer::Serve(LineHandler &handler) {

@@ -15,6 +15,13 @@
 
 namespace ddsctl {
 
+// The system's socket: a descriptor, or a Winsock SOCKET.
+#ifdef _WIN32
+using NativeSocket = SOCKET;
+#else
+using NativeSocket = int;
+#endif
+
 // Whether only this machine can reach the address: 127.0.0.0/8 or ::1.
 inline bool IsLoopback(const sockaddr_storage &address) {
     if (address.ss_family == AF_INET) {
