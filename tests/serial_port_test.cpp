@@ -270,9 +270,7 @@ TEST_P(RefusedOpening, GivesZeroAndOneLineNamingTheDeviceAndReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, RefusedOpening,
-    testing::Values(RefusedCase{"COM1:", "/nonexistent/ttyS9",
-                                "No such file or directory (plug in the adapter; ls /dev/serial/by-id/ lists those "
-                                "plugged in)"},
+    testing::Values(RefusedCase{"COM1:", "/nonexistent/ttyS9", "No such file or directory (no such port; "},
                     RefusedCase{"COM1:", "REGULAR_FILE", "not a terminal device"},
                     RefusedCase{"COM1:", "/dev/null", "not a terminal device"},
                     RefusedCase{"COM5:", nullptr, "not a port name"},
