@@ -9,6 +9,7 @@
 #include "call_log.h"
 #include "generator.h"
 #include "generator_instrument.h"
+#include "port_worker.h"
 #include "session.h"
 
 namespace {
@@ -41,7 +42,8 @@ protected:
 
     testsupport::RecordingFile recording_;
     ddsctl::Generator generator_{[](const std::string &) {}};
-    ddsctl::GeneratorInstrument instrument_{generator_, 100};
+    ddsctl::PortWorker worker_;
+    ddsctl::GeneratorInstrument instrument_{generator_, 100, worker_};
     scpi::Session session_{instrument_};
 };
 
@@ -66,7 +68,8 @@ TEST(GeneratorInstrument, AFrequencyThatWentOutIsTheOneOnTheOutput) {
     testsupport::RecordingFile recording;
     ddsctl::Generator generator{[](const std::string &) {}};
     ASSERT_TRUE(generator.Open("COM1"));
-    ddsctl::GeneratorInstrument instrument{generator, 100};
+    ddsctl::PortWorker worker;
+    ddsctl::GeneratorInstrument instrument{generator, 100, worker};
     scpi::Session session{instrument};
     EXPECT_EQ(session.Execute("FREQ 1kHz;FREQ?;SYST:ERR?"), "9.999959730E+02;0,\"No error\"");
     EXPECT_EQ(session.Execute("OUTP OFF;OUTP?"), "0");
