@@ -621,6 +621,22 @@ class Sweeps(ServerTest):
         time.sleep(0.3)
         self.assertEqual(self.server.new_words(), [])
 
+    def test_a_continuous_list_repeats_until_off_ends_it_after_the_pass_in_progress(self):
+        client = self.connect()
+        client.send("LIST:FREQ 3kHz,4kHz,5kHz;DWEL 20ms;:FREQ:MODE LIST;:INIT:CONT ON")
+        deadline = time.monotonic() + 10
+        while select_words(self.server.words()[self.server.words_seen:]) < 7 and time.monotonic() < deadline:
+            time.sleep(0.005)
+        self.assertEqual(client.ask("INIT:CONT?;:INIT:CONT OFF;CONT?"), "1;0")
+        deadline = time.monotonic() + 10
+        while client.ask("FREQ:MODE CW;:SYST:ERR?") != '0,"No error"' and time.monotonic() < deadline:
+            time.sleep(0.01)
+        switched = switched_to(self.server.new_words())
+        passes = len(switched) // 3
+        self.assertGreaterEqual(passes, 3)
+        self.assertEqual(switched, [tuning_word(f, "50000") for f in [3, 4, 5]] * passes)
+        self.assertEqual(self.not_asked_for(), [])
+
     def test_a_list_of_1001_frequencies_is_too_much_data(self):
         client = self.connect()
         client.send("LIST:FREQ " + ",".join("%dHZ" % (1000 + n) for n in range(1001)))
