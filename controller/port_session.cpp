@@ -6,6 +6,7 @@
 
 #include "driver.h"
 #include "escaped_failure.h"
+#include "port_caption.h"
 #include "portlines.h"
 
 namespace control {
@@ -14,11 +15,6 @@ namespace {
 
 constexpr std::size_t kInitWords = 7;          // InitSynthesizer's
 constexpr std::size_t kSetFrequencyWords = 5;  // SetFrequency's
-
-// "COM1" for "COM1:", as the user knows the port.
-std::string Caption(const std::string &port_name) {
-    return !port_name.empty() && port_name.back() == ':' ? port_name.substr(0, port_name.size() - 1) : port_name;
-}
 
 // A message of the kind kOther: it is about no port and has no reason of the library's.
 Message Plain(std::string text) {
@@ -68,7 +64,7 @@ SessionResult PortSession::Open(const std::string &port_name, bool close_first, 
     if (!opened) {
         Tell(result, {"COM Interface Error", opening.reason, port_name, MessageKind::kOpeningFailed});
     } else if (!opening.reason.empty()) {
-        Tell(result, {Caption(port_name) + " works, but not as well as it should.", opening.reason, port_name,
+        Tell(result, {PortCaption(port_name) + " works, but not as well as it should.", opening.reason, port_name,
                       MessageKind::kPortWarning});
     }
     portlines::DTR(0);
@@ -185,7 +181,7 @@ void PortSession::TellPortFailure(SessionResult &result) {
     if (reason.empty()) return;
     port_failure_ = reason;
     if (!told_failures_.insert(reason).second) return;
-    Tell(result, {Caption(open_port_) + " stopped working.", std::move(reason), open_port_, MessageKind::kPortFailed});
+    Tell(result, {PortCaption(open_port_) + " stopped working.", std::move(reason), open_port_, MessageKind::kPortFailed});
 }
 
 bool PortSession::RunDriver(SessionResult &result, const std::function<void()> &sequence) {

@@ -6,6 +6,7 @@
 
 #include "duration_text.h"
 #include "frequency_text.h"
+#include "help_forms.h"
 #include "line_server.h"
 #include "port_choice.h"
 #include "run_line.h"
@@ -51,14 +52,14 @@ const char *const kHelp =
     "                       wait TIME, quit; a set while the output is off loads the\n"
     "                       frequency and leaves the output off until output on\n"
     "  serve                answers SCPI commands over TCP, lines ending in a newline (see\n"
-    "                       ddsctl(1)); the port opens at 100 kHz, output on\n"
+    "                       " DDSCTL_HELP_MANUAL "); the port opens at 100 kHz, output on\n"
     "    --listen ADDRESS:PORT  where to listen (default 127.0.0.1:5025); SCPI has no login, so\n"
     "                       anyone who can reach the address can drive the generator\n"
     "  calibrate SET MEASURED  works out the module's clock from SET, the frequency programmed\n"
     "                       with the current clock, and MEASURED, what a counter reads; prints\n"
     "                       it as a DDS_CLOCK= line; opens no port\n"
     "  -p, --port PORT      the port: COM1 (default) to COM4, or what TIRVO_COM1 takes (below),\n"
-    "                       such as /dev/ttyUSB0 or sim, opened for this run as COM1\n"
+    "                       such as " DDSCTL_HELP_DEVICE_EXAMPLE " or sim, opened for this run as COM1\n"
     "      --clock CLOCK    the module's master clock, as a frequency (49999.2kHz, 49.9992 MHz)\n"
     "                       or an offset from 50 MHz (-16ppm); wins over DDS_CLOCK; default\n"
     "                       50 MHz\n"
@@ -72,19 +73,20 @@ const char *const kHelp =
     "more, then optionally s, ms or us; without a unit it is in seconds.\n"
     "\n"
     "Settings (environment):\n"
-    "  TIRVO_COM1 to TIRVO_COM4   what stands behind COM1 to COM4 (unset: the machine's serial\n"
-    "                             ports in order):\n"
-    "    /dev/ttyUSB0             a serial device by its path\n"
+    DDSCTL_HELP_PORT_SETTING
     "    sim, sim:FILE            a virtual synthesizer, telling each word it takes on standard\n"
     "                             error or into FILE\n"
     "    vcd:FILE                 a recording of the three lines, a value change dump\n"
     "    sim@TIME, sim@TIME:FILE, vcd@TIME:FILE\n"
     "                             the same, each line change costing TIME (1ms, 250us)\n"
+    "    ftdi, ftdi:SERIAL, ftdi:BUS:DEVICE\n"
+    "                             an FTDI adapter in bit-bang mode (Linux): a whole frequency\n"
+    "                             load in one USB write\n"
     "  DDS_CLOCK                  the module's master clock, as --clock takes it\n"
-    "  LD_LIBRARY_PATH            a folder whose libTIRVO.so is used in place of the program's own\n"
+    DDSCTL_HELP_LIBRARY_SETTING
     "\n"
     "Exit status: 0 done, 1 the port cannot be opened, 2 a usage error or a refused value,\n"
-    "129, 130 and 143 interrupted by SIGHUP, SIGINT and SIGTERM. See ddsctl(1).\n";
+    DDSCTL_HELP_INTERRUPTIONS;
 
 namespace {
 

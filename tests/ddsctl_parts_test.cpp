@@ -216,7 +216,11 @@ const PortForm kPortForms[] = {
     {"sim@250us:chip.log", "COM1", "sim@250us:chip.log"},
     {"vcd:lines.vcd", "COM1", "vcd:lines.vcd"},
     {"vcd@0.25ms:lines.vcd", "COM1", "vcd@0.25ms:lines.vcd"},
+    {"ftdi", "COM1", "ftdi"},
+    {"ftdi:A50285BI", "COM1", "ftdi:A50285BI"},
+    {"ftdi:1:5", "COM1", "ftdi:1:5"},
     // Refused: none of the forms.
+    {"ftdi2", "", std::nullopt},
     {"COM5", "", std::nullopt},
     {"COM", "", std::nullopt},
     {"ttyUSB0", "", std::nullopt},
@@ -238,7 +242,8 @@ TEST_P(PortOption, TakesEachFormAndNamesItAsGiven) {
         EXPECT_EQ(refusal.message, "unknown port \"" + c.given +
                                        "\": COM1 to COM4, or what TIRVO_COM1 to TIRVO_COM4 take: a device such as "
                                        "/dev/ttyUSB0, sim, sim:FILE or vcd:FILE, each of these three also with @TIME "
-                                       "for a line change's cost (sim@1ms)");
+                                       "for a line change's cost (sim@1ms), or an FTDI adapter in bit-bang "
+                                       "mode: ftdi, ftdi:SERIAL or ftdi:BUS:DEVICE");
         EXPECT_TRUE(refusal.with_usage);
         return;
     }
