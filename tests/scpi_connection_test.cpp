@@ -13,7 +13,7 @@
 #include "error_queue.h"
 #include "frequency_answers.h"
 #include "parameter.h"
-#include "session.h"
+#include "connection.h"
 
 namespace {
 
@@ -93,18 +93,18 @@ struct Exchange {
     std::optional<std::string> answer;  // nullopt: none
 };
 
-struct SessionCase {
+struct ConnectionCase {
     std::string name;
     std::vector<Exchange> exchanges;
     std::vector<std::string> calls;
 };
 
-void PrintTo(const SessionCase &c, std::ostream *out) { *out << c.name; }
+void PrintTo(const ConnectionCase &c, std::ostream *out) { *out << c.name; }
 
 const std::string kNoError = "0,\"No error\"";
 const std::optional<std::string> kNothing;
 
-const SessionCase kSessionCases[] = {
+const ConnectionCase kConnectionCases[] = {
     {"identity and version", {{"*IDN?", "maker,model,0,1.0"}, {"SYST:VERS?", "1999.0"}}, {}},
     // Every form of the frequency header, and its units.
     {"frequency forms",
@@ -313,38 +313,38 @@ const SessionCase kSessionCases[] = {
       "single sweep 1..1000 kHz, 101 lin, 0.01 s", "continuous on", "abort", "program 100", "output on"}},
 };
 
-class SessionRuns : public testing::TestWithParam<SessionCase> {};
+class ConnectionRuns : public testing::TestWithParam<ConnectionCase> {};
 
-TEST_P(SessionRuns, EachLineAndAnswersItsQueries) {
+TEST_P(ConnectionRuns, EachLineAndAnswersItsQueries) {
     NotingInstrument instrument;
-    scpi::Session session(instrument);
+    scpi::Connection connection(instrument);
     for (const Exchange &exchange : GetParam().exchanges) {
-        EXPECT_EQ(session.Execute(exchange.line), exchange.answer) << exchange.line;
+        EXPECT_EQ(connection.Execute(exchange.line), exchange.answer) << exchange.line;
     }
     EXPECT_EQ(instrument.calls, GetParam().calls);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SessionRuns, testing::ValuesIn(kSessionCases),
+INSTANTIATE_TEST_SUITE_P(Cases, ConnectionRuns, testing::ValuesIn(kConnectionCases),
                          [](const auto &info) { return testsupport::NumberedName(info.index, info.param.name); });
 
 // A full queue keeps its oldest errors and ends in -350; reading makes room again.
 TEST(ErrorQueue, OverflowReplacesTheLastErrorAndReadingMakesRoom) {
     NotingInstrument instrument;
-    scpi::Session session(instrument);
-    for (std::size_t k = 0; k < scpi::ErrorQueue::kCapacity + 5; ++k) session.Execute("FREQ -1");
-    EXPECT_EQ(session.errors().size(), scpi::ErrorQueue::kCapacity);
+    scpi::Connection connection(instrument);
+    for (std::size_t k = 0; k < scpi::ErrorQueue::kCapacity + 5; ++k) connection.Execute("FREQ -1");
+    EXPECT_EQ(connection.errors().size(), scpi::ErrorQueue::kCapacity);
     for (std::size_t k = 0; k + 1 < scpi::ErrorQueue::kCapacity; ++k) {
-        ASSERT_EQ(session.Execute("SYST:ERR?"), "-222,\"Data out of range\"") << k;
+        ASSERT_EQ(connection.Execute("SYST:ERR?"), "-222,\"Data out of range\"") << k;
     }
-    EXPECT_EQ(session.Execute("SYST:ERR?"), "-350,\"Queue overflow\"");
-    EXPECT_EQ(session.Execute("SYST:ERR?"), kNoError);
-    EXPECT_EQ(session.Execute("*ESR?"), "24");  // execution and device errors
+    EXPECT_EQ(connection.Execute("SYST:ERR?"), "-350,\"Queue overflow\"");
+    EXPECT_EQ(connection.Execute("SYST:ERR?"), kNoError);
+    EXPECT_EQ(connection.Execute("*ESR?"), "24");  // execution and device errors
 }
 
-// Two sessions on one instrument share its state, never their errors.
-TEST(ErrorQueue, EachSessionHasItsOwn) {
+// Two connections on one instrument share its state, never their errors.
+TEST(ErrorQueue, EachConnectionHasItsOwn) {
     NotingInstrument instrument;
-    scpi::Session first(instrument), second(instrument);
+    scpi::Connection first(instrument), second(instrument);
     first.Execute("BOGUS");
     second.Execute("FREQ 2kHz;OUTP OFF");
     EXPECT_EQ(first.Execute("FREQ?;OUTP?"), "1.999991946E+03;0");
@@ -352,28 +352,28 @@ TEST(ErrorQueue, EachSessionHasItsOwn) {
     EXPECT_EQ(first.Execute("SYST:ERR?"), "-113,\"Undefined header\"");
 }
 
-TEST(Session, AFailedSendIsAHardwareError) {
+TEST(Connection, AFailedSendIsAHardwareError) {
     NotingInstrument instrument;
     instrument.working = false;
-    scpi::Session session(instrument);
-    session.Execute("FREQ 1kHz");
-    EXPECT_EQ(session.Execute("SYST:ERR?"), "-240,\"Hardware error\"");
+    scpi::Connection connection(instrument);
+    connection.Execute("FREQ 1kHz");
+    EXPECT_EQ(connection.Execute("SYST:ERR?"), "-240,\"Hardware error\"");
 }
 
 // The module's own clock: its limit and its actual frequencies.
-TEST(Session, TheRangeAndTheAnswersFollowTheClock) {
+TEST(Connection, TheRangeAndTheAnswersFollowTheClock) {
     NotingInstrument instrument;
     instrument.clock_khz = 49999.2;
-    scpi::Session session(instrument);
-    EXPECT_EQ(session.Execute("FREQ 24999.6KHZ;SYST:ERR?"), "-222,\"Data out of range\"");
+    scpi::Connection connection(instrument);
+    EXPECT_EQ(connection.Execute("FREQ 24999.6KHZ;SYST:ERR?"), "-222,\"Data out of range\"");
     // floor(10000 / 49999.2 x 2^32) = 859007203, x 49999.2 / 2^32 = 9999999.9960 Hz.
-    EXPECT_EQ(session.Execute("FREQ 10MHZ;FREQ?"), "9.999999996E+06");
-    EXPECT_EQ(session.Execute("FREQ? MAX"), "2.499959999E+07");
+    EXPECT_EQ(connection.Execute("FREQ 10MHZ;FREQ?"), "9.999999996E+06");
+    EXPECT_EQ(connection.Execute("FREQ? MAX"), "2.499959999E+07");
     EXPECT_EQ(instrument.calls, std::vector<std::string>{"program 10000"});
 }
 
 // The largest frequency taken has the largest tuning word, on any clock.
-TEST(Session, TheMaximumIsTheLargestTuningWord) {
+TEST(Connection, TheMaximumIsTheLargestTuningWord) {
     for (const double clock : {50000.0, 49999.2, 50000.8, 1000.0, 100000.0, 33333.333}) {
         const double maximum = scpi::MaximumKhz(clock);
         EXPECT_EQ(std::floor(maximum / clock * 4294967296.0), 2147483647.0) << clock;
@@ -390,7 +390,7 @@ struct WhereCase {
     std::vector<std::string> calls;  // once it has run
 };
 
-TEST(Session, WhatSendsWordsRunsInTurnAndTheRestAtOnce) {
+TEST(Connection, WhatSendsWordsRunsInTurnAndTheRestAtOnce) {
     const WhereCase cases[] = {
         {"*IDN?", false, {}},          {"SYST:ERR?", false, {}},      {"*ESR?", false, {}},
         {"FREQ?", false, {}},          {"FREQ? MAX", false, {}},      {"OUTP?", false, {}},
@@ -403,63 +403,63 @@ TEST(Session, WhatSendsWordsRunsInTurnAndTheRestAtOnce) {
     };
     for (const WhereCase &c : cases) {
         NotingInstrument instrument;
-        scpi::Session session(instrument);
-        session.Begin(c.line);
-        EXPECT_EQ(session.Advance(), c.in_turn) << c.line;
+        scpi::Connection connection(instrument);
+        connection.Begin(c.line);
+        EXPECT_EQ(connection.Advance(), c.in_turn) << c.line;
         EXPECT_TRUE(instrument.calls.empty()) << c.line;
-        session.RunInTurn();
-        EXPECT_FALSE(session.Advance()) << c.line;
+        connection.RunInTurn();
+        EXPECT_FALSE(connection.Advance()) << c.line;
         EXPECT_EQ(instrument.calls, c.calls) << c.line;
     }
 }
 
 // A line in steps: the units before a port command run at once, the rest after it has run.
-TEST(Session, ALineRunsInStepsAroundItsPortCommands) {
+TEST(Connection, ALineRunsInStepsAroundItsPortCommands) {
     NotingInstrument instrument;
-    scpi::Session session(instrument);
-    session.Begin("*IDN?;FREQ 1kHz;FREQ?;OUTP OFF;OUTP?");
-    ASSERT_TRUE(session.Advance());
+    scpi::Connection connection(instrument);
+    connection.Begin("*IDN?;FREQ 1kHz;FREQ?;OUTP OFF;OUTP?");
+    ASSERT_TRUE(connection.Advance());
     EXPECT_TRUE(instrument.calls.empty());
-    session.RunInTurn();
-    ASSERT_TRUE(session.Advance());
+    connection.RunInTurn();
+    ASSERT_TRUE(connection.Advance());
     EXPECT_EQ(instrument.calls, std::vector<std::string>{"program 1"});
-    session.RunInTurn();
-    EXPECT_FALSE(session.Advance());
-    EXPECT_EQ(session.TakeAnswer(), "maker,model,0,1.0;9.999959730E+02;0");
-    EXPECT_EQ(session.TakeAnswer(), std::nullopt);
+    connection.RunInTurn();
+    EXPECT_FALSE(connection.Advance());
+    EXPECT_EQ(connection.TakeAnswer(), "maker,model,0,1.0;9.999959730E+02;0");
+    EXPECT_EQ(connection.TakeAnswer(), std::nullopt);
 }
 
 // *OPC?, *OPC and *WAI after INIT wait for the connection's single sweep to end; another
 // connection's do not, nor a continuous run's.
-TEST(Session, WhatWaitsForTheOperationsWaitsForTheOwnSweep) {
+TEST(Connection, WhatWaitsForTheOperationsWaitsForTheOwnSweep) {
     NotingInstrument instrument;
-    scpi::Session session(instrument), other(instrument);
-    session.Begin("FREQ:MODE SWE;INIT;*WAI;*OPC;*OPC?;*ESR?");
-    ASSERT_TRUE(session.Advance());
-    EXPECT_TRUE(session.WaitsForSweep());
-    session.RunInTurn();  // runs nothing: it is not the port's turn it waits for
-    EXPECT_TRUE(session.Advance());
+    scpi::Connection connection(instrument), other(instrument);
+    connection.Begin("FREQ:MODE SWE;INIT;*WAI;*OPC;*OPC?;*ESR?");
+    ASSERT_TRUE(connection.Advance());
+    EXPECT_TRUE(connection.WaitsForSweep());
+    connection.RunInTurn();  // runs nothing: it is not the port's turn it waits for
+    EXPECT_TRUE(connection.Advance());
     EXPECT_EQ(other.Execute("*OPC?"), "1");
     instrument.going = false;
-    EXPECT_FALSE(session.Advance());
-    EXPECT_EQ(session.TakeAnswer(), "1;1");
+    EXPECT_FALSE(connection.Advance());
+    EXPECT_EQ(connection.TakeAnswer(), "1;1");
 
-    EXPECT_EQ(session.Execute("INIT:CONT ON;*OPC?"), "1");
+    EXPECT_EQ(connection.Execute("INIT:CONT ON;*OPC?"), "1");
     instrument.going = false;
-    session.Begin("INIT;INIT:CONT ON;*OPC?");
-    EXPECT_FALSE(session.Advance());
-    EXPECT_EQ(session.TakeAnswer(), "1");
+    connection.Begin("INIT;INIT:CONT ON;*OPC?");
+    EXPECT_FALSE(connection.Advance());
+    EXPECT_EQ(connection.TakeAnswer(), "1");
 }
 
 // A list holds up to 1000 frequencies; more is too much data, and the list stays as it was.
-TEST(Session, AListTakesUpTo1000Frequencies) {
+TEST(Connection, AListTakesUpTo1000Frequencies) {
     NotingInstrument instrument;
-    scpi::Session session(instrument);
+    scpi::Connection connection(instrument);
     std::string list = "LIST:FREQ 1";
     for (int k = 2; k <= 1000; ++k) list += "," + std::to_string(k);
-    EXPECT_EQ(session.Execute(list + ";FREQ:POIN?;:SYST:ERR?"), "1000;" + kNoError);
-    EXPECT_EQ(session.Execute(list + ",1001;:SYST:ERR?;:LIST:FREQ:POIN?"), "-223,\"Too much data\";1000");
-    EXPECT_EQ(session.Execute("LIST:DWEL " + list.substr(10) + ",1001;:SYST:ERR?"), "-223,\"Too much data\"");
+    EXPECT_EQ(connection.Execute(list + ";FREQ:POIN?;:SYST:ERR?"), "1000;" + kNoError);
+    EXPECT_EQ(connection.Execute(list + ",1001;:SYST:ERR?;:LIST:FREQ:POIN?"), "-223,\"Too much data\";1000");
+    EXPECT_EQ(connection.Execute("LIST:DWEL " + list.substr(10) + ",1001;:SYST:ERR?"), "-223,\"Too much data\"");
 }
 
 // The one reader of numbers: each text's value in the unit's own terms, or the error.

@@ -22,9 +22,9 @@
 
 namespace scpi {
 
-class Session {
+class Connection {
 public:
-    explicit Session(Instrument &instrument) : instrument_(instrument) {}
+    explicit Connection(Instrument &instrument) : instrument_(instrument) {}
 
     // Runs the commands of one line in order; the answers of its queries, joined by ";", without
     // the line end. Empty when the line asked nothing (or its queries failed).

@@ -1,11 +1,11 @@
-#include "session.h"
+#include "connection.h"
 
 #include <chrono>
 #include <thread>
 
 namespace scpi {
 
-std::optional<std::string> Session::Execute(std::string_view line) {
+std::optional<std::string> Connection::Execute(std::string_view line) {
     Begin(line);
     while (Advance()) {
         if (WaitsForSweep()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -14,7 +14,7 @@ std::optional<std::string> Session::Execute(std::string_view line) {
     return TakeAnswer();
 }
 
-void Session::Begin(std::string_view line) {
+void Connection::Begin(std::string_view line) {
     units_ = ReadMessage(line);
     next_unit_ = 0;
     held_ = nullptr;
@@ -22,7 +22,7 @@ void Session::Begin(std::string_view line) {
     answered_ = false;
 }
 
-bool Session::Advance() {
+bool Connection::Advance() {
     for (;;) {
         if (held_ != nullptr) {
             if (held_->runs == Runs::kInTurn || instrument_.SweepPending(own_sweep_)) return true;
@@ -44,25 +44,25 @@ bool Session::Advance() {
     }
 }
 
-void Session::RunInTurn() {
+void Connection::RunInTurn() {
     if (held_ == nullptr || held_->runs != Runs::kInTurn) return;
     const Command *command = held_;
     held_ = nullptr;
     Run(*command, held_values_);
 }
 
-void Session::Run(const Command &command, const Values &values) {
+void Connection::Run(const Command &command, const Values &values) {
     Context context{instrument_, errors_, own_sweep_};
     Apply(command.handler(context, values));
 }
 
-std::optional<std::string> Session::TakeAnswer() {
+std::optional<std::string> Connection::TakeAnswer() {
     if (!answered_) return std::nullopt;
     answered_ = false;
     return std::move(answers_);
 }
 
-void Session::Apply(const Reply &reply) {
+void Connection::Apply(const Reply &reply) {
     if (reply.error != Error::kNone) errors_.Push(reply.error);
     if (!reply.answer) return;
     if (answered_) answers_ += ";";
@@ -70,7 +70,7 @@ void Session::Apply(const Reply &reply) {
     answered_ = true;
 }
 
-const Command *Session::Prepare(const Unit &unit, Values &values) {
+const Command *Connection::Prepare(const Unit &unit, Values &values) {
     if (unit.error != Error::kNone) {
         errors_.Push(unit.error);
         return nullptr;
