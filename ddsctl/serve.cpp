@@ -3,7 +3,9 @@
 #include <map>
 #include <memory>
 
+#include "announcement.h"
 #include "commands.h"
+#include "identity.h"
 #include "interruption.h"
 #include "line_server.h"
 #include "output.h"
@@ -26,7 +28,7 @@ public:
         return generator_.Program(kilohertz);
     }
     bool SetOutput(bool on) override { return generator_.SetOutput(on); }
-    std::string Identity() const override { return std::string("DDS,DDS signal generator module,0,") + DDS_VERSION; }
+    std::string Identity() const override { return std::string(kMaker) + "," + kModel + ",0," + DDS_VERSION; }
 
 private:
     Generator &generator_;
@@ -79,6 +81,7 @@ int ServeCommand(Generator &generator, const Invocation &invocation) {
         WriteLine("ddsctl: serving SCPI for " + invocation.port + " on " + server.bound());
         GeneratorInstrument instrument(generator);
         ScpiHandler handler(instrument);
+        const auto announcement = invocation.announce ? Announce(server.bound()) : nullptr;
         server.Serve(handler);
     } else if (TerminationSignal() == 0) {
         status = kPortFailed;
