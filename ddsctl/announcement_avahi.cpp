@@ -126,7 +126,7 @@ private:
     }
 
     bool Refuse(const std::string &reason) {
-        WriteErrorLine("ddsctl: not announced on the network: " + reason);
+        WriteErrorLine("ddsctl: the server is not announced on the network: " + reason);
         told_ = true;
         return false;
     }

@@ -291,7 +291,7 @@ class NoDaemon(NetworkTest):
         server.stop()
         lines = announcement_lines(server.error_lines())
         self.assertEqual(len(lines), 1, lines)
-        self.assertTrue(lines[0].startswith("ddsctl: not announced on the network: "), lines)
+        self.assertTrue(lines[0].startswith("ddsctl: the server is not announced on the network: "), lines)
 
     def test_a_daemon_that_comes_and_goes(self):
         self.avahi.stop()
