@@ -25,6 +25,8 @@ HOST = "bench"
 ADDRESS = "192.0.2.10"  # on lab0, the namespace's own interface
 SERVICE = "_scpi-raw._tcp"
 BUS_SOCKET = "/run/dds-test-bus"  # /run is the namespace's own
+# In the build with ThreadSanitizer: a report within libdbus that the program cannot act on.
+THREAD_SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "sanitizers", "threads.supp")
 
 BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
@@ -169,6 +171,8 @@ class Server:
         for n in range(1, 5):
             env["TIRVO_COM%d" % n] = "sim:" + os.path.join(folder, "chip.log")
         env.update(environment or {})
+        if "TSAN_OPTIONS" in env:
+            env["TSAN_OPTIONS"] += ":suppressions=" + THREAD_SUPPRESSIONS
         self.process = subprocess.Popen([DDSCTL, "serve", "--listen", listen, *arguments], env=env,
                                         stdout=subprocess.PIPE, stderr=self.errors, text=True)
         self.lines = []
