@@ -35,7 +35,10 @@ bool Controller::ApplySliders(int coarse, int medium, int fine) {
     return Store(kilohertz);
 }
 
-bool Controller::ApplyPreset(std::string_view text) { return ApplyFrequency(LeadingNumber(text)); }
+bool Controller::ApplyPreset(std::string_view text) {
+    const std::optional<double> kilohertz = ReadPreset(text, clock_khz_);
+    return kilohertz && Store(*kilohertz);
+}
 
 bool Controller::ApplyFrequency(double kilohertz) {
     // Refused before it is stored: what was shown and sent last stays.

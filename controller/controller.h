@@ -60,8 +60,9 @@ public:
     // ApplySliders: coarse + medium kHz plus fine Hz; refused as a preset is when the sum lies
     // beyond the clock's range, which only a clock below 48404 kHz allows.
     bool ApplySliders(int coarse, int medium, int fine);
-    // ApplyPreset: the leading number of the text, in kHz. ApplyPreset and ApplyFrequency refuse a
-    // frequency outside the preset range for the clock (preset_range.h) and give false; nothing
+    // ApplyPreset: the leading number of the text, in kHz (ReadPreset). ApplyPreset and
+    // ApplyFrequency refuse a frequency outside the preset range for the clock (preset_range.h),
+    // and ApplyPreset a number too large or too close to 0 for a double, and give false; nothing
     // changes then.
     bool ApplyPreset(std::string_view text);
     bool ApplyFrequency(double kilohertz);

@@ -35,15 +35,31 @@ FrequencyReading ReadKilohertz(std::string_view text) {
         return {0, Quoted(Trimmed(text)) + " is not a frequency: " + Quoted(unit) +
                        " is not a unit (Hz, kHz or MHz)."};
     }
-    return {ReadLeadingNumber(text, *power).value, {}};
+    const LeadingNumberRead kilohertz = ReadLeadingNumber(text, *power);
+    if (kilohertz.fit != NumberFit::kHeld) {
+        return {0, Quoted(Trimmed(text)) + " is not a frequency: its number is " + NumberFitText(kilohertz.fit, "kHz") + ".",
+                kilohertz.fit};
+    }
+    return {kilohertz.value, {}};
 }
 
 FrequencyReading ReadFrequency(std::string_view text, double clock_khz) {
     FrequencyReading reading = ReadKilohertz(text);
-    if (reading.ok() && !PresetInRange(reading.kilohertz, clock_khz)) {
+    const bool too_large = reading.ok() ? reading.kilohertz > 0 && !PresetInRange(reading.kilohertz, clock_khz)
+                                        : reading.fit == NumberFit::kTooLarge;
+    if (too_large || (reading.ok() && !PresetInRange(reading.kilohertz, clock_khz))) {
         reading.refusal = Quoted(Trimmed(text)) + ": " + PresetRefusal(clock_khz);
+        // "set 1e7" meant in Hz is the usual slip.
+        const bool without_unit = Trimmed(text.substr(ReadLeadingNumber(text).end)).empty();
+        if (too_large && without_unit) reading.refusal += " A number without a unit is read as kHz.";
     }
     return reading;
+}
+
+std::optional<double> ReadPreset(std::string_view text, double clock_khz) {
+    const LeadingNumberRead number = ReadLeadingNumber(text);
+    if (number.fit != NumberFit::kHeld || !PresetInRange(number.value, clock_khz)) return std::nullopt;
+    return number.value;
 }
 
 std::string PlainNumberText(double number) {

@@ -14,14 +14,14 @@ bool EndsWithPpm(std::string_view text) { return text.size() >= 3 && SameLetters
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-std::string RangeSentence() {
+}  // namespace
+
+std::string ClockRangeSentence() {
     return "the module's clock must be from " + PlainNumberText(kLowestClockKhz / 1000) +
            " MHz to " + PlainNumberText(kHighestClockKhz / 1000) + " MHz, or an offset from " +
            PlainNumberText(kNominalClockKhz / 1000) + " MHz of at most " + PlainNumberText(kLargestOffsetPpm) +
            " ppm either way.";
 }
-
-}  // namespace
 
 ClockReading ReadModuleClock(std::string_view given) {
     const std::string_view text = Trimmed(given);
@@ -32,15 +32,20 @@ ClockReading ReadModuleClock(std::string_view given) {
         if (!offset.found || offset.end != number.size()) {
             return {0, refused + "a number is needed before ppm."};
         }
-        if (!(std::fabs(offset.value) <= kLargestOffsetPpm)) return {0, refused + RangeSentence()};
+        if (offset.fit == NumberFit::kTooSmall) {
+            return {0, refused + "the offset is " + NumberFitText(offset.fit, "ppm") + "."};
+        }
+        if (!(std::fabs(offset.value) <= kLargestOffsetPpm)) return {0, refused + ClockRangeSentence()};
         return {kNominalClockKhz * (1 + offset.value * 1e-6), {}};
     }
     const FrequencyReading frequency = ReadKilohertz(text);
+    // A number too large or too close to 0 to be held is a frequency far outside the range.
+    if (frequency.fit != NumberFit::kHeld) return {0, refused + ClockRangeSentence()};
     if (!frequency.ok()) {
         return {0, Quoted(text) + " is not a clock: a frequency (Hz, kHz or MHz) or an offset in ppm is needed."};
     }
     if (!(frequency.kilohertz >= kLowestClockKhz && frequency.kilohertz <= kHighestClockKhz)) {
-        return {0, refused + RangeSentence()};
+        return {0, refused + ClockRangeSentence()};
     }
     return {frequency.kilohertz, {}};
 }

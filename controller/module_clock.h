@@ -27,6 +27,10 @@ struct ClockReading {
 // any letter case, joined or apart.
 ClockReading ReadModuleClock(std::string_view text);
 
+// Why a clock is refused for its value: "the module's clock must be from 1 MHz to 100 MHz, or an
+// offset from 50 MHz of at most 1000 ppm either way."
+std::string ClockRangeSentence();
+
 // DDS_CLOCK as `environment_value` gives it (nullptr or "" when it is not set: the nominal clock).
 // A refusal names the setting.
 ClockReading ClockFromSetting(const char *environment_value);

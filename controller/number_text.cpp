@@ -116,11 +116,30 @@ LeadingNumberRead ReadLeadingNumber(std::string_view text, int power_of_ten) {
     run.mantissa = std::string_view(moved);
     double magnitude = 0;
     const auto [stop, error] = std::from_chars(number.data(), number.data() + number.size(), magnitude);
-    if (error == std::errc::result_out_of_range) {
-        magnitude = TooLarge(run) ? std::numeric_limits<double>::infinity() : 0.0;
+    if (run.mantissa.find_first_not_of("0.") == std::string_view::npos) {
+        magnitude = 0;  // a zero, whatever its exponent
+    } else if (error == std::errc::result_out_of_range) {
+        read.fit = TooLarge(run) ? NumberFit::kTooLarge : NumberFit::kTooSmall;
+        magnitude = read.fit == NumberFit::kTooLarge ? std::numeric_limits<double>::infinity() : 0.0;
+    } else if (!std::isfinite(magnitude)) {
+        read.fit = NumberFit::kTooLarge;
+    } else if (magnitude < std::numeric_limits<double>::min()) {
+        read.fit = NumberFit::kTooSmall;  // 0 or a subnormal double: digits lost
     }
     read.value = run.negative ? -magnitude : magnitude;
     return read;
+}
+
+std::string NumberFitText(NumberFit fit, std::string_view unit) {
+    switch (fit) {
+    case NumberFit::kHeld:
+        break;
+    case NumberFit::kTooLarge:
+        return "too large to be held";
+    case NumberFit::kTooSmall:
+        return "not 0 but too close to 0 to be held (below 2.3E-308 " + std::string(unit) + ")";
+    }
+    return {};
 }
 
 double LeadingNumber(std::string_view text) { return ReadLeadingNumber(text).value; }

@@ -13,15 +13,27 @@
 // large for a double, a zero for one too small.
 double LeadingNumber(std::string_view text);
 
+// Whether a double holds a number to its full precision, fifteen significant digits and more.
+// It does not for a number too large for a double, nor for one that is not 0 but lies below the
+// smallest normal double (about 2.2E-308), where fewer digits or none are left.
+enum class NumberFit { kHeld, kTooLarge, kTooSmall };
+
 // The number that LeadingNumber reads, times 10 to the power given, rounded once (so "1.2345"
-// times 10^3 is the double nearest 1234.5), and where it ends in the text: `end` is the place
-// after its last character, 0 where no digit can be read (`found` false, `value` 0).
+// times 10^3 is the double nearest 1234.5), whether a double holds it, and where it ends in the
+// text: `end` is the place after its last character, 0 where no digit can be read (`found`
+// false, `value` 0). A reader that must not turn a number into another refuses all but kHeld.
 struct LeadingNumberRead {
     double value = 0;
     bool found = false;
     std::size_t end = 0;
+    NumberFit fit = NumberFit::kHeld;
 };
 LeadingNumberRead ReadLeadingNumber(std::string_view text, int power_of_ten = 0);
+
+// Why a number that does not fit is refused, for a refusal that goes on from "its number is":
+// "too large to be held", "not 0 but too close to 0 to be held (below 2.3E-308 kHz)" for the
+// unit "kHz". Empty for kHeld.
+std::string NumberFitText(NumberFit fit, std::string_view unit);
 
 // The display text of a number: a blank or "-", then the value rounded to 15 significant digits,
 // without trailing zeros and without a zero before the point (" .5"). Magnitudes from 1E-04 up

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cmath>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "module_clock.h"
 
@@ -16,6 +18,11 @@ inline double FrequencyLimitKhz(double clock_khz = kNominalClockKhz) { return cl
 inline bool PresetInRange(double kilohertz, double clock_khz = kNominalClockKhz) {
     return kilohertz >= 0 && std::floor(kilohertz / clock_khz * 4294967296.0) <= 2147483647.0;
 }
+
+// A preset as the window reads it: the leading number of the text in kHz, blanks ignored, 0 for a
+// text without one (number_text.h). Nothing for a frequency outside the range, nor for a number
+// that a double cannot hold, which would be taken for another frequency (an infinity or 0).
+std::optional<double> ReadPreset(std::string_view text, double clock_khz = kNominalClockKhz);
 
 // What the user is told when a frequency is refused: "The frequency must be from 0 kHz up to, but
 // not including, 25000 kHz."

@@ -8,6 +8,7 @@
 #include "line_server.h"
 #include "port_choice.h"
 #include "run_line.h"
+#include "tuning_word.h"
 #include "words.h"
 
 namespace ddsctl {
@@ -156,10 +157,15 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
         const FrequencyReading set = ReadFrequency(operands[0], invocation.clock_khz);
         if (!set.ok()) return Refusal{"SET " + set.refusal};
         if (set.kilohertz == 0) return Refusal{"SET must be above 0 kHz: a clock cannot be worked out from 0."};
+        if (synth::TuningWord(set.kilohertz, invocation.clock_khz) == 0) {
+            return Refusal{"SET \"" + operands[0] + "\" is below the synthesizer's smallest step, " +
+                           FrequencyText(synth::MadeKilohertz(1, invocation.clock_khz)) +
+                           ": it makes 0 kHz, from which a clock cannot be worked out."};
+        }
         const FrequencyReading measured = ReadKilohertz(operands[1]);
         if (!measured.ok()) return Refusal{"MEASURED " + measured.refusal};
-        if (!(measured.kilohertz > 0) || !std::isfinite(measured.kilohertz)) {
-            return Refusal{"MEASURED must be above 0 kHz."};
+        if (!(measured.kilohertz > 0)) {
+            return Refusal{"MEASURED \"" + operands[1] + "\" must be above 0 kHz: a clock cannot be worked out from it."};
         }
         invocation.action = Action::kCalibrate;
         invocation.calibrate_set_khz = set.kilohertz;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cmath>
 #include <chrono>
 
 #include "frequency_text.h"
@@ -176,11 +177,12 @@ int CalibrateCommand(const Invocation &invocation) {
     const double made = synth::MadeKilohertz(synth::TuningWord(invocation.calibrate_set_khz, invocation.clock_khz),
                                              invocation.clock_khz);
     const double clock = CalibratedClockKhz(invocation.clock_khz, made, invocation.calibrate_measured_khz);
-    const ClockReading reading = ReadModuleClock(ClockSettingText(clock));
-    if (!reading.ok()) {
+    if (!(clock >= kLowestClockKhz && clock <= kHighestClockKhz)) {
+        const std::string worked_out = std::isfinite(clock) ? "the clock " + FrequencyText(clock)
+                                                            : "a clock too large to be held";
         WriteErrorLine("ddsctl: " + FrequencyText(invocation.calibrate_measured_khz) + " measured for " +
-                       FrequencyText(invocation.calibrate_set_khz) + " gives the clock " + ClockSettingText(clock) +
-                       ": " + reading.refusal);
+                       FrequencyText(invocation.calibrate_set_khz) + " gives " + worked_out + ": " +
+                       ClockRangeSentence());
         return kRefused;
     }
     Answer(std::string(kClockSetting) + "=" + ClockSettingText(clock));
@@ -188,7 +190,7 @@ int CalibrateCommand(const Invocation &invocation) {
 }
 
 int Perform(Generator &generator, const Invocation &invocation, bool terminal, int input) {
-    if (invocation.action == Action::kServe) return ServeCommand(generator, invocation);
+    if (invocation.action == Action::kServe) return StatusAfterOutput(ServeCommand(generator, invocation));
     if (!generator.Open(invocation.port_name)) {
         generator.Close();
         return kPortFailed;
@@ -214,6 +216,7 @@ int Perform(Generator &generator, const Invocation &invocation, bool terminal, i
         break;
     }
     generator.Close();
+    if (StandardOutputFailed()) return StatusAfterOutput(status);
     if (status > 128) WriteErrorLine("ddsctl: interrupted; " + invocation.port + " is closed");
     return status;
 }

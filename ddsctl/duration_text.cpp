@@ -30,9 +30,10 @@ DurationReading ReadDuration(std::string_view text) {
     const std::string_view unit = Trimmed(text.substr(number.end));
     const std::optional<int> power = PowerToSeconds(unit);
     if (!power) return {0, "\"" + std::string(unit) + "\" is not a unit of time (s, ms or us)."};
-    const double seconds = ReadLeadingNumber(text, *power).value;
-    if (!(seconds >= 0) || !std::isfinite(seconds)) return {0, kNeeded};
-    return {seconds, {}};
+    const LeadingNumberRead seconds = ReadLeadingNumber(text, *power);
+    if (seconds.fit != NumberFit::kHeld) return {0, "its number is " + NumberFitText(seconds.fit, "s") + "."};
+    if (!(seconds.value >= 0)) return {0, kNeeded};
+    return {seconds.value, {}};
 }
 
 }  // namespace ddsctl

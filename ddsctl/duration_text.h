@@ -9,7 +9,8 @@
 namespace ddsctl {
 
 // Either a time in seconds, 0 or more and finite, or, when `refusal` is not empty, the sentence
-// that says why the text is not one.
+// that says why the text is not one: a number too large or too close to 0 for a double in
+// seconds is refused, not taken for an infinity or 0.
 struct DurationReading {
     double seconds = 0;
     std::string refusal;

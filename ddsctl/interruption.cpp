@@ -27,12 +27,16 @@ int signal_fd = -1;
 // Taking a signal and noting it are one step, so that no thread looks between the two.
 std::mutex taking;
 
+// Takes signals until the first; that one is sent again and left pending, held back as every
+// termination signal is, so that a wait of the port-line library that watches for a pending
+// termination signal (a virtual port's line cost) ends too. Later ones are not taken.
 void TakePending() {
     std::lock_guard lock(taking);
     signalfd_siginfo info {};
-    while (read(signal_fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
-        int none = 0;
-        if (first_signal.compare_exchange_strong(none, static_cast<int>(info.ssi_signo)) && signal_came_fd >= 0) {
+    while (first_signal.load() == 0 && read(signal_fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+        first_signal = static_cast<int>(info.ssi_signo);
+        kill(getpid(), static_cast<int>(info.ssi_signo));
+        if (signal_came_fd >= 0) {
             const std::uint64_t one = 1;
             [[maybe_unused]] const ssize_t written = write(signal_came_fd, &one, sizeof one);
         }
@@ -43,7 +47,7 @@ void TakePending() {
 // before the program looks: once several are pending, only their numbers would be left.
 void NoteSignals() {
     pollfd watched{signal_fd, POLLIN, 0};
-    for (;;) {
+    while (first_signal.load() == 0) {
         if (poll(&watched, 1, -1) > 0) TakePending();
     }
 }
@@ -91,6 +95,17 @@ void HoldBackTerminationSignals() {
     // Output to a reader that has gone is told by the write's error, not by ending the program
     // with the port open.
     signal(SIGPIPE, SIG_IGN);
+}
+
+bool EndAsAtASignal(int signal_number) {
+    std::lock_guard lock(taking);
+    int none = 0;
+    if (!first_signal.compare_exchange_strong(none, signal_number)) return false;
+    if (signal_came_fd >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(signal_came_fd, &one, sizeof one);
+    }
+    return true;
 }
 
 int TerminationSignal() {

@@ -11,9 +11,15 @@ namespace ddsctl {
 // exists.
 void HoldBackTerminationSignals();
 
-// The first signal that came, 0 while none has. Of several, the first sent counts, whatever
+// The first signal that came, 0 while none has. That one is left pending, still held back, so
+// that the port-line library sees it too: a virtual port's line cost ends its wait at it. Of several, the first sent counts, whatever
 // their numbers. May be called from any thread.
 int TerminationSignal();
+
+// Ends the work as a signal would, for a reason of ddsctl's own (its output cannot be written):
+// TerminationSignal gives `signal_number` from now on, and every wait for a signal ends; nothing
+// changes when a signal came first. True when this ended the work.
+bool EndAsAtASignal(int signal_number);
 
 // A descriptor that becomes readable when the first signal comes and stays so, for a program's own
 // poll; never to be read. -1 before HoldBackTerminationSignals. TerminationSignal tells which.

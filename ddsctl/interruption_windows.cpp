@@ -58,6 +58,13 @@ void HoldBackTerminationSignals() {
 
 int TerminationSignal() { return taken_signal.load(); }
 
+bool EndAsAtASignal(int signal_number) {
+    int none = 0;
+    if (!taken_signal.compare_exchange_strong(none, signal_number)) return false;
+    SetEvent(interruption);
+    return true;
+}
+
 bool WaitUnlessInterrupted(double seconds) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline =

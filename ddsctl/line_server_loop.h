@@ -1,5 +1,5 @@
-// The serving of a LineServer, the same on every system: the lines of each connection, their order
-// among all connections, the limits on what waits, and the answers. The system's own part, its
+// The serving of a LineServer, the same on every system: the lines of each connection, the turns
+// of the connections, the limits on what waits, and the answers. The system's own part, its
 // sockets and its wait, is `Sockets` (line_server_posix.cpp, line_server_windows.cpp):
 //   Socket                       the system's socket
 //   Socket Accept(Socket listener)  the next connection that waits, kNoSocket when none
@@ -8,9 +8,11 @@
 //   long Write(Socket, const char *, std::size_t)  bytes sent; 0 on a failure, -1 when none can go now
 //   void Close(Socket)
 //   void CloseAtEnd(Socket)      reads what the client sent last and closes in the ordinary way
+//   void Drain(Socket waker)     takes what LineServer::Wake made readable
 //   bool Wait(std::vector<Watched<Socket>> &, bool at_once)
-//                                waits for the listener (first) and the connections, not at all when
-//                                `at_once`; false when serving is to end (a termination signal)
+//                                waits for the listener (first), the waker (second) and the
+//                                connections, not at all when `at_once`; false when serving is to
+//                                end (a termination signal)
 #pragma once
 
 #include <cstddef>
@@ -47,8 +49,8 @@ class Loop {
 public:
     using Socket = typename Sockets::Socket;
 
-    Loop(Sockets &sockets, Socket listener, LineHandler &handler)
-        : sockets_(sockets), listener_(listener), handler_(handler) {}
+    Loop(Sockets &sockets, Socket listener, Socket waker, LineHandler &handler)
+        : sockets_(sockets), listener_(listener), waker_(waker), handler_(handler) {}
 
     // The end of serving: each connection is closed in the ordinary way, so that the client sees
     // the end of the stream rather than a reset.
@@ -64,42 +66,50 @@ public:
             std::vector<Watched<Socket>> watched;
             std::vector<LineHandler::Client> clients;
             watched.push_back({listener_, true, false});
+            watched.push_back({waker_, true, false});
+            bool runnable = false;
             for (auto &[client, connection] : connections_) {
-                const bool read = !connection.read_ended && connection.waiting_lines < kMostWaitingLines &&
-                                  connection.unsent.size() < kMostUnsentBytes;
-                watched.push_back({connection.socket, read, !connection.unsent.empty()});
+                watched.push_back({connection.socket, MayRead(connection), !connection.unsent.empty()});
                 clients.push_back(client);
+                runnable = runnable || (!connection.busy && !connection.lines.empty());
             }
             // Lines that wait are run without waiting for more input.
-            if (!sockets_.Wait(watched, !waiting_.empty())) return;
+            if (!sockets_.Wait(watched, runnable)) return;
             if (watched[0].readable) Accept();
+            if (watched[1].readable) TakeFinished();
             for (std::size_t k = 0; k < clients.size(); ++k) {
-                const Watched<Socket> &told = watched[k + 1];
+                const Watched<Socket> &told = watched[k + 2];
                 auto found = connections_.find(clients[k]);
                 if (found == connections_.end()) continue;
                 if (told.writable) Send(found->second);
-                if (told.readable) Receive(clients[k], found->second);
+                if (told.readable && MayRead(found->second)) Receive(found->second);
             }
-            RunOneLine();
+            RunOneLineEach();
             DropEndedConnections();
         }
     }
 
 private:
+    struct WaitingLine {
+        std::string text;
+        bool too_long = false;
+    };
+
     struct Connection {
         Socket socket;
+        std::string received;     // read but not yet split into lines, for want of room
         std::string partial;      // the start of a line not yet ended
         bool skipping = false;    // dropping a line that was too long, up to its end
         bool read_ended = false;  // the client has closed its side, or failed
         std::string unsent;
-        std::size_t waiting_lines = 0;
+        std::deque<WaitingLine> lines;
+        bool busy = false;        // a line of its goes on in the handler
     };
 
-    struct WaitingLine {
-        LineHandler::Client client;
-        std::string text;
-        bool too_long = false;
-    };
+    static bool MayRead(const Connection &connection) {
+        return !connection.read_ended && connection.received.empty() &&
+               connection.lines.size() < kMostWaitingLines && connection.unsent.size() < kMostUnsentBytes;
+    }
 
     void Accept() {
         for (;;) {
@@ -113,34 +123,41 @@ private:
             Connection &connection = connections_[client];
             connection.socket = socket;
             handler_.Connected(client);
-            // What came with the connection is read at once, so that it keeps its place among the
-            // lines of the others.
-            Receive(client, connection);
+            // What came with the connection is read at once.
+            Receive(connection);
         }
     }
 
-    void Receive(LineHandler::Client client, Connection &connection) {
+    void Receive(Connection &connection) {
         char piece[kReadPiece];
         const long got = sockets_.Read(connection.socket, piece, sizeof piece);
         if (got < 0) return;
         if (got == 0) {
-            // A line cut short by the closing is dropped; the complete ones still run.
+            // A line cut short by the closing never runs; the complete ones still do.
             connection.read_ended = true;
-            connection.partial.clear();
             return;
         }
-        std::string_view data(piece, static_cast<std::size_t>(got));
-        while (!data.empty()) {
-            const std::size_t end = data.find('\n');
-            const std::string_view part = data.substr(0, end);
-            if (!connection.skipping) connection.partial.append(part);
-            if (!connection.skipping && connection.partial.size() > LineServer::kLongestLine) {
-                connection.partial.clear();
-                connection.skipping = true;
-                Queue(connection, {client, {}, true});
+        connection.received.append(piece, static_cast<std::size_t>(got));
+        Split(connection);
+    }
+
+    // Takes complete lines from what was received while the client has room for them.
+    void Split(Connection &connection) {
+        const std::string &received = connection.received;
+        std::size_t at = 0;
+        while (at < received.size() && connection.lines.size() < kMostWaitingLines) {
+            const std::size_t end = received.find('\n', at);
+            const std::size_t stop = end == std::string::npos ? received.size() : end;
+            if (!connection.skipping) {
+                connection.partial.append(received, at, stop - at);
+                if (connection.partial.size() > LineServer::kLongestLine) {
+                    connection.partial.clear();
+                    connection.skipping = true;
+                    connection.lines.push_back({{}, true});
+                }
             }
-            if (end == std::string_view::npos) break;
-            data.remove_prefix(end + 1);
+            at = end == std::string::npos ? received.size() : end + 1;
+            if (end == std::string::npos) break;
             if (connection.skipping) {
                 connection.skipping = false;
                 continue;
@@ -148,29 +165,42 @@ private:
             std::string line = std::move(connection.partial);
             connection.partial.clear();
             if (!line.empty() && line.back() == '\r') line.pop_back();
-            Queue(connection, {client, std::move(line), false});
+            connection.lines.push_back({std::move(line), false});
+        }
+        connection.received.erase(0, at);
+    }
+
+    // One line of each client whose turn it is: none of its own goes on, and one waits.
+    void RunOneLineEach() {
+        for (auto &[client, connection] : connections_) {
+            if (connection.busy || connection.lines.empty()) continue;
+            const WaitingLine line = std::move(connection.lines.front());
+            connection.lines.pop_front();
+            if (line.too_long) {
+                handler_.LineTooLong(client);
+            } else {
+                LineHandler::Outcome outcome = handler_.Line(client, line.text);
+                connection.busy = outcome.later;
+                if (!outcome.later) Answer(connection, outcome.answer);
+            }
+            Split(connection);
         }
     }
 
-    void Queue(Connection &connection, WaitingLine line) {
-        ++connection.waiting_lines;
-        waiting_.push_back(std::move(line));
+    void TakeFinished() {
+        sockets_.Drain(waker_);
+        for (LineHandler::Finished &finished : handler_.TakeFinished()) {
+            auto found = connections_.find(finished.client);
+            if (found == connections_.end()) continue;
+            found->second.busy = false;
+            Answer(found->second, finished.answer);
+        }
     }
 
-    void RunOneLine() {
-        if (waiting_.empty()) return;
-        const WaitingLine line = std::move(waiting_.front());
-        waiting_.pop_front();
-        auto found = connections_.find(line.client);
-        if (found != connections_.end()) --found->second.waiting_lines;
-        if (line.too_long) {
-            handler_.LineTooLong(line.client);
-            return;
-        }
-        const std::optional<std::string> answer = handler_.Line(line.client, line.text);
-        if (!answer || found == connections_.end()) return;
-        found->second.unsent += *answer + "\n";
-        Send(found->second);
+    void Answer(Connection &connection, const std::optional<std::string> &answer) {
+        if (!answer) return;
+        connection.unsent += *answer + "\n";
+        Send(connection);
     }
 
     void Send(Connection &connection) {
@@ -192,7 +222,8 @@ private:
     void DropEndedConnections() {
         for (auto it = connections_.begin(); it != connections_.end();) {
             Connection &connection = it->second;
-            if (connection.read_ended && connection.waiting_lines == 0 && connection.unsent.empty()) {
+            if (connection.read_ended && connection.received.empty() && connection.lines.empty() && !connection.busy &&
+                connection.unsent.empty()) {
                 sockets_.Close(connection.socket);
                 handler_.Disconnected(it->first);
                 it = connections_.erase(it);
@@ -204,9 +235,9 @@ private:
 
     Sockets &sockets_;
     Socket listener_;
+    Socket waker_;
     LineHandler &handler_;
     std::map<LineHandler::Client, Connection> connections_;
-    std::deque<WaitingLine> waiting_;
     LineHandler::Client next_client_ = 1;
 };
 

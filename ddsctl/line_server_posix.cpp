@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -65,11 +66,18 @@ struct PosixSockets {
         close(fd);
     }
 
+    static void Drain(Socket waker) {
+        eventfd_t count = 0;
+        eventfd_read(waker, &count);
+    }
+
     static bool Wait(std::vector<serving::Watched<Socket>> &watched, bool at_once) {
         std::vector<pollfd> polled;
         polled.push_back({TerminationSignalDescriptor(), POLLIN, 0});
         for (const auto &socket : watched) {
-            polled.push_back({socket.socket, static_cast<short>((socket.read ? POLLIN : 0) | (socket.write ? POLLOUT : 0)), 0});
+            // A socket asked for nothing is left out, or its hang-up would end every wait at once.
+            const short events = static_cast<short>((socket.read ? POLLIN : 0) | (socket.write ? POLLOUT : 0));
+            polled.push_back({events == 0 ? -1 : socket.socket, events, 0});
         }
         const int ready = poll(polled.data(), polled.size(), at_once ? 0 : -1);
         if (ready < 0) return errno == EINTR;
@@ -86,7 +94,19 @@ struct PosixSockets {
 
 }  // namespace
 
+bool LineServer::MakeWaker(std::string &failure) {
+    if (waker_ >= 0) return true;
+    waker_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (waker_ < 0) failure = std::strerror(errno);
+    return waker_ >= 0;
+}
+
+void LineServer::Wake() {
+    if (waker_ >= 0) eventfd_write(static_cast<int>(waker_), 1);
+}
+
 bool LineServer::Listen(const ListenAddress &address, std::string &failure) {
+    if (!MakeWaker(failure)) return false;
     addrinfo hints {};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -107,6 +127,7 @@ bool LineServer::Listen(const ListenAddress &address, std::string &failure) {
         const int on = 1;
         setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         if (bind(fd, at->ai_addr, at->ai_addrlen) != 0 || listen(fd, 16) != 0 || !SetNonBlocking(fd)) {
+            address_in_use_ = errno == EADDRINUSE;
             failure = std::strerror(errno);
             close(fd);
             continue;
@@ -128,7 +149,7 @@ void LineServer::Serve(LineHandler &handler) {
     PosixSockets sockets;
     const int listener = static_cast<int>(listener_);
     {
-        serving::Loop<PosixSockets> loop(sockets, listener, handler);
+        serving::Loop<PosixSockets> loop(sockets, listener, static_cast<int>(waker_), handler);
         loop.Run();
     }
     close(listener);
@@ -137,6 +158,7 @@ void LineServer::Serve(LineHandler &handler) {
 
 LineServer::~LineServer() {
     if (listener_ >= 0) close(static_cast<int>(listener_));
+    if (waker_ >= 0) close(static_cast<int>(waker_));
 }
 
 }  // namespace ddsctl

@@ -75,16 +75,30 @@ struct WinsockSockets {
         closesocket(socket);
     }
 
+    static void Drain(Socket waker) {
+        char piece[64];
+        while (recv(waker, piece, sizeof piece, 0) > 0) {
+        }
+    }
+
     static bool Wait(std::vector<serving::Watched<Socket>> &watched, bool at_once) {
         if (TerminationSignal() != 0) return false;
+        // A socket asked for nothing is left out, or its hang-up would end every wait at once.
         std::vector<WSAPOLLFD> polled;
-        for (const auto &socket : watched) {
-            polled.push_back({socket.socket, static_cast<SHORT>((socket.read ? POLLRDNORM : 0) | (socket.write ? POLLWRNORM : 0)), 0});
+        std::vector<std::size_t> which;
+        for (std::size_t k = 0; k < watched.size(); ++k) {
+            watched[k].readable = watched[k].writable = false;
+            const SHORT events =
+                static_cast<SHORT>((watched[k].read ? POLLRDNORM : 0) | (watched[k].write ? POLLWRNORM : 0));
+            if (events == 0) continue;
+            polled.push_back({watched[k].socket, events, 0});
+            which.push_back(k);
         }
         const int ready = WSAPoll(polled.data(), static_cast<ULONG>(polled.size()), at_once ? 0 : kWaitPieceMs);
         if (ready == SOCKET_ERROR || TerminationSignal() != 0) return false;
-        for (std::size_t k = 0; k < watched.size(); ++k) {
-            const SHORT revents = polled[k].revents;
+        for (std::size_t n = 0; n < polled.size(); ++n) {
+            const std::size_t k = which[n];
+            const SHORT revents = polled[n].revents;
             // The listener is read on whatever it tells.
             watched[k].readable = k == 0 ? revents != 0 : (revents & (POLLRDNORM | POLLHUP | POLLERR)) != 0;
             watched[k].writable = (revents & POLLWRNORM) != 0;
@@ -95,11 +109,39 @@ struct WinsockSockets {
 
 }  // namespace
 
+// Winsock waits on sockets alone: the waker is a UDP socket on loopback that sends to itself.
+bool LineServer::MakeWaker(std::string &failure) {
+    if (waker_ >= 0) return true;
+    const SOCKET socket = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    if (socket == INVALID_SOCKET) {
+        failure = SocketFailure();
+        return false;
+    }
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int length = sizeof address;
+    if (bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
+        getsockname(socket, reinterpret_cast<sockaddr *>(&address), &length) != 0 ||
+        connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 || !SetNonBlocking(socket)) {
+        failure = SocketFailure();
+        closesocket(socket);
+        return false;
+    }
+    waker_ = static_cast<std::intptr_t>(socket);
+    return true;
+}
+
+void LineServer::Wake() {
+    if (waker_ >= 0) send(static_cast<SOCKET>(waker_), "!", 1, 0);
+}
+
 bool LineServer::Listen(const ListenAddress &address, std::string &failure) {
     if (const int started = StartWinsock(); started != 0) {
         failure = tirvo::ErrorText(static_cast<DWORD>(started));
         return false;
     }
+    if (!MakeWaker(failure)) return false;
     addrinfo hints {};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -123,6 +165,7 @@ bool LineServer::Listen(const ListenAddress &address, std::string &failure) {
         setsockopt(socket, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char *>(&on), sizeof on);
         if (bind(socket, at->ai_addr, static_cast<int>(at->ai_addrlen)) != 0 || listen(socket, 16) != 0 ||
             !SetNonBlocking(socket)) {
+            address_in_use_ = WSAGetLastError() == WSAEADDRINUSE;
             failure = SocketFailure();
             closesocket(socket);
             continue;
@@ -144,7 +187,7 @@ void LineServer::Serve(LineHandler &handler) {
     WinsockSockets sockets;
     const SOCKET listener = static_cast<SOCKET>(listener_);
     {
-        serving::Loop<WinsockSockets> loop(sockets, listener, handler);
+        serving::Loop<WinsockSockets> loop(sockets, listener, static_cast<SOCKET>(waker_), handler);
         loop.Run();
     }
     closesocket(listener);
@@ -153,6 +196,7 @@ void LineServer::Serve(LineHandler &handler) {
 
 LineServer::~LineServer() {
     if (listener_ >= 0) closesocket(static_cast<SOCKET>(listener_));
+    if (waker_ >= 0) closesocket(static_cast<SOCKET>(waker_));
 }
 
 }  // namespace ddsctl

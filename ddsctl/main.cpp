@@ -29,13 +29,15 @@ int main(int argc, char *argv[]) {
     const ddsctl::Invocation &invocation = std::get<ddsctl::Invocation>(read);
     if (invocation.action == ddsctl::Action::kHelp) {
         ddsctl::WriteAll(STDOUT_FILENO, std::string(ddsctl::kUsage) + "\n" + ddsctl::kHelp);
-        return ddsctl::kDone;
+        return ddsctl::StatusAfterOutput(ddsctl::kDone);
     }
     if (invocation.action == ddsctl::Action::kVersion) {
         ddsctl::WriteLine(std::string("ddsctl ") + DDS_VERSION);
-        return ddsctl::kDone;
+        return ddsctl::StatusAfterOutput(ddsctl::kDone);
     }
-    if (invocation.action == ddsctl::Action::kCalibrate) return ddsctl::CalibrateCommand(invocation);
+    if (invocation.action == ddsctl::Action::kCalibrate) {
+        return ddsctl::StatusAfterOutput(ddsctl::CalibrateCommand(invocation));
+    }
     // Before the port-line library is loaded and before any thread starts.
     ddsctl::ApplyPortSetting(invocation.port_setting);
     // The port's messages on standard error, one line each, naming the port as it was given.

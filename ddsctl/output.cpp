@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "interruption.h"
@@ -24,6 +25,18 @@ ssize_t WriteSome(int fd, std::string_view text) {
     const ssize_t sent = send(fd, text.data(), piece, MSG_DONTWAIT | MSG_NOSIGNAL);
     if (sent >= 0 || errno != ENOTSOCK) return sent;
     return write(fd, text.data(), piece);
+}
+
+// Why standard output could not be written, once that ended the work.
+bool output_failed = false;
+bool reader_gone = false;
+std::string output_failure;
+
+void NoteOutputFailure(int error) {
+    if (!EndAsAtASignal(kClosedPipeSignal)) return;  // a signal ended the work first
+    output_failed = true;
+    reader_gone = error == EPIPE;
+    output_failure = error == 0 ? "it takes nothing" : std::strerror(error);
 }
 
 }  // namespace
@@ -46,10 +59,21 @@ bool WriteAll(int fd, std::string_view text) {
         if (written > 0) {
             text.remove_prefix(static_cast<std::size_t>(written));
         } else if (written == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
-            return false;  // a reader that has gone, a full disk
+            // A reader that has gone, a full disk.
+            if (fd == STDOUT_FILENO) NoteOutputFailure(written == 0 ? 0 : errno);
+            return false;
         }
     }
     return true;
+}
+
+bool StandardOutputFailed() { return output_failed; }
+
+int StatusAfterOutput(int status) {
+    if (!output_failed) return status;
+    if (reader_gone) return 128 + kClosedPipeSignal;
+    WriteErrorLine("ddsctl: standard output cannot be written: " + output_failure);
+    return 1;
 }
 
 bool WriteLine(std::string_view line) { return WriteAll(STDOUT_FILENO, std::string(line) + "\n"); }

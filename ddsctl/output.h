@@ -1,6 +1,7 @@
 // What ddsctl writes on its standard output and standard error. A reader that stops reading (a
 // full pipe, a terminal held with Ctrl+S) keeps the program waiting only until a termination
-// signal comes: then the rest is dropped and the program goes on to close its port.
+// signal comes: then the rest is dropped and the program goes on to close its port. A reader
+// that has gone, or a file that takes no more, ends the work as such a signal does.
 #pragma once
 
 #include <string_view>
@@ -19,5 +20,18 @@ bool WriteAll(int fd, std::string_view text);
 // The standard output and error, in whole lines: the line end is added.
 bool WriteLine(std::string_view line);
 bool WriteErrorLine(std::string_view line);
+
+// A write to standard output that fails (a reader that has gone, a full disk) ends the work as a
+// signal does (interruption.h): the sequence in progress finishes, nothing more is sent, the port
+// is closed. Nothing is told then of an interruption.
+bool StandardOutputFailed();
+
+// The exit status of work that ended with `status`: where a failed write to standard output ended
+// it, 141 for a reader that has gone, as for a program that SIGPIPE ended, and for any other
+// failure 1, with one line on standard error that names the reason; otherwise `status`.
+int StatusAfterOutput(int status);
+
+// The status of a program ended by SIGPIPE, less 128: a signal that ddsctl itself ignores.
+inline constexpr int kClosedPipeSignal = 13;
 
 }  // namespace ddsctl

@@ -20,7 +20,9 @@
 #include <cstdio>
 #include <string>
 
+#include "interruption.h"
 #include "interruption_windows.h"
+#include "windows_text.h"
 
 namespace ddsctl {
 
@@ -40,15 +42,34 @@ std::string WithWindowsLineEnds(std::string_view text) {
     return converted;
 }
 
-bool WriteEverything(HANDLE handle, const std::string &text) {
+// The system's error of a write that failed, 0 for one that wrote nothing, ERROR_SUCCESS where
+// all of it was written.
+DWORD WriteEverything(HANDLE handle, const std::string &text) {
     std::size_t done = 0;
     while (done < text.size()) {
         const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(text.size() - done, 1u << 20));
         DWORD written = 0;
-        if (!WriteFile(handle, text.data() + done, piece, &written, nullptr) || written == 0) return false;
+        if (!WriteFile(handle, text.data() + done, piece, &written, nullptr)) {
+            const DWORD error = GetLastError();
+            return error == ERROR_SUCCESS ? ERROR_WRITE_FAULT : error;
+        }
+        if (written == 0) return ERROR_WRITE_FAULT;
         done += written;
     }
-    return true;
+    return ERROR_SUCCESS;
+}
+
+// Why standard output could not be written, once that ended the work.
+bool output_failed = false;
+bool reader_gone = false;
+DWORD output_error = ERROR_SUCCESS;
+
+void NoteOutputFailure(DWORD error) {
+    // A write cancelled after an interruption is no failure of the output's.
+    if (error == ERROR_OPERATION_ABORTED || !EndAsAtASignal(kClosedPipeSignal)) return;
+    output_failed = true;
+    reader_gone = error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE;
+    output_error = error;
 }
 
 // One write on the helper thread. Whichever of the thread and the caller lets go of it last
@@ -56,7 +77,7 @@ bool WriteEverything(HANDLE handle, const std::string &text) {
 struct PendingWrite {
     HANDLE handle;
     std::string text;
-    std::atomic<bool> written{false};
+    std::atomic<DWORD> error{ERROR_OPERATION_ABORTED};
     std::atomic<int> holders{2};
 
     void LetGo() {
@@ -66,18 +87,18 @@ struct PendingWrite {
 
 DWORD WINAPI WriteOnHelperThread(void *argument) {
     auto *pending = static_cast<PendingWrite *>(argument);
-    pending->written = WriteEverything(pending->handle, pending->text);
+    pending->error = WriteEverything(pending->handle, pending->text);
     pending->LetGo();
     return 0;
 }
 
-bool WriteUnlessInterrupted(HANDLE handle, std::string text) {
+DWORD WriteUnlessInterrupted(HANDLE handle, std::string text) {
     auto *pending = new PendingWrite{handle, std::move(text)};
     HANDLE thread = CreateThread(nullptr, 0, WriteOnHelperThread, pending, 0, nullptr);
     if (thread == nullptr) {
-        const bool written = WriteEverything(handle, pending->text);
+        const DWORD error = WriteEverything(handle, pending->text);
         delete pending;
-        return written;
+        return error;
     }
     const HANDLE interruption = InterruptionEvent();
     const HANDLE waited[] = {thread, interruption};
@@ -88,9 +109,9 @@ bool WriteUnlessInterrupted(HANDLE handle, std::string text) {
         WaitForSingleObject(thread, kGraceMilliseconds);
     }
     CloseHandle(thread);
-    const bool written = pending->written;
+    const DWORD error = pending->error;
     pending->LetGo();
-    return written;
+    return error;
 }
 
 }  // namespace
@@ -107,8 +128,19 @@ bool WriteAll(int fd, std::string_view text) {
     // What the C runtime still holds for the descriptor goes first.
     std::fflush(fd == 2 ? stderr : stdout);
     std::string converted = WithWindowsLineEnds(text);
-    if (GetFileType(handle) == FILE_TYPE_DISK) return WriteEverything(handle, converted);
-    return WriteUnlessInterrupted(handle, std::move(converted));
+    const DWORD error = GetFileType(handle) == FILE_TYPE_DISK ? WriteEverything(handle, converted)
+                                                              : WriteUnlessInterrupted(handle, std::move(converted));
+    if (error != ERROR_SUCCESS && fd == 1) NoteOutputFailure(error);
+    return error == ERROR_SUCCESS;
+}
+
+bool StandardOutputFailed() { return output_failed; }
+
+int StatusAfterOutput(int status) {
+    if (!output_failed) return status;
+    if (reader_gone) return 128 + kClosedPipeSignal;
+    WriteErrorLine("ddsctl: standard output cannot be written: " + tirvo::ErrorText(output_error));
+    return 1;
 }
 
 bool WriteLine(std::string_view line) { return WriteAll(1, std::string(line) + "\n"); }

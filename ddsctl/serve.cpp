@@ -1,61 +1,36 @@
 #include "serve.h"
 
-#include <map>
-#include <memory>
-
 #include "announcement.h"
 #include "commands.h"
-#include "identity.h"
+#include "generator_instrument.h"
 #include "interruption.h"
 #include "line_server.h"
 #include "output.h"
-#include "session.h"
+#include "port_worker.h"
+#include "scpi_connections.h"
 
 namespace ddsctl {
 
 namespace {
 
-// The generator as the SCPI commands see it.
-class GeneratorInstrument final : public scpi::Instrument {
-public:
-    explicit GeneratorInstrument(Generator &generator) : generator_(generator) {}
-
-    double ClockKhz() const override { return generator_.ClockKhz(); }
-    double FrequencyKhz() const override { return kilohertz_; }
-    bool OutputOn() const override { return generator_.OutputOn(); }
-    bool Program(double kilohertz) override {
-        kilohertz_ = kilohertz;
-        return generator_.Program(kilohertz);
+void TellWhereItServes(const LineServer &server, const Invocation &invocation) {
+    if (!server.loopback()) {
+        WriteErrorLine("ddsctl: " + server.bound() +
+                       " can be reached from other machines: SCPI has no login, so anyone who can reach it "
+                       "can drive the generator");
     }
-    bool SetOutput(bool on) override { return generator_.SetOutput(on); }
-    std::string Identity() const override { return std::string(kMaker) + "," + kModel + ",0," + DDS_VERSION; }
+    WriteLine("ddsctl: serving SCPI for " + invocation.port + " on " + server.bound());
+}
 
-private:
-    Generator &generator_;
-    double kilohertz_ = scpi::kDefaultKhz;
-};
-
-// One session for each connection, all on the one instrument.
-class ScpiHandler final : public LineHandler {
-public:
-    explicit ScpiHandler(scpi::Instrument &instrument) : instrument_(instrument) {}
-
-    void Connected(Client client) override { sessions_.emplace(client, std::make_unique<scpi::Session>(instrument_)); }
-    std::optional<std::string> Line(Client client, std::string_view line) override {
-        const auto found = sessions_.find(client);
-        if (found == sessions_.end()) return std::nullopt;
-        return found->second->Execute(line);
-    }
-    void LineTooLong(Client client) override {
-        if (const auto found = sessions_.find(client); found != sessions_.end()) found->second->Push(scpi::Error::kCommand);
-    }
-    // A session stays until its last line has run.
-    void Disconnected(Client client) override { sessions_.erase(client); }
-
-private:
-    scpi::Instrument &instrument_;
-    std::map<Client, std::unique_ptr<scpi::Session>> sessions_;
-};
+// The port's work goes on on a worker while the server answers; once serving ends (a signal) the
+// worker finishes the job in progress before the port is closed.
+void Serve(LineServer &server, Generator &generator) {
+    GeneratorInstrument instrument(generator, scpi::kDefaultKhz);
+    PortWorker worker;
+    ScpiConnections connections(instrument, worker, [&server] { server.Wake(); });
+    server.Serve(connections);
+    worker.Stop();
+}
 
 }  // namespace
 
@@ -64,7 +39,9 @@ int ServeCommand(Generator &generator, const Invocation &invocation) {
     std::string failure;
     // The address is read when the command line is.
     if (!server.Listen(*ReadListenAddress(invocation.listen), failure)) {
-        WriteErrorLine("ddsctl: cannot listen on " + invocation.listen + ": " + failure);
+        const std::string advice =
+            server.address_in_use() ? " (another program listens there: choose another with --listen ADDRESS:PORT)" : "";
+        WriteErrorLine("ddsctl: cannot listen on " + invocation.listen + ": " + failure + advice);
         return kPortFailed;
     }
     if (!generator.Open(invocation.port_name)) {
@@ -73,16 +50,9 @@ int ServeCommand(Generator &generator, const Invocation &invocation) {
     }
     int status = kDone;
     if (TerminationSignal() == 0 && generator.Program(scpi::kDefaultKhz)) {
-        if (!server.loopback()) {
-            WriteErrorLine("ddsctl: " + server.bound() +
-                           " can be reached from other machines: SCPI has no login, so anyone who can reach it "
-                           "can drive the generator");
-        }
-        WriteLine("ddsctl: serving SCPI for " + invocation.port + " on " + server.bound());
-        GeneratorInstrument instrument(generator);
-        ScpiHandler handler(instrument);
+        TellWhereItServes(server, invocation);
         const auto announcement = invocation.announce ? Announce(server.bound()) : nullptr;
-        server.Serve(handler);
+        Serve(server, generator);
     } else if (TerminationSignal() == 0) {
         status = kPortFailed;
     }

@@ -24,7 +24,14 @@ Refusal UsageError(std::string message) { return {std::move(message), true}; }
 
 std::string Quoted(const std::string &text) { return "\"" + text + "\""; }
 
-bool BeginsWithNumber(const std::string &word) { return ReadLeadingNumber(word).found; }
+// A number whose unit may come as the next word: one without a unit it is known to have, so that
+// "10MHz NaN" stays two words while "5k Hz" is one frequency whose unit is not one.
+bool MayTakeUnitWord(const std::string &word) {
+    const LeadingNumberRead number = ReadLeadingNumber(word);
+    if (!number.found) return false;
+    const std::string unit = word.substr(number.end);
+    return !IsFrequencyUnit(unit) && !IsDurationUnit(unit);
+}
 
 // A word of letters alone after a number is taken for the number's unit, known or not, so that
 // a unit not known is refused as such: "1.5 GHz" is one frequency with a unit that is not one.
@@ -43,7 +50,7 @@ std::variant<SplitWords, Refusal> Split(const std::vector<std::string> &words,
     // Adds a unit given as the next word to an option's value. Before the first operand only a
     // unit known here joins it: another word of letters is the command, "--dwell 1 sweep ...".
     auto join_unit = [&](std::string &value, std::size_t &at) {
-        if (at + 1 >= words.size() || !BeginsWithNumber(value)) return;
+        if (at + 1 >= words.size() || !MayTakeUnitWord(value)) return;
         const std::string &next = words[at + 1];
         const bool known = IsFrequencyUnit(next) || IsDurationUnit(next);
         if (known || (!split.operands.empty() && IsUnitWord(next))) value += " " + words[++at];
@@ -56,7 +63,7 @@ std::variant<SplitWords, Refusal> Split(const std::vector<std::string> &words,
                 may_take_unit = false;
             } else {
                 split.operands.push_back(word);
-                may_take_unit = BeginsWithNumber(word);
+                may_take_unit = MayTakeUnitWord(word);
             }
             continue;
         }

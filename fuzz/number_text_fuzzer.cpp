@@ -1,6 +1,7 @@
 // Feeds arbitrary preset texts to the number reader, and what it reads to the number writer.
 // Besides the sanitizers' checks, it holds the reader and writer to three promises:
-//  - a preset the window takes is finite and gives a tuning word that fits;
+//  - a preset the window takes (ReadPreset) is the number read, finite, held by the double to its
+//    precision (0 or a normal double), and gives a tuning word that fits;
 //  - the written text reads back as the same number, to the 15 digits it shows;
 //    (but for the very largest doubles, whose text reads as an infinity);
 //  - writing what was read back gives the same text.
@@ -8,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,8 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const double value = LeadingNumber(text);
     const std::string written = NumberText(value);
 
-    if (PresetInRange(value)) {
+    if (const std::optional<double> preset = ReadPreset(text)) {
+        if (*preset != value) Fail("a preset taken is the number read", text, value, written);
         if (!std::isfinite(value)) Fail("a preset taken is finite", text, value, written);
+        if (value != 0 && std::fabs(value) < std::numeric_limits<double>::min()) {
+            Fail("a preset taken is held to the double's precision", text, value, written);
+        }
         try {
             synth::TuningWord(value);
         } catch (const synth::FrequencyOverflow &) {

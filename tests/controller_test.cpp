@@ -259,7 +259,11 @@ TEST_F(ControllerTest, APresetIsReadStoredShownAndSent) {
 
 TEST_F(ControllerTest, AFrequencyOutsideTheRangeIsRefusedAndChangesNothing) {
     control::Controller &controller = Loaded();
-    for (const char *text : {"-0.001", "25000", "1e400", "-1e400"}) {
+    // A number that no double holds is refused, not taken for an infinity or for 0.
+    const std::string nines(320, '9');
+    for (const std::string &text : {std::string("-0.001"), std::string("25000"), std::string("1e400"),
+                                    std::string("-1e400"), nines, std::string("1e-400"), "0." + std::string(400, '0') + "1",
+                                    std::string("4e-320")}) {
         EXPECT_FALSE(controller.ApplyPreset(text)) << text;
     }
     for (const double kilohertz : {-5.0, 25000.0, std::nan("")}) {

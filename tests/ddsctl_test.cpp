@@ -437,8 +437,83 @@ TEST_P(DdsctlInterrupted, SweepEndsWhileItsOutputIsNotRead) {
     EXPECT_EQ(calls.back(), "CLOSECOM");
 }
 
+// On a port whose every line change costs 100 ms the load takes some 35 s, beyond the 20 s that
+// Wait gives the program: the signal ends the cost's wait, the load in progress goes out whole at
+// once and the port is closed.
+TEST_P(DdsctlInterrupted, SetOnACostlyPortEndsTheCostAtTheSignal) {
+    Environment environment = OnVirtualSynthesizer(log);
+    environment["TIRVO_COM1"] = "sim@100ms:" + log;
+    ChildProcess set(DDSCTL_PROGRAM, {"set", "1000"}, {environment});
+    ASSERT_TRUE(WaitFor([&] { return ChipLog(log).lines.size() >= 1; }));  // opened
+    // The opening's three changes, then well into the first word's fifty.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    set.Signal(GetParam().signal_number);
+    EXPECT_EQ(ExitStatus(set.Wait()), GetParam().status);
+    ExpectEndedCleanly({1000});
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, DdsctlInterrupted, ::testing::ValuesIn(kSignals),
                          [](const auto &info) { return "SIG" + std::string(sigabbrev_np(info.param.signal_number)); });
+
+// --- Standard output that cannot be written ends the work as a signal does: the load in progress
+// goes out whole, nothing after it, the port is closed; 141 for a reader that has gone, as for a
+// program that SIGPIPE ended, 1 and the reason for any other failure. -------------------------
+
+struct OutputFailureCase {
+    std::string name;
+    std::string shell;  // "$0" is ddsctl; the shell ends with ddsctl's status
+    std::string input;
+    std::vector<double> frequencies;  // asked for, in order: only a first part of them goes out
+    int status;
+    std::string errors;
+};
+
+void PrintTo(const OutputFailureCase &c, std::ostream *out) { *out << c.shell; }
+
+std::string SetLines(int count) {
+    std::string lines;
+    for (int k = 1; k <= count; ++k) lines += "set " + std::to_string(k) + "\n";
+    return lines;
+}
+
+std::vector<double> Steps(double first, int count) {
+    std::vector<double> steps;
+    for (int k = 0; k < count; ++k) steps.push_back(first + k);
+    return steps;
+}
+
+const OutputFailureCase kOutputFailures[] = {
+    {"SetToAFullDevice", R"("$0" set 1000 >/dev/full)", "", {1000}, 1,
+     "ddsctl: standard output cannot be written: No space left on device\n"},
+    {"SweepIntoAPipeWhoseReaderEnds", R"("$0" sweep 1000 1100 --step 1 | head -1 >/dev/null; exit "${PIPESTATUS[0]}")",
+     "", Steps(1000, 101), 141, ""},
+    {"RunIntoAPipeWhoseReaderEnds", R"("$0" run | head -1 >/dev/null; exit "${PIPESTATUS[0]}")", SetLines(100),
+     Steps(1, 100), 141, ""},
+};
+
+class DdsctlOutputFails : public Ddsctl, public ::testing::WithParamInterface<OutputFailureCase> {};
+
+TEST_P(DdsctlOutputFails, EndsTheWorkAsASignalDoes) {
+    const OutputFailureCase &c = GetParam();
+    const testsupport::Finished finished =
+        RunProgram("/bin/bash", {"-c", c.shell, DDSCTL_PROGRAM}, OnVirtualSynthesizer(log), c.input);
+    EXPECT_EQ(ExitStatus(finished.status), c.status);
+    EXPECT_EQ(finished.errors, c.errors);
+    const ChipLog chip(log);
+    EXPECT_EQ(chip.BrokenFrames(), 0u);
+    const std::size_t loads = chip.Count(" write bits 31..16 ");
+    ASSERT_GE(loads, 1u);
+    // A pipe's reader that has gone stops the work well before its end.
+    if (c.frequencies.size() > 1) {
+        EXPECT_LT(loads, c.frequencies.size());
+    }
+    const std::vector<double> sent(c.frequencies.begin(), c.frequencies.begin() + static_cast<long>(std::min(loads, c.frequencies.size())));
+    EXPECT_EQ(chip.Words(), WordsProgramming(sent));
+    EXPECT_EQ(testsupport::Last(chip.lines), "COM1 closed");
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, DdsctlOutputFails, ::testing::ValuesIn(kOutputFailures),
+                         [](const auto &info) { return info.param.name; });
 
 // Of several signals, the first one sent gives the exit status, whatever their numbers.
 struct SignalOrderCase {

@@ -72,6 +72,8 @@ void PrintTo(const Refused &c, std::ostream *out) { *out << '"' << c.text << '"'
 
 const std::string kNoNumber = " is not a frequency: a number is needed, then optionally Hz, kHz or MHz.";
 const std::string kOutOfRange = ": The frequency must be from 0 kHz up to, but not including, 25000 kHz.";
+const std::string kReadAsKilohertz = " A number without a unit is read as kHz.";
+const std::string kTooSmall = " is not a frequency: its number is not 0 but too close to 0 to be held (below 2.3E-308 kHz).";
 
 const Refused kRefused[] = {
     {"", "\"\"" + kNoNumber},
@@ -83,13 +85,17 @@ const Refused kRefused[] = {
     {"100,5", "\"100,5\" is not a frequency: \",5\" is not a unit (Hz, kHz or MHz)."},
     {"1.2.3", "\"1.2.3\" is not a frequency: \".3\" is not a unit (Hz, kHz or MHz)."},
     {"5 MHz MHz", "\"5 MHz MHz\" is not a frequency: \"MHz MHz\" is not a unit (Hz, kHz or MHz)."},
-    {"25000", "\"25000\"" + kOutOfRange},
+    {"25000", "\"25000\"" + kOutOfRange + kReadAsKilohertz},
     {"25 MHz", "\"25 MHz\"" + kOutOfRange},
     {"25000000 Hz", "\"25000000 Hz\"" + kOutOfRange},
     {"-1 Hz", "\"-1 Hz\"" + kOutOfRange},
-    {"1e999", "\"1e999\"" + kOutOfRange},
+    {"1e999", "\"1e999\"" + kOutOfRange + kReadAsKilohertz},
     {"-1e999 MHz", "\"-1e999 MHz\"" + kOutOfRange},
     {"1e306 MHz", "\"1e306 MHz\"" + kOutOfRange},
+    // Not 0, but no double holds it in kHz: never taken for 0.
+    {"1e-999", "\"1e-999\"" + kTooSmall},
+    {"1e-306 Hz", "\"1e-306 Hz\"" + kTooSmall},
+    {"-0." + std::string(400, '0') + "1 MHz", "\"-0." + std::string(400, '0') + "1 MHz\"" + kTooSmall},
 };
 
 class ReadFrequencyRefuses : public ::testing::TestWithParam<Refused> {};
@@ -102,7 +108,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReadFrequencyRefuses, ::testing::ValuesIn(kRefus
 TEST(ReadKilohertz, KeepsTheSignAndTheSize) {
     EXPECT_EQ(ReadKilohertz("-10 Hz").kilohertz, -0.01);
     EXPECT_EQ(ReadKilohertz("30 MHz").kilohertz, 30000);
-    EXPECT_EQ(ReadKilohertz("1e999").kilohertz, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(ReadKilohertz("0e999999").kilohertz, 0);
+    EXPECT_EQ(ReadKilohertz("1e999").refusal, "\"1e999\" is not a frequency: its number is too large to be held.");
+    EXPECT_EQ(ReadKilohertz("1e999").fit, NumberFit::kTooLarge);
     EXPECT_FALSE(ReadKilohertz("ten").ok());
 }
 

@@ -81,12 +81,42 @@ TEST_F(LineCost, KeepsThePointInACommaLocale) {
         << lines[lines.size() - 2];
 }
 
-class UnreadableCost : public LineCost, public testing::WithParamInterface<const char *> {};
+struct RefusedCost {
+    const char *setting;
+    const char *reason;  // what the opening's failure says after the setting
+};
 
-TEST_P(UnreadableCost, MakesTheOpeningFail) { EXPECT_FALSE(Open(GetParam())); }
+void PrintTo(const RefusedCost &c, std::ostream *out) { *out << c.setting; }
 
-INSTANTIATE_TEST_SUITE_P(Settings, UnreadableCost,
-                         testing::Values("sim@", "sim@1", "sim@-1ms", "sim@+1ms", "sim@fast", "sim@1s", "sim@nanms",
-                                         "vcd@1 ms:/tmp/x.vcd"));
+constexpr const char *kNotATime = "the cost of a line change after \"@\" is a time such as 1ms or 250us";
+constexpr const char *kTooLong =
+    "the cost of a line change after \"@\" is at most 1000ms (1 s): each word takes some fifty changes";
+
+class RefusedCosts : public LineCost, public testing::WithParamInterface<RefusedCost> {};
+
+TEST_P(RefusedCosts, MakeTheOpeningFailSayingWhy) {
+    EXPECT_FALSE(Open(GetParam().setting));
+    const std::string error = portlines::LastError();
+    EXPECT_NE(error.find(std::string("\"") + GetParam().setting + "\": " + GetParam().reason), std::string::npos)
+        << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, RefusedCosts,
+                         testing::Values(RefusedCost{"sim@", kNotATime}, RefusedCost{"sim@1", kNotATime},
+                                         RefusedCost{"sim@-1ms", kNotATime}, RefusedCost{"sim@+1ms", kNotATime},
+                                         RefusedCost{"sim@fast", kNotATime}, RefusedCost{"sim@1s", kNotATime},
+                                         RefusedCost{"sim@nanms", kNotATime}, RefusedCost{"sim@infms", kNotATime},
+                                         RefusedCost{"sim@1e-400ms", kNotATime}, RefusedCost{"sim@1e-310ms", kNotATime},
+                                         RefusedCost{"sim@1000.001ms", kTooLong}, RefusedCost{"sim@1e9ms", kTooLong},
+                                         RefusedCost{"sim@1e400ms", kTooLong}, RefusedCost{"sim@2000000us", kTooLong}));
+
+// The longest cost is taken, in either unit.
+TEST_F(LineCost, TakesACostOfUpToOneSecond) {
+    for (const char *setting : {"sim@1000ms", "sim@1e6us", "sim@0ms"}) {
+        setenv("TIRVO_COM1", setting, 1);
+        EXPECT_NE(portlines::OPENCOM("COM1:"), 0) << setting;  // the lines left as they are: no cost paid
+        portlines::CLOSECOM();
+    }
+}
 
 }  // namespace

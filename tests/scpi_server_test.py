@@ -171,6 +171,11 @@ PYVISA_TABLE = [
     ("source:frequency:fixed 1500000", None, load_words(1500)),
     (":FREQ 0.0015 GHZ;:FREQ?", actual_hertz(1500), load_words(1500)),
     ("FREQ 3 MAHZ", None, load_words(3000)),
+    # Lab software for one-channel generators names the channel: 1.
+    ("SOURce1:FREQuency:CW 7MHZ", None, load_words(7000)),
+    ("OUTPut1 OFF", None, [OFF]),
+    ("OUTPut1:STATe ON", None, [ON]),
+    ("SOUR2:FREQ 1;SYST:ERR?", '-114,"Header suffix out of range"', []),
     ("OUTP OFF", None, [OFF]),
     ("OUTP?", "0", []),
     ("FREQ 10 MHZ", None, load_words(10000)),  # loaded while off: no control word
@@ -251,6 +256,32 @@ class SeveralClients(ServerTest):
         # They share the one generator.
         self.assertEqual(clients[4].ask("FREQ?"), actual_hertz(25))
 
+    def test_the_17th_connection_is_closed_at_once_and_the_first_16_still_answer(self):
+        clients = [self.connect() for _ in range(16)]
+        for client in clients:
+            self.assertEqual(client.ask("*IDN?")[:4], "DDS,")
+        extra = self.connect()
+        extra.socket.settimeout(5)
+        extra.send("*IDN?")
+        self.assertTrue(extra.ended())
+        for client in clients:
+            self.assertEqual(client.ask("*IDN?")[:4], "DDS,")
+        # A place set free is taken again.
+        clients[0].close()
+        self.clients.remove(clients[0])
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            late = self.connect()
+            late.socket.settimeout(2)
+            try:
+                if late.ask("*IDN?")[:4] == "DDS,":
+                    break
+            except (AssertionError, OSError):
+                pass
+            time.sleep(0.05)
+        else:
+            self.fail("no place was set free")
+
     def test_lines_sent_at_once_by_several_clients_all_run(self):
         clients = [self.connect() for _ in range(4)]
         for k, client in enumerate(clients):
@@ -283,6 +314,64 @@ class SeveralClients(ServerTest):
         self.assertEqual(other.ask("FREQ 7KHZ;*OPC?"), "1")
         self.assertEqual(self.server.new_words(), load_words(9) + load_words(7))
         self.assertEqual(other.ask("SYST:ERR?"), '0,"No error"')
+
+
+def load_seconds(client, count=3):
+    """The longest of a few round trips that each load a frequency: one load on this machine now."""
+    seconds = []
+    for n in range(count):
+        start = time.monotonic()
+        if client.ask("FREQ %dHZ;*OPC?" % (4321 + n)) != "1":
+            raise AssertionError("the load did not answer")
+        seconds.append(time.monotonic() - start)
+    return max(seconds)
+
+
+class Turns(ServerTest):
+    """Clients take turns, one line each: a client that floods holds up nobody but itself."""
+
+    def test_another_clients_lines_wait_at_most_for_the_load_in_progress(self):
+        flooder, other = self.connect(), self.connect()
+        load = load_seconds(other)
+        self.server.new_words()
+        flooder.send("".join("FREQ %dHZ\n" % (1000 + n) for n in range(100)).encode() + b"*OPC?\n")
+        # Once the flood's loads have begun.
+        deadline = time.monotonic() + 10
+        while len(self.server.words()) < self.server.words_seen + 5 and time.monotonic() < deadline:
+            time.sleep(0.005)
+        start = time.monotonic()
+        self.assertEqual(other.ask("*IDN?")[:4], "DDS,")
+        identity = time.monotonic() - start
+        start = time.monotonic()
+        self.assertEqual(other.ask("FREQ 9KHZ;*OPC?"), "1")
+        frequency = time.monotonic() - start
+        # A query needs no port: it is not behind the load in progress; a load is behind it alone.
+        self.assertLess(identity, load, "*IDN? waited %.3f s, a load takes %.3f s" % (identity, load))
+        self.assertLess(frequency, 3 * load, "FREQ waited %.3f s, a load takes %.3f s" % (frequency, load))
+        self.assertEqual(flooder.answer(), "1")
+        words = self.server.new_words()
+        loads = [tuple(words[k:k + 5]) for k in range(0, len(words), 5)]
+        self.assertEqual(len(loads), 101)
+        # The other's load went out among the flood's first, and the flood's in their order.
+        self.assertLess(loads.index(tuple(load_words(9))), 5)
+        loads.remove(tuple(load_words(9)))
+        self.assertEqual(loads, [tuple(load_words(Fraction(1000 + n, 1000))) for n in range(100)])
+
+    def test_queries_are_answered_while_words_go_out(self):
+        loader, asker = self.connect(), self.connect()
+        load = load_seconds(asker)
+        loader.send("FREQ 5KHZ;FREQ 6KHZ;FREQ 7KHZ;*OPC?")
+        deadline = time.monotonic() + 10
+        while len(self.server.words()) < self.server.words_seen + 1 and time.monotonic() < deadline:
+            time.sleep(0.002)
+        start = time.monotonic()
+        answers = asker.ask("*IDN?;SYST:ERR?;*ESR?;FREQ?;OUTP?").split(";")
+        seconds = time.monotonic() - start
+        self.assertEqual(answers[1:3], ['0,"No error"', "0"])
+        # The frequency of a load that went out in full, never one in progress.
+        self.assertIn(answers[3], [actual_hertz(Fraction(4323, 1000)), actual_hertz(5), actual_hertz(6)])
+        self.assertLess(seconds, load / 2, "the queries waited %.3f s, a load takes %.3f s" % (seconds, load))
+        self.assertEqual(loader.answer(), "1")
 
 
 class BadInput(ServerTest):
@@ -350,7 +439,57 @@ class BadInput(ServerTest):
         self.assertEqual(other.ask("*OPC?"), "1")
 
 
+class TakenAddress(ServerTest):
+    def test_an_address_in_use_is_refused_naming_listen_before_the_port_is_opened(self):
+        env = dict(os.environ)
+        other_log = os.path.join(self.folder.name, "other.log")
+        for n in range(1, 5):
+            env["TIRVO_COM%d" % n] = "sim:" + other_log
+        second = subprocess.run([DDSCTL, "serve", "--listen", "127.0.0.1:%d" % self.server.port], env=env,
+                                capture_output=True, timeout=20)
+        self.assertEqual(second.returncode, 1)
+        self.assertIn(b"cannot listen on 127.0.0.1:%d: Address already in use" % self.server.port, second.stderr)
+        self.assertIn(b"choose another with --listen ADDRESS:PORT", second.stderr)
+        self.assertFalse(os.path.exists(other_log))
+        # The first one serves on.
+        self.assertEqual(self.connect().ask("*IDN?")[:4], "DDS,")
+
+
 class Signals(unittest.TestCase):
+    def test_a_signal_is_taken_between_the_commands_of_one_line(self):
+        # How long a server with nothing to do takes to end, on this machine and this build.
+        with tempfile.TemporaryDirectory() as folder:
+            idle = Server(folder)
+            try:
+                start = time.monotonic()
+                self.assertEqual(idle.stop(), 143)
+                ending = time.monotonic() - start
+            finally:
+                idle.close()
+        with tempfile.TemporaryDirectory() as folder:
+            server = Server(folder)
+            try:
+                client = Client(server.port)
+                load = load_seconds(client)
+                before = len(server.words())
+                client.send(";".join("FREQ %dHZ" % (2000 + n) for n in range(40)))
+                deadline = time.monotonic() + 10
+                while len(server.words()) < before + 6 and time.monotonic() < deadline:
+                    time.sleep(0.002)
+                start = time.monotonic()
+                self.assertEqual(server.stop(), 143)
+                seconds = time.monotonic() - start
+                loads = (len(server.words()) - before) / 5
+                # The load in progress ends, and no other begins.
+                self.assertEqual(loads, int(loads))
+                self.assertLess(loads, 5)
+                self.assertLess(seconds, 2 * ending + 3 * load,
+                                "the server ended %.3f s after the signal, a load takes %.3f s, an idle one ends in %.3f s"
+                                % (seconds, load, ending))
+                client.close()
+            finally:
+                server.close()
+
     def test_sigint_and_sigterm_close_the_connections_and_the_port(self):
         for signal_number, status in [(signal.SIGINT, 130), (signal.SIGTERM, 143)]:
             with self.subTest(signal=signal_number), tempfile.TemporaryDirectory() as folder:

@@ -4,11 +4,15 @@
 
 #include <cmath>
 #include <optional>
+#include <stdexcept>
+#include <variant>
 #include <string>
 #include <vector>
 
 #include "case_names.h"
 #include "error_queue.h"
+#include "frequency_answers.h"
+#include "parameter.h"
 #include "session.h"
 
 namespace {
@@ -117,9 +121,9 @@ const SessionCase kSessionCases[] = {
       {"SYST:ERR:NEXT?", "-222,\"Data out of range\""},
       {"SYST:ERR?;SYST:ERR?;SYST:ERR?", "-222,\"Data out of range\";-113,\"Undefined header\";-109,\"Missing parameter\""},
       {"SYST:ERR?", "-108,\"Parameter not allowed\""},
-      {"SYST:ERR?", "-102,\"Syntax error\""},
-      {"SYST:ERR?", "-100,\"Command error\""},
-      {"SYST:ERR?", "-100,\"Command error\""},
+      {"SYST:ERR?", "-131,\"Invalid suffix\""},
+      {"SYST:ERR?", "-224,\"Illegal parameter value\""},
+      {"SYST:ERR?", "-224,\"Illegal parameter value\""},
       {"SYST:ERR?", "-113,\"Undefined header\""},
       {"SYST:ERR?", "-113,\"Undefined header\""},
       {"SYST:ERR?", "-102,\"Syntax error\""},
@@ -136,6 +140,64 @@ const SessionCase kSessionCases[] = {
      {{"FOO", kNothing}, {"FREQ 30MHZ", kNothing}, {"*ESR?", "48"}, {"*ESR?", "0"}, {"*OPC", kNothing},
       {"*ESR?", "1"}, {"FOO", kNothing}, {"*CLS", kNothing}, {"SYST:ERR?", kNoError}, {"*ESR?", "0"},
       {"*WAI;*OPC?", "1"}},
+     {}},
+    // Lab software for one-channel generators sends the channel's numeric suffix; the one
+    // channel is 1, and a header without a suffix takes none.
+    {"header suffixes",
+     {{"SOURce1:FREQuency:CW 7MHZ", kNothing},
+      {"OUTPut1 OFF", kNothing},
+      {"sour01:freq 1kHz;OUTP1:STAT?", "0"},
+      {"SOUR1:FREQ:CW 2kHz;CW 3kHz", kNothing},
+      {"SOUR2:FREQ 1", kNothing},
+      {"OUTP0?", kNothing},
+      {"SOUR1:FREQ 1kHz;:OUTP3 ON", kNothing},
+      {"FREQ2 1", kNothing},
+      {"SYST1:ERR?", kNothing},
+      {"*IDN1?", kNothing},
+      {"SYST:ERR?", "-114,\"Header suffix out of range\""},
+      {"SYST:ERR?", "-114,\"Header suffix out of range\""},
+      {"SYST:ERR?", "-114,\"Header suffix out of range\""},
+      {"SYST:ERR?", "-113,\"Undefined header\""},
+      {"SYST:ERR?", "-113,\"Undefined header\""},
+      {"SYST:ERR?", "-113,\"Undefined header\""},
+      {"SYST:ERR?", kNoError}},
+     {"program 7000", "output off", "program 1", "program 2", "program 3", "program 1"}},
+    // A query's header without "?", and a command's with one, is another command's: none.
+    {"queries and commands apart",
+     {{"SYST:ERR", kNothing}, {"*ESR", kNothing}, {"*RST?", kNothing}, {"SYST:VERS", kNothing},
+      {"*ESR?", "32"}, {"SYST:ERR?;SYST:ERR?;SYST:ERR?;SYST:ERR?", "-113,\"Undefined header\";-113,\"Undefined header\";"
+       "-113,\"Undefined header\";-113,\"Undefined header\""}},
+     {}},
+    // Each kind of parameter that a command does not take has a number of its own.
+    {"parameters refused",
+     {{"FREQ? MAXX", kNothing},
+      {"FREQ? 5", kNothing},
+      {"FREQ? MIN,MAX", kNothing},
+      {"OUTP? ON", kNothing},
+      {"FREQ 'ten'", kNothing},
+      {"OUTP 1 HZ", kNothing},
+      {"OUTP 2", kNothing},
+      {"OUTP ONN", kNothing},
+      {"FREQ 1.2.3", kNothing},
+      {"FREQ 1 PARSEC", kNothing},
+      {std::string("FREQ 1\x7f"), kNothing},
+      {std::string("FREQ 1000") + std::string(320, '9'), kNothing},
+      {"FREQ 1e-400", kNothing},
+      {"SYST:ERR?", "-224,\"Illegal parameter value\""},
+      {"SYST:ERR?", "-128,\"Numeric data not allowed\""},
+      {"SYST:ERR?", "-108,\"Parameter not allowed\""},
+      {"SYST:ERR?", "-108,\"Parameter not allowed\""},
+      {"SYST:ERR?", "-158,\"String data not allowed\""},
+      {"SYST:ERR?", "-138,\"Suffix not allowed\""},
+      {"SYST:ERR?", "-224,\"Illegal parameter value\""},
+      {"SYST:ERR?", "-224,\"Illegal parameter value\""},
+      {"SYST:ERR?", "-102,\"Syntax error\""},
+      {"SYST:ERR?", "-131,\"Invalid suffix\""},
+      {"SYST:ERR?", "-102,\"Syntax error\""},
+      {"SYST:ERR?", "-222,\"Data out of range\""},
+      {"SYST:ERR?", "-222,\"Data out of range\""},
+      {"SYST:ERR?", kNoError},
+      {"*ESR?", "48"}},
      {}},
 };
 
@@ -207,20 +269,116 @@ TEST(Session, TheMaximumIsTheLargestTuningWord) {
     }
 }
 
-struct ParameterCase {
-    std::string text;
-    std::optional<double> kilohertz;
+
+// Which commands a server runs at once, from the instrument's state, and which in turn with the
+// port's work: a unit that sends words never runs before RunInTurn.
+struct WhereCase {
+    const char *line;
+    bool in_turn;
+    std::vector<std::string> calls;  // once it has run
 };
 
-TEST(Session, FrequencyParametersInHzOrWithTheirSuffix) {
-    const ParameterCase cases[] = {
-        {"1000", 1},          {"1000HZ", 1},      {"1 khz", 1},        {"1MHZ", 1000},   {"1mahz", 1000},
-        {"0.001GHZ", 1000},   {"1E3", 1},         {"1e-3 kHz", 1e-3},  {"+2.5", 0.0025}, {"-1", -0.001},
-        {".5MHZ", 500},       {"5.", 0.005},      {"1e99999999999", INFINITY},           {"1e-99999999999", 0},
-        {"", std::nullopt},   {"E3", std::nullopt}, {"1e", std::nullopt}, {"1.2.3", std::nullopt},
-        {"1 MZ", std::nullopt}, {"1 M", std::nullopt}, {".", std::nullopt}, {"0x10", std::nullopt},
+TEST(Session, WhatSendsWordsRunsInTurnAndTheRestAtOnce) {
+    const WhereCase cases[] = {
+        {"*IDN?", false, {}},          {"SYST:ERR?", false, {}},      {"*ESR?", false, {}},
+        {"FREQ?", false, {}},          {"FREQ? MAX", false, {}},      {"OUTP?", false, {}},
+        {"SYST:VERS?", false, {}},     {"*CLS", false, {}},           {"FREQ 1", true, {"program 0.001"}},
+        {"OUTP OFF", true, {"output off"}}, {"*RST", true, {"program 100", "output on"}},
+        {"*OPC?", false, {}},          {"*OPC", false, {}},           {"*WAI", false, {}},
+        {"FREQ 30MHZ", true, {}},  // refused by its handler, in turn like every frequency
     };
-    for (const ParameterCase &c : cases) EXPECT_EQ(scpi::ReadFrequencyParameter(c.text), c.kilohertz) << c.text;
+    for (const WhereCase &c : cases) {
+        NotingInstrument instrument;
+        scpi::Session session(instrument);
+        session.Begin(c.line);
+        EXPECT_EQ(session.Advance(), c.in_turn) << c.line;
+        EXPECT_TRUE(instrument.calls.empty()) << c.line;
+        session.RunInTurn();
+        EXPECT_FALSE(session.Advance()) << c.line;
+        EXPECT_EQ(instrument.calls, c.calls) << c.line;
+    }
+}
+
+// A line in steps: the units before a port command run at once, the rest after it has run.
+TEST(Session, ALineRunsInStepsAroundItsPortCommands) {
+    NotingInstrument instrument;
+    scpi::Session session(instrument);
+    session.Begin("*IDN?;FREQ 1kHz;FREQ?;OUTP OFF;OUTP?");
+    ASSERT_TRUE(session.Advance());
+    EXPECT_TRUE(instrument.calls.empty());
+    session.RunInTurn();
+    ASSERT_TRUE(session.Advance());
+    EXPECT_EQ(instrument.calls, std::vector<std::string>{"program 1"});
+    session.RunInTurn();
+    EXPECT_FALSE(session.Advance());
+    EXPECT_EQ(session.TakeAnswer(), "maker,model,0,1.0;9.999959730E+02;0");
+    EXPECT_EQ(session.TakeAnswer(), std::nullopt);
+}
+
+// The one reader of numbers: each text's value in the unit's own terms, or the error.
+struct NumberCase {
+    std::string text;
+    const scpi::Units *units;
+    std::variant<double, scpi::Error> read;
+};
+
+const std::string k320Nines(320, '9');
+
+TEST(Parameters, NumbersAreTheirTextsValueOrRefused) {
+    using scpi::Error;
+    const scpi::Units *khz = &scpi::kKilohertz;
+    const NumberCase cases[] = {
+        {"1000", khz, 1.0}, {"1000HZ", khz, 1.0}, {"1 khz", khz, 1.0}, {"1MHZ", khz, 1000.0},
+        {"1mahz", khz, 1000.0}, {"0.001GHZ", khz, 1000.0}, {"1E3", khz, 1.0}, {"1e-3 kHz", khz, 1e-3},
+        {"+2.5", khz, 0.0025}, {"-1", khz, -0.001}, {".5MHZ", khz, 500.0}, {"5.", khz, 0.005},
+        {"1" + std::string(1000, '0') + "e-1000", khz, 0.001},
+        {"0." + std::string(400, '0') + "1e403", khz, 0.1},
+        {"0e999999", khz, 0.0}, {"-0.000e-99999", khz, -0.0},
+        {"1e308 kHz", khz, 1e308}, {"2.2250738585072014e-308kHz", khz, 2.2250738585072014e-308},
+        // A value a double cannot hold is refused, never taken as another: too large, or not zero
+        // and below the smallest normal double.
+        {k320Nines, khz, Error::kDataOutOfRange},
+        {k320Nines + "HZ", khz, Error::kDataOutOfRange},
+        {k320Nines + " GHZ", khz, Error::kDataOutOfRange},
+        {"-" + k320Nines, khz, Error::kDataOutOfRange},
+        {"1.8e308kHz", khz, Error::kDataOutOfRange},
+        {"1e99999999999", khz, Error::kDataOutOfRange},
+        {"1e-99999999999", khz, Error::kDataOutOfRange},
+        {"0." + std::string(400, '0') + "1", khz, Error::kDataOutOfRange},
+        {"1e-310 KHZ", khz, Error::kDataOutOfRange},
+        {"1e-400", khz, Error::kDataOutOfRange},
+        {"", khz, Error::kSyntax}, {"E3", khz, Error::kSyntax}, {"1e", khz, Error::kSyntax},
+        {"1.2.3", khz, Error::kSyntax}, {".", khz, Error::kSyntax}, {"0x10", khz, Error::kSyntax},
+        {"1 MZ", khz, Error::kInvalidSuffix}, {"1 M", khz, Error::kInvalidSuffix},
+        {"10 MS", &scpi::kSeconds, 0.01}, {"2.5", &scpi::kSeconds, 2.5}, {"3 us", &scpi::kSeconds, 3e-6},
+        {"1 MHZ", &scpi::kSeconds, Error::kInvalidSuffix}, {"5 HZ", &scpi::kPlain, Error::kSuffixNotAllowed},
+        {"11", &scpi::kPlain, 11.0},
+    };
+    for (const NumberCase &c : cases) EXPECT_EQ(scpi::ReadNumber(c.text, *c.units), c.read) << c.text;
+}
+
+// A list takes the rest of the parameters, up to its most; more is -223.
+TEST(Parameters, AListTakesUpToItsMost) {
+    const std::vector<scpi::Parameter> list = {scpi::ListOf(scpi::Number(scpi::kKilohertz), 3)};
+    const auto three = scpi::ReadParameters(list, {"1kHz", "2kHz", "3 MHZ"});
+    ASSERT_TRUE(std::holds_alternative<scpi::Values>(three));
+    EXPECT_EQ(std::get<scpi::Values>(three)[0].numbers, (std::vector<double>{1, 2, 3000}));
+    EXPECT_EQ(std::get<scpi::Error>(scpi::ReadParameters(list, {"1", "2", "3", "4"})), scpi::Error::kTooMuchData);
+    EXPECT_EQ(std::get<scpi::Error>(scpi::ReadParameters(list, {"1", "x"})), scpi::Error::kCharacterDataNotAllowed);
+    EXPECT_EQ(std::get<scpi::Error>(scpi::ReadParameters(list, {})), scpi::Error::kMissingParameter);
+}
+
+// A header in the table's notation that is not one is a fault of the table, found at once.
+TEST(HeaderPattern, AMalformedNotationIsRefused) {
+    for (const char *notation : {"", "[SOURce:FREQuency", "frequency", "FREQuEncy", "*"}) {
+        EXPECT_THROW(scpi::ReadHeaderPattern(notation), std::invalid_argument) << notation;
+    }
+    const scpi::HeaderPattern pattern = scpi::ReadHeaderPattern("[SOURce#:]FREQuency[:CW|:FIXed]?");
+    EXPECT_TRUE(pattern.query);
+    ASSERT_EQ(pattern.nodes.size(), 3u);
+    EXPECT_TRUE(pattern.nodes[0].optional && pattern.nodes[0].choices[0].numbered);
+    EXPECT_EQ(pattern.nodes[2].choices[1].short_form, "FIX");
+    EXPECT_EQ(pattern.nodes[2].choices[1].long_form, "FIXED");
 }
 
 }  // namespace

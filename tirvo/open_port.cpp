@@ -70,12 +70,10 @@ OpenResult OpenPort(const PortSetting &setting) {
     if (!virtual_target) return OpenSerialPort(setting.target);
     if (!virtual_target->line_cost) return OpenVirtualPort(setting, *virtual_target);
 
-    const std::optional<double> cost = ReadLineCost(*virtual_target->line_cost);
-    if (!cost) {
-        return Failed("\"" + setting.target + "\": the cost of a line change after \"@\" is a time such as 1ms or 250us");
-    }
+    const LineCostReading cost = ReadLineCost(*virtual_target->line_cost);
+    if (!cost.ok()) return Failed("\"" + setting.target + "\": " + cost.refusal);
     OpenResult opened = OpenVirtualPort(setting, *virtual_target);
-    if (opened.port) opened.port = WithLineCost(std::move(opened.port), *cost);
+    if (opened.port) opened.port = WithLineCost(std::move(opened.port), cost.milliseconds);
     return opened;
 }
 

@@ -12,7 +12,15 @@ const char *Description(Error error) {
     case Error::kParameterNotAllowed: return "Parameter not allowed";
     case Error::kMissingParameter: return "Missing parameter";
     case Error::kUndefinedHeader: return "Undefined header";
+    case Error::kHeaderSuffixOutOfRange: return "Header suffix out of range";
+    case Error::kNumericDataNotAllowed: return "Numeric data not allowed";
+    case Error::kInvalidSuffix: return "Invalid suffix";
+    case Error::kSuffixNotAllowed: return "Suffix not allowed";
+    case Error::kCharacterDataNotAllowed: return "Character data not allowed";
+    case Error::kStringDataNotAllowed: return "String data not allowed";
     case Error::kDataOutOfRange: return "Data out of range";
+    case Error::kTooMuchData: return "Too much data";
+    case Error::kIllegalParameterValue: return "Illegal parameter value";
     case Error::kHardware: return "Hardware error";
     case Error::kQueueOverflow: return "Queue overflow";
     }

@@ -1,28 +1,25 @@
 // One connection's SCPI commands, run on the shared instrument: each connection has its own error
-// queue, event status and header path.
+// queue, event status and header path. The commands are the rows of the command table
+// (command_table.h).
 //
-//   *IDN?  *RST  *CLS  *OPC  *OPC?  *WAI  *ESR?
-//   SYSTem:ERRor[:NEXT]?  SYSTem:VERSion?
-//   [SOURce:]FREQuency[:CW|:FIXed] <value>|MINimum|MAXimum|DEFault    value in Hz, or with
-//       HZ, KHZ, MHZ or MAHZ (both mega), GHZ
-//   [SOURce:]FREQuency[:CW|:FIXed]? [MINimum|MAXimum]                   the actual frequency, Hz
-//   OUTPut[:STATe] ON|OFF|1|0   OUTPut[:STATe]?
+// A line runs unit by unit. A server runs the units that run at once on its own thread and hands
+// each unit that runs in turn with the port's work to where that work is done (Advance, then
+// RunInTurn there), so that what needs no port is answered while words go out; Execute runs a
+// whole line on the calling thread.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "command_table.h"
 #include "error_queue.h"
 #include "instrument.h"
+#include "message.h"
 
 namespace scpi {
-
-struct Unit;
-
-inline constexpr double kDefaultKhz = 100;  // *RST and DEFault: the start-up frequency
-inline constexpr const char *kScpiVersion = "1999.0";
 
 class Session {
 public:
@@ -32,33 +29,34 @@ public:
     // the line end. Empty when the line asked nothing (or its queries failed).
     std::optional<std::string> Execute(std::string_view line);
 
+    // A line run in steps: Begin reads its units; Advance runs those that run at once up to the
+    // first that runs in turn, and tells whether one waits (RunInTurn runs it, then Advance goes
+    // on); once Advance gives false the line is over and TakeAnswer gives its answers.
+    void Begin(std::string_view line);
+    bool Advance();
+    void RunInTurn();
+    std::optional<std::string> TakeAnswer();
+
     // An error that the connection caused outside a command, a line too long to hold.
     void Push(Error error) { errors_.Push(error); }
 
     const ErrorQueue &errors() const { return errors_; }
 
 private:
-    // The answer of a query, nothing for a command or a failure (queued).
-    std::optional<std::string> Run(const Unit &unit);
-    std::optional<std::string> RunCommon(const Unit &unit);
-    std::optional<std::string> Frequency(const Unit &unit, bool query);
-    std::optional<std::string> Output(const Unit &unit, bool query);
-    std::optional<std::string> Fail(Error error);
+    // The row of a unit and the values of its parameters; nothing when it is refused (queued).
+    const Command *Prepare(const Unit &unit, Values &values);
+    void Apply(const Reply &reply);
 
     Instrument &instrument_;
     ErrorQueue errors_;
     std::vector<std::string> path_;  // the header path that a following ";" command starts from
+
+    std::vector<Unit> units_;        // the line in progress
+    std::size_t next_unit_ = 0;
+    const Command *in_turn_ = nullptr;  // the unit that waits to run in turn, with its values
+    Values in_turn_values_;
+    std::string answers_;
+    bool answered_ = false;
 };
-
-// The frequency that the chip makes for `kilohertz` on the clock, in Hz, as an NR3 answer:
-// "9.999999972E+05".
-std::string ActualFrequencyText(double kilohertz, double clock_khz);
-
-// The largest frequency the clock takes, in kHz: the one of the largest tuning word.
-double MaximumKhz(double clock_khz);
-
-// A frequency parameter in kHz: a decimal number with an optional suffix (no suffix: Hz).
-// Empty when the text is not one.
-std::optional<double> ReadFrequencyParameter(std::string_view text);
 
 }  // namespace scpi

@@ -1,0 +1,70 @@
+#include "scpi_connections.h"
+
+#include <utility>
+
+namespace ddsctl {
+
+ScpiConnections::ScpiConnections(scpi::Instrument &instrument, PortWorker &worker, std::function<void()> wake)
+    : instrument_(instrument), worker_(worker), wake_(std::move(wake)) {}
+
+void ScpiConnections::Connected(Client client) {
+    sessions_.emplace(client, std::make_unique<scpi::Session>(instrument_));
+}
+
+LineHandler::Outcome ScpiConnections::Line(Client client, std::string_view line) {
+    const auto found = sessions_.find(client);
+    if (found == sessions_.end()) return {};
+    found->second->Begin(line);
+    return Continue(client, *found->second);
+}
+
+LineHandler::Outcome ScpiConnections::Continue(Client client, scpi::Session &session) {
+    if (!session.Advance()) return {false, session.TakeAnswer()};
+    // The session is the worker's until its unit is over: the serving thread leaves it alone.
+    at_worker_.insert(client);
+    worker_.Post([this, client, &session] {
+        session.RunInTurn();
+        {
+            std::lock_guard lock(mutex_);
+            over_.push_back(client);
+        }
+        wake_();
+    });
+    return {true, std::nullopt};
+}
+
+std::vector<LineHandler::Finished> ScpiConnections::TakeFinished() {
+    std::vector<Client> over;
+    {
+        std::lock_guard lock(mutex_);
+        over.swap(over_);
+    }
+    std::vector<Finished> finished;
+    for (const Client client : over) {
+        at_worker_.erase(client);
+        if (gone_.erase(client) != 0) {
+            sessions_.erase(client);
+            continue;
+        }
+        const auto found = sessions_.find(client);
+        if (found == sessions_.end()) continue;
+        Outcome outcome = Continue(client, *found->second);
+        if (!outcome.later) finished.push_back({client, std::move(outcome.answer)});
+    }
+    return finished;
+}
+
+void ScpiConnections::LineTooLong(Client client) {
+    if (const auto found = sessions_.find(client); found != sessions_.end()) found->second->Push(scpi::Error::kCommand);
+}
+
+// A session stays until its last line has run, and while the worker has a unit of it.
+void ScpiConnections::Disconnected(Client client) {
+    if (at_worker_.count(client) != 0) {
+        gone_.insert(client);
+        return;
+    }
+    sessions_.erase(client);
+}
+
+}  // namespace ddsctl

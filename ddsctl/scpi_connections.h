@@ -1,0 +1,49 @@
+// The SCPI server's connections (a LineHandler): one session each, all on the one instrument. A
+// line's units that run at once (command_table.h) run on the serving thread as they come; a unit
+// that runs in turn goes to the port's worker, and the rest of its line goes on once it is over,
+// so that every other client is answered meanwhile and its port work waits at most for the job in
+// progress.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "instrument.h"
+#include "line_server.h"
+#include "port_worker.h"
+#include "session.h"
+
+namespace ddsctl {
+
+class ScpiConnections final : public LineHandler {
+public:
+    // `wake` tells the serving thread that a unit is over (LineServer::Wake). The worker must be
+    // stopped before the connections are destroyed: its jobs run on their sessions.
+    ScpiConnections(scpi::Instrument &instrument, PortWorker &worker, std::function<void()> wake);
+
+    void Connected(Client client) override;
+    Outcome Line(Client client, std::string_view line) override;
+    std::vector<Finished> TakeFinished() override;
+    void LineTooLong(Client client) override;
+    void Disconnected(Client client) override;
+
+private:
+    // Runs the session's line on until it is over or a unit has gone to the worker.
+    Outcome Continue(Client client, scpi::Session &session);
+
+    scpi::Instrument &instrument_;
+    PortWorker &worker_;
+    std::function<void()> wake_;
+    std::map<Client, std::unique_ptr<scpi::Session>> sessions_;
+    std::set<Client> at_worker_;  // a unit of theirs is with the worker
+    std::set<Client> gone_;       // disconnected while one was
+
+    std::mutex mutex_;
+    std::vector<Client> over_;  // their units at the worker are over; under mutex_
+};
+
+}  // namespace ddsctl
