@@ -12,16 +12,36 @@ add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE NOMIN
 # The POSIX forms the shared sources use (localtime_r, clock_gettime), and the C99 printf.
 add_compile_definitions(_POSIX_C_SOURCE=200809L)
 
+# Each program and the library carry their version information (cmake/version.rc.in).
+enable_language(RC)
+function(dds_add_version_info target file_name description)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "SHARED_LIBRARY")
+        set(DDS_FILE_TYPE VFT_DLL)
+    else()
+        set(DDS_FILE_TYPE VFT_APP)
+    endif()
+    set(DDS_FILE_NAME ${file_name})
+    set(DDS_FILE_DESCRIPTION ${description})
+    cmake_path(GET file_name STEM DDS_FILE_STEM)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${CMAKE_BINARY_DIR}/version-${target}.rc @ONLY)
+    target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/version-${target}.rc)
+endfunction()
+
 add_subdirectory(tirvo)
 add_subdirectory(portlines)
 add_subdirectory(synth)
 add_subdirectory(controller)
+add_subdirectory(panel)
 add_subdirectory(process)
 add_subdirectory(ddsctl ddsctl-build)
+dds_add_version_info(TIRVO TIRVO.dll "DDS port-line library")
+dds_add_version_info(ddsctl ddsctl.exe "DDS signal generator command line")
 
 # The native window, dds.exe (target dds).
 if(EXISTS ${CMAKE_SOURCE_DIR}/window_win32/CMakeLists.txt)
     add_subdirectory(window_win32)
+    dds_add_version_info(dds dds.exe "DDS signal generator control panel")
 endif()
 
 # The portable zip and the installer.

@@ -6,16 +6,15 @@
 
 #include "driver.h"
 #include "escaped_failure.h"
+#include "port_caption.h"
 #include "portlines.h"
 
 namespace control {
 
 namespace {
 
-// "COM1" for "COM1:", as the user knows the port.
-std::string Caption(const std::string &port_name) {
-    return !port_name.empty() && port_name.back() == ':' ? port_name.substr(0, port_name.size() - 1) : port_name;
-}
+constexpr std::size_t kInitWords = 7;          // InitSynthesizer's
+constexpr std::size_t kSetFrequencyWords = 5;  // SetFrequency's
 
 // A message of the kind kOther: it is about no port and has no reason of the library's.
 Message Plain(std::string text) {
@@ -59,12 +58,13 @@ SessionResult PortSession::Open(const std::string &port_name, bool close_first, 
     port_failure_.clear();
     told_failures_.clear();
     unprogrammed_ = false;
+    registers_.Forget();
     TellMissing(result);
     OpenedPort(opening);
     if (!opened) {
         Tell(result, {"COM Interface Error", opening.reason, port_name, MessageKind::kOpeningFailed});
     } else if (!opening.reason.empty()) {
-        Tell(result, {Caption(port_name) + " works, but not as well as it should.", opening.reason, port_name,
+        Tell(result, {PortCaption(port_name) + " works, but not as well as it should.", opening.reason, port_name,
                       MessageKind::kPortWarning});
     }
     portlines::DTR(0);
@@ -73,7 +73,9 @@ SessionResult PortSession::Open(const std::string &port_name, bool close_first, 
     bool driven = true;
     if (program_with) {
         driven = RunDriver(result, [this, &program_with] {
-            synth::InitSynthesizer(program_with(), clock_khz_, output_on_);
+            const double kilohertz = program_with();
+            synth::InitSynthesizer(kilohertz, clock_khz_, output_on_);
+            registers_.LoadedByPins(synth::TuningWord(kilohertz, clock_khz_));
         });
     } else {
         unprogrammed_ = true;
@@ -93,9 +95,43 @@ SessionResult PortSession::Program(double kilohertz) {
         } else {
             synth::SetFrequency(kilohertz, clock_khz_);
         }
+        registers_.LoadedByPins(synth::TuningWord(kilohertz, clock_khz_));
     });
     // A frequency refused by the driver sent nothing: the next one still starts from reset.
     if (driven) unprogrammed_ = false;
+    if (driven) result.words = from_reset ? kInitWords : kSetFrequencyWords;
+    return Finish(std::move(result), driven);
+}
+
+// The tuning word is worked out, and the driver's refusal thrown, before any word goes out.
+SessionResult PortSession::ProgramClean(double kilohertz) {
+    SessionResult result;
+    const bool driven = RunDriver(result, [this, &result, kilohertz] {
+        const std::int32_t tuning_word = synth::TuningWord(kilohertz, clock_khz_);
+        if (unprogrammed_ || !registers_.Known()) {
+            synth::InitSynthesizer(kilohertz, clock_khz_, output_on_);
+            registers_.LoadedByPins(tuning_word);
+            unprogrammed_ = false;
+            result.words += kInitWords;
+        }
+        const std::vector<synth::CommandWord> words = registers_.Switch(tuning_word);
+        synth::SendWords(words);
+        result.words += words.size();
+    });
+    return Finish(std::move(result), driven);
+}
+
+SessionResult PortSession::Preload(double kilohertz) {
+    SessionResult result;
+    const bool driven = RunDriver(result, [this, &result, kilohertz] {
+        const std::vector<synth::CommandWord> words = registers_.Preload(synth::TuningWord(kilohertz, clock_khz_));
+        synth::SendWords(words);
+        result.words = words.size();
+    });
+    return Finish(std::move(result), driven);
+}
+
+SessionResult PortSession::Finish(SessionResult result, bool driven) {
     TellPortFailure(result);
     TellMissing(result);
     result.done = driven && !open_port_.empty() && port_failure_.empty();
@@ -106,10 +142,8 @@ SessionResult PortSession::SetOutput(bool on) {
     SessionResult result;
     output_on_ = on;
     const bool driven = RunDriver(result, [on] { synth::SetOutput(on); });
-    TellPortFailure(result);
-    TellMissing(result);
-    result.done = driven && !open_port_.empty() && port_failure_.empty();
-    return result;
+    if (driven) result.words = 1;
+    return Finish(std::move(result), driven);
 }
 
 SessionResult PortSession::Close() {
@@ -119,6 +153,7 @@ SessionResult PortSession::Close() {
     port_failure_.clear();
     told_failures_.clear();
     unprogrammed_ = false;
+    registers_.Forget();
     TellMissing(result);
     result.done = true;
     return result;
@@ -146,7 +181,7 @@ void PortSession::TellPortFailure(SessionResult &result) {
     if (reason.empty()) return;
     port_failure_ = reason;
     if (!told_failures_.insert(reason).second) return;
-    Tell(result, {Caption(open_port_) + " stopped working.", std::move(reason), open_port_, MessageKind::kPortFailed});
+    Tell(result, {PortCaption(open_port_) + " stopped working.", std::move(reason), open_port_, MessageKind::kPortFailed});
 }
 
 bool PortSession::RunDriver(SessionResult &result, const std::function<void()> &sequence) {

@@ -25,6 +25,7 @@
 
 #include "events.h"
 #include "module_clock.h"
+#include "register_plan.h"
 
 namespace control {
 
@@ -34,6 +35,7 @@ struct SessionResult {
     // its sequence went out on a port that works.
     bool done = false;
     std::vector<Message> messages;  // those the step produced, in order
+    std::size_t words = 0;          // the command words the step sent
 };
 
 // The events of a session, called on the thread that drives it; an exception thrown from one is
@@ -66,6 +68,19 @@ public:
     // after an unprogrammed opening is loaded with the chip held in reset and left there.
     SessionResult Program(double kilohertz);
 
+    // The clean steps, for the command line and its server; the window keeps Program's words.
+    // The first after an unprogrammed opening goes out with InitSynthesizer and then hands the
+    // choice of the frequency registers to the select word's bits (two more words, once). Every
+    // later one loads the register that is not at the output, unless a register holds the
+    // frequency already, and switches to it with one word, so that the output goes from the old
+    // frequency to the new at once. While the output is off the same words go out and it stays
+    // off. Not done as for Program.
+    SessionResult ProgramClean(double kilohertz);
+    // Loads the frequency into the register that is not at the output, so that the ProgramClean
+    // to it is one word (a sweep's next step, loaded while the step before it dwells): four
+    // words, none when a register holds it already or the chip has not been started yet.
+    SessionResult Preload(double kilohertz);
+
     // The output off (the chip held in sleep and reset, no signal) or on (it runs again at the
     // frequency it holds, without a reload): one word, synth::SetOutput. Each opening leaves the
     // output as it was asked last, on until asked otherwise.
@@ -86,6 +101,7 @@ private:
     void TellMissing(SessionResult &result);
     void TellPortFailure(SessionResult &result);
     bool RunDriver(SessionResult &result, const std::function<void()> &sequence);
+    SessionResult Finish(SessionResult result, bool driven);
     void OpenedPort(const PortOpening &opening);
 
     SessionEvents events_;
@@ -96,6 +112,7 @@ private:
     std::set<std::string> told_failures_;  // the reasons told since the last opening
     std::size_t missing_told_ = 0;
     bool unprogrammed_ = false;
+    synth::RegisterPlan registers_;  // what the words sent since the opening left in the chip
 };
 
 // A message as one line of text: its text, then the library's reason where there is one, after

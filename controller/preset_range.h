@@ -3,20 +3,20 @@
 // negative frequency gives words that address the wrong register of the chip.
 #pragma once
 
-#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "module_clock.h"
+#include "tuning_word.h"
 
 // Half the clock: the first frequency whose tuning word does not fit.
 inline double FrequencyLimitKhz(double clock_khz = kNominalClockKhz) { return clock_khz / 2; }
 
-// Worked out as the tuning word is, so that the range and the word never disagree at the limit.
-// Infinities and NaN fail the test as well.
+// The synthesizer's own test of the tuning word, so that the range and the word never disagree
+// at the limit. Infinities and NaN fail it as well.
 inline bool PresetInRange(double kilohertz, double clock_khz = kNominalClockKhz) {
-    return kilohertz >= 0 && std::floor(kilohertz / clock_khz * 4294967296.0) <= 2147483647.0;
+    return kilohertz >= 0 && synth::FitsTuningWord(kilohertz, clock_khz);
 }
 
 // A preset as the window reads it: the leading number of the text in kHz, blanks ignored, 0 for a

@@ -4,7 +4,9 @@
 #include <cctype>
 #include <cmath>
 
+#include "duration_text.h"
 #include "frequency_text.h"
+#include "help_forms.h"
 #include "line_server.h"
 #include "port_choice.h"
 #include "run_line.h"
@@ -15,7 +17,9 @@ namespace ddsctl {
 
 const char *const kUsage =
     "usage: ddsctl [-p|--port PORT] [--clock CLOCK] set FREQUENCY\n"
-    "       ddsctl [-p|--port PORT] [--clock CLOCK] sweep START STOP --step STEP [--dwell TIME] [--repeat N]\n"
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] sweep START STOP (--step STEP | --points N)\n"
+    "              [--spacing lin|log] [--shape up|triangle] [--dwell TIME | --time TIME] [--repeat N]\n"
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] list [FILE] [--dwell TIME] [--repeat N]\n"
     "       ddsctl [-p|--port PORT] [--clock CLOCK] output off|on\n"
     "       ddsctl [-p|--port PORT] [--clock CLOCK] run\n"
     "       ddsctl [-p|--port PORT] [--clock CLOCK] serve [--listen ADDRESS:PORT] [--no-announce]\n"
@@ -27,9 +31,20 @@ const char *const kHelp =
     "\n"
     "  set FREQUENCY        programs the frequency, then tells what the synthesizer makes\n"
     "  sweep START STOP     START, then START + k * STEP up to STOP (downwards when STOP < START)\n"
-    "    --step STEP        the size of a step (required)\n"
-    "    --dwell TIME       how long each frequency is held (default 0)\n"
+    "    --step STEP        the size of a step\n"
+    "    --points N         or N frequencies from START to STOP, both included\n"
+    "    --spacing lin|log  equal steps (default) or, with --points, equal ratios\n"
+    "    --shape up|triangle  START to STOP (default), or up to STOP and back down to START\n"
+    "    --dwell TIME       how long each frequency is held (default 0: as fast as the port goes)\n"
+    "    --time TIME        or the whole sweep's time, shared out among its steps\n"
     "    --repeat N         runs the sweep N times, 0 until interrupted (default 1)\n"
+    "  list [FILE]          steps through the frequencies of FILE (standard input without it),\n"
+    "                       one a line: FREQUENCY [DWELL], # comments; a bad line refuses the\n"
+    "                       whole list before anything is sent\n"
+    "    --dwell TIME       the dwell of the lines without one (default 0)\n"
+    "    --repeat N         runs the list N times, 0 until interrupted (default 1)\n"
+    "                       Each step of a sweep or list loads the register the output is not\n"
+    "                       using and switches to it with one word: no frequency in between.\n"
     "  output off|on        off holds the chip still (sleep and reset), so no signal comes out;\n"
     "                       on lets it run again at the frequency it holds\n"
     "  run                  takes commands on standard input, one a line, and answers each:\n"
@@ -37,7 +52,7 @@ const char *const kHelp =
     "                       wait TIME, quit; a set while the output is off loads the\n"
     "                       frequency and leaves the output off until output on\n"
     "  serve                answers SCPI commands over TCP, lines ending in a newline (see\n"
-    "                       ddsctl(1)); the port opens at 100 kHz, output on\n"
+    "                       " DDSCTL_HELP_MANUAL "); the port opens at 100 kHz, output on\n"
     "    --listen ADDRESS:PORT  where to listen (default 127.0.0.1:5025); SCPI has no login, so\n"
     "                       anyone who can reach the address can drive the generator\n"
     "    --no-announce      not announced on the network; otherwise a server on an address\n"
@@ -47,7 +62,7 @@ const char *const kHelp =
     "                       with the current clock, and MEASURED, what a counter reads; prints\n"
     "                       it as a DDS_CLOCK= line; opens no port\n"
     "  -p, --port PORT      the port: COM1 (default) to COM4, or what TIRVO_COM1 takes (below),\n"
-    "                       such as /dev/ttyUSB0 or sim, opened for this run as COM1\n"
+    "                       such as " DDSCTL_HELP_DEVICE_EXAMPLE " or sim, opened for this run as COM1\n"
     "      --clock CLOCK    the module's master clock, as a frequency (49999.2kHz, 49.9992 MHz)\n"
     "                       or an offset from 50 MHz (-16ppm); wins over DDS_CLOCK; default\n"
     "                       50 MHz\n"
@@ -61,19 +76,20 @@ const char *const kHelp =
     "more, then optionally s, ms or us; without a unit it is in seconds.\n"
     "\n"
     "Settings (environment):\n"
-    "  TIRVO_COM1 to TIRVO_COM4   what stands behind COM1 to COM4 (unset: the machine's serial\n"
-    "                             ports in order):\n"
-    "    /dev/ttyUSB0             a serial device by its path\n"
+    DDSCTL_HELP_PORT_SETTING
     "    sim, sim:FILE            a virtual synthesizer, telling each word it takes on standard\n"
     "                             error or into FILE\n"
     "    vcd:FILE                 a recording of the three lines, a value change dump\n"
     "    sim@TIME, sim@TIME:FILE, vcd@TIME:FILE\n"
     "                             the same, each line change costing TIME (1ms, 250us)\n"
+    "    ftdi, ftdi:SERIAL, ftdi:BUS:DEVICE\n"
+    "                             an FTDI adapter in bit-bang mode (Linux): a whole frequency\n"
+    "                             load in one USB write\n"
     "  DDS_CLOCK                  the module's master clock, as --clock takes it\n"
-    "  LD_LIBRARY_PATH            a folder whose libTIRVO.so is used in place of the program's own\n"
+    DDSCTL_HELP_LIBRARY_SETTING
     "\n"
     "Exit status: 0 done, 1 the port cannot be opened, 2 a usage error or a refused value,\n"
-    "129, 130 and 143 interrupted by SIGHUP, SIGINT and SIGTERM. See ddsctl(1).\n";
+    DDSCTL_HELP_INTERRUPTIONS;
 
 namespace {
 
@@ -85,9 +101,10 @@ bool Has(const SplitWords &split, const std::string &name) { return split.values
 
 std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string> &arguments,
                                                   const char *clock_setting) {
-    const auto split_or_refusal = Split(
-        arguments, {{"--port", 'p'}, {"--step"}, {"--dwell"}, {"--repeat"}, {"--clock"}, {"--listen"}},
-        {"--help", "--version", "--no-announce"});
+    const auto split_or_refusal = Split(arguments,
+                                        {{"--port", 'p'}, {"--step"}, {"--points"}, {"--spacing"}, {"--shape"},
+                                         {"--dwell"}, {"--time"}, {"--repeat"}, {"--clock"}, {"--listen"}},
+                                        {"--help", "--version", "--no-announce"});
     if (const Refusal *refusal = std::get_if<Refusal>(&split_or_refusal)) return *refusal;
     SplitWords split = std::get<SplitWords>(split_or_refusal);
     const auto no_announce = std::remove(split.flags.begin(), split.flags.end(), "--no-announce");
@@ -99,7 +116,9 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
         invocation.action = split.flags.front() == "--help" ? Action::kHelp : Action::kVersion;
         return invocation;
     }
-    if (split.operands.empty()) return UsageError("a command is needed: set, sweep, output, run, serve or calibrate");
+    if (split.operands.empty()) {
+        return UsageError("a command is needed: set, sweep, list, output, run, serve or calibrate");
+    }
     const std::string &command = split.operands.front();
     const std::vector<std::string> operands(split.operands.begin() + 1, split.operands.end());
 
@@ -124,11 +143,31 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
         invocation.sweep = std::get<SweepRequest>(sweep);
         return invocation;
     }
-    if (command != "set" && command != "run" && command != "output" && command != "serve" && command != "calibrate") {
-        return UsageError("unknown command \"" + command + "\": set, sweep, output, run, serve or calibrate");
+    if (command != "set" && command != "list" && command != "run" && command != "output" && command != "serve" &&
+        command != "calibrate") {
+        return UsageError("unknown command \"" + command + "\": set, sweep, list, output, run, serve or calibrate");
     }
-    for (const char *option : {"--step", "--dwell", "--repeat"}) {
+    for (const char *option : {"--step", "--points", "--spacing", "--shape", "--time"}) {
         if (Has(split, option)) return UsageError(std::string(option) + " goes only with sweep");
+    }
+    if (command == "list") {
+        if (operands.size() > 1) return UsageError("list takes one FILE at most: its steps come on standard input without it");
+        if (!operands.empty()) invocation.list_file = operands.front();
+        if (Has(split, "--dwell")) {
+            const DurationReading dwell = ReadDuration(split.values.at("--dwell"));
+            if (!dwell.ok()) return Refusal{"--dwell \"" + split.values.at("--dwell") + "\": " + dwell.refusal};
+            invocation.list_dwell_seconds = dwell.seconds;
+        }
+        if (Has(split, "--repeat")) {
+            const std::optional<std::uint64_t> count = ReadCount(split.values.at("--repeat"));
+            if (!count) return Refusal{"--repeat \"" + split.values.at("--repeat") + "\": a whole number, 0 or more, is needed."};
+            invocation.list_repeat = *count;
+        }
+        invocation.action = Action::kList;
+        return invocation;
+    }
+    for (const char *option : {"--dwell", "--repeat"}) {
+        if (Has(split, option)) return UsageError(std::string(option) + " goes only with sweep and list");
     }
     if (command == "run") {
         if (!operands.empty()) return UsageError("run takes no arguments: its commands come on standard input");

@@ -1,6 +1,8 @@
 // The command line of ddsctl:
 //   ddsctl [-p|--port PORT] [--clock CLOCK] set FREQUENCY
-//   ddsctl [-p|--port PORT] [--clock CLOCK] sweep START STOP --step STEP [--dwell TIME] [--repeat N]
+//   ddsctl [-p|--port PORT] [--clock CLOCK] sweep START STOP (--step STEP | --points N)
+//          [--spacing lin|log] [--shape up|triangle] [--dwell TIME | --time TIME] [--repeat N]
+//   ddsctl [-p|--port PORT] [--clock CLOCK] list [FILE] [--dwell TIME] [--repeat N]
 //   ddsctl [-p|--port PORT] [--clock CLOCK] output off|on
 //   ddsctl [-p|--port PORT] [--clock CLOCK] run
 //   ddsctl [-p|--port PORT] [--clock CLOCK] serve [--listen ADDRESS:PORT] [--no-announce]
@@ -9,6 +11,7 @@
 // Options may stand before the command as well as after it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -19,7 +22,7 @@
 
 namespace ddsctl {
 
-enum class Action { kHelp, kVersion, kSet, kSweep, kOutput, kRun, kServe, kCalibrate };
+enum class Action { kHelp, kVersion, kSet, kSweep, kList, kOutput, kRun, kServe, kCalibrate };
 
 // Where `serve` listens unless told otherwise: this machine alone.
 inline constexpr const char *kDefaultListen = "127.0.0.1:5025";
@@ -31,6 +34,9 @@ struct Invocation {
     std::optional<std::string> port_setting;  // TIRVO_COM1 for this run, for a port not COMn
     double frequency_khz = 0;                 // set
     SweepRequest sweep;                       // sweep
+    std::optional<std::string> list_file;     // list: its file, else standard input
+    double list_dwell_seconds = 0;            // list: for the lines without a dwell
+    std::uint64_t list_repeat = 1;            // list: the passes, 0 until interrupted
     bool output_on = true;                    // output
     std::string listen = kDefaultListen;      // serve
     bool announce = true;                     // serve: on the network, unless --no-announce

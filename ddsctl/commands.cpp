@@ -1,10 +1,14 @@
 #include "commands.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <chrono>
+#include <cstring>
+#include <optional>
+#include <vector>
 
 #include "frequency_text.h"
 #include "interruption.h"
@@ -14,6 +18,8 @@
 #include "progress.h"
 #include "run_line.h"
 #include "serve.h"
+#include "step_list.h"
+#include "step_runner.h"
 #include "sweep_plan.h"
 #include "tuning_word.h"
 
@@ -21,35 +27,46 @@ namespace ddsctl {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
 // A whole line, whatever bytes it holds.
 void Answer(const std::string &line) { WriteLine(line); }
 
 // The exit status for the end of a command: the signal's, if one came.
 int Ending() { return TerminationSignal() != 0 ? 128 + TerminationSignal() : kDone; }
 
-enum class Outcome { kDone, kInterrupted, kPortFailed };
-
-// Sends each frequency of the sweep, holding each for the dwell, and tells each step once it is
-// on the lines. Ends early when a termination signal comes or a step's words do not go out.
-template <typename Tell>
-Outcome Sweep(Generator &generator, const SweepRequest &sweep, Tell tell) {
-    const SweepPlan plan(sweep.start_khz, sweep.stop_khz, sweep.step_khz);
-    for (std::uint64_t pass = 1; sweep.repeat == 0 || pass <= sweep.repeat; ++pass) {
-        for (std::uint64_t k = 0; k < plan.steps(); ++k) {
-            if (TerminationSignal() != 0) return Outcome::kInterrupted;
-            const double frequency = plan.Frequency(k);
-            const Clock::time_point start = Clock::now();
-            if (!generator.Program(frequency)) return Outcome::kPortFailed;
-            tell(frequency, k + 1, plan.steps(), pass, SecondsSince(start));
-            if (!WaitUnlessInterrupted(sweep.dwell_seconds)) return Outcome::kInterrupted;
-        }
-    }
-    return Outcome::kDone;
+// The steps of a sweep: its frequencies, each held for the same dwell.
+StepPlan SweepSteps(const SweepPlan &plan, const SweepRequest &sweep) {
+    StepPlan steps;
+    steps.steps = plan.steps();
+    steps.first_of_later_passes = plan.FirstStepOfLaterPasses();
+    steps.passes = sweep.repeat;
+    const double dwell = sweep.dwell_seconds;
+    steps.step = [&plan, dwell](std::uint64_t k) { return Step{plan.Frequency(k), dwell}; };
+    const std::uint64_t count = plan.steps();
+    steps.seconds_after = [count, dwell](std::uint64_t k) { return static_cast<double>(count - 1 - k) * dwell; };
+    steps.later_pass_seconds = static_cast<double>(count - steps.first_of_later_passes) * dwell;
+    return steps;
 }
+
+// The steps of a list, each with its own dwell, and the dwells still to come after each.
+struct ListSteps {
+    std::vector<Step> steps;
+    std::vector<double> seconds_after;
+
+    ListSteps(const StepList &list, double dwell_seconds) {
+        for (const ListStep &step : list.steps) steps.push_back({step.frequency_khz, step.dwell_seconds.value_or(dwell_seconds)});
+        seconds_after.assign(steps.size(), 0);
+        for (std::size_t k = steps.size(); k-- > 1;) seconds_after[k - 1] = seconds_after[k] + steps[k].dwell_seconds;
+    }
+    StepPlan Plan(std::uint64_t passes) const {
+        StepPlan plan;
+        plan.steps = steps.size();
+        plan.passes = passes;
+        plan.step = [this](std::uint64_t k) { return steps[k]; };
+        plan.seconds_after = [this](std::uint64_t k) { return seconds_after[k]; };
+        plan.later_pass_seconds = steps.empty() ? 0 : seconds_after[0] + steps[0].dwell_seconds;
+        return plan;
+    }
+};
 
 int SetCommand(Generator &generator, const Invocation &invocation) {
     if (TerminationSignal() != 0) return Ending();
@@ -68,22 +85,21 @@ int OutputCommand(Generator &generator, const Invocation &invocation) {
     return Ending();
 }
 
-int SweepCommand(Generator &generator, const Invocation &invocation, bool terminal) {
-    const SweepRequest &sweep = invocation.sweep;
+// Runs the steps with their progress on standard output, and a closing line where they came late.
+int StepsCommand(Generator &generator, const std::string &port, const StepPlan &plan, bool terminal) {
     ProgressReport progress([](std::string_view text) { WriteAll(STDOUT_FILENO, text); }, terminal);
-    const Outcome outcome = Sweep(generator, sweep, [&](double frequency, std::uint64_t step, std::uint64_t steps, std::uint64_t pass,
-                                double sequence_seconds) {
-        ProgressStep shown{invocation.port, frequency, step, steps, pass, sweep.repeat, std::nullopt};
-        if (sweep.repeat != 0) {
-            // The steps still to come, each as long as the last one and its dwell, and this one's dwell.
-            const double later_steps = static_cast<double>(steps - step) +
-                                       static_cast<double>(sweep.repeat - pass) * static_cast<double>(steps);
-            shown.seconds_left = later_steps * (sequence_seconds + sweep.dwell_seconds) + sweep.dwell_seconds;
-        }
-        progress.Show(shown);
+    const StepSummary summary = RunSteps(generator, plan, [&](const StepLanded &landed) {
+        progress.Show({port, landed.frequency_khz, landed.step, plan.steps, landed.pass, plan.passes, landed.seconds_left,
+                       landed.behind ? std::optional<double>(landed.late_seconds) : std::nullopt});
     });
     progress.Finish();
-    return outcome == Outcome::kPortFailed ? kPortFailed : Ending();
+    if (summary.most_late_seconds > 0) Answer(LatenessSummary(port, summary.most_late_seconds, summary.step_seconds));
+    return summary.outcome == StepOutcome::kPortFailed ? kPortFailed : Ending();
+}
+
+int SweepCommand(Generator &generator, const Invocation &invocation, bool terminal) {
+    const SweepPlan plan(invocation.sweep);
+    return StepsCommand(generator, invocation.port, SweepSteps(plan, invocation.sweep), terminal);
 }
 
 // The lines of `run`. Once the port has stopped working, every later line that needs the port is
@@ -128,17 +144,12 @@ bool Run::AnswerLine(const InputLine &line) {
         Answer("ok " + OutputText(output->on));
     } else if (const auto *sweep_line = std::get_if<SweepLine>(&command)) {
         const SweepRequest &sweep = sweep_line->sweep;
-        double last = sweep.start_khz;
-        std::uint64_t count = 0;
-        const Outcome outcome = Sweep(generator_, sweep, [&](double frequency, std::uint64_t, std::uint64_t steps,
-                                                             std::uint64_t, double) {
-            last = frequency;
-            count = steps;
-        });
-        if (outcome == Outcome::kPortFailed) AnswerPortFailure();
-        if (outcome == Outcome::kDone) {
-            Answer("ok " + std::to_string(count) + " steps from " + FrequencyText(sweep.start_khz) + " to " +
-                   FrequencyText(last) + ", " + MadeText(last, clock_khz_));
+        const SweepPlan plan(sweep);
+        const StepSummary summary = RunSteps(generator_, SweepSteps(plan, sweep), [](const StepLanded &) {});
+        if (summary.outcome == StepOutcome::kPortFailed) AnswerPortFailure();
+        if (summary.outcome == StepOutcome::kDone) {
+            Answer("ok " + std::to_string(plan.steps()) + " steps from " + FrequencyText(sweep.start_khz) + " to " +
+                   FrequencyText(summary.last_frequency_khz) + ", " + MadeText(summary.last_frequency_khz, clock_khz_));
         }
     } else if (const auto *wait = std::get_if<WaitLine>(&command)) {
         if (WaitUnlessInterrupted(wait->seconds)) Answer("ok waited " + PlainNumberText(wait->seconds) + " s");
@@ -149,6 +160,43 @@ bool Run::AnswerLine(const InputLine &line) {
         Answer("error " + refusal->message);
     }
     return true;
+}
+
+#ifdef O_CLOEXEC
+constexpr int kReadOnly = O_RDONLY | O_CLOEXEC;
+#else
+constexpr int kReadOnly = O_RDONLY;  // Windows: no descriptor is handed to another program
+#endif
+
+// The list, read whole from its file or the input before the port is opened. Empty with the
+// exit status where it cannot be had: refused (told), or a signal came while it was read.
+std::optional<StepList> ReadList(const Invocation &invocation, int input, int &status) {
+    int fd = input;
+    if (invocation.list_file) {
+        fd = open(invocation.list_file->c_str(), kReadOnly);
+        if (fd < 0) {
+            WriteErrorLine("ddsctl: cannot read " + *invocation.list_file + ": " + std::strerror(errno));
+            status = kRefused;
+            return std::nullopt;
+        }
+    }
+    StepListReader reader(invocation.clock_khz);
+    {
+        LineReader lines(fd);
+        while (const std::optional<InputLine> line = lines.Next()) reader.Add(line->text, line->too_long);
+    }
+    if (invocation.list_file) close(fd);
+    if (TerminationSignal() != 0) {
+        status = Ending();
+        return std::nullopt;
+    }
+    StepList list = reader.Finish();
+    if (!list.ok()) {
+        WriteErrorLine("ddsctl: " + (invocation.list_file ? *invocation.list_file + ": " : std::string()) + list.refusal);
+        status = kRefused;
+        return std::nullopt;
+    }
+    return list;
 }
 
 int RunCommand(Generator &generator, int input, double clock_khz) {
@@ -191,6 +239,13 @@ int CalibrateCommand(const Invocation &invocation) {
 
 int Perform(Generator &generator, const Invocation &invocation, bool terminal, int input) {
     if (invocation.action == Action::kServe) return StatusAfterOutput(ServeCommand(generator, invocation));
+    std::optional<ListSteps> list;
+    if (invocation.action == Action::kList) {
+        int status = kDone;
+        const std::optional<StepList> read = ReadList(invocation, input, status);
+        if (!read) return status;
+        list.emplace(*read, invocation.list_dwell_seconds);
+    }
     if (!generator.Open(invocation.port_name)) {
         generator.Close();
         return kPortFailed;
@@ -202,6 +257,9 @@ int Perform(Generator &generator, const Invocation &invocation, bool terminal, i
         break;
     case Action::kSweep:
         status = SweepCommand(generator, invocation, terminal);
+        break;
+    case Action::kList:
+        status = StepsCommand(generator, invocation.port, list->Plan(invocation.list_repeat), terminal);
         break;
     case Action::kOutput:
         status = OutputCommand(generator, invocation);

@@ -18,7 +18,12 @@ bool Generator::Open(const std::string &port) {
 // failure and every later step gives false, so nothing is claimed for words that cannot go out.
 bool Generator::Program(double kilohertz) {
     if (!session_.PortFailure().empty()) return false;
-    return Finish(session_.Program(kilohertz));
+    return Finish(session_.ProgramClean(kilohertz));
+}
+
+bool Generator::Preload(double kilohertz) {
+    if (!session_.PortFailure().empty()) return false;
+    return Finish(session_.Preload(kilohertz));
 }
 
 bool Generator::SetOutput(bool on) {
@@ -34,6 +39,7 @@ void Generator::Close() {
 // The reason of a step that failed: its own last message; else what failed before it, for a step
 // on a port that failed or did not open tells nothing new.
 bool Generator::Finish(const control::SessionResult &result) {
+    last_words_ = result.words;
     if (result.done) {
         failure_.clear();
     } else if (!result.messages.empty()) {

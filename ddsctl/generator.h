@@ -1,8 +1,10 @@
-// The module on one port, as ddsctl drives it: opened the window's way, programmed with one
-// frequency at a time, its output switched off and on, each sequence of command words on the
-// lines before the call returns, and closed. The port-line calls are made on the calling thread, one step at a time.
+// The module on one port, as ddsctl and its server drive it: opened the window's way, programmed
+// with one frequency at a time in clean steps (the register not at the output loaded, then one
+// word to switch to it), the next step loaded ahead while one dwells, its output switched off
+// and on, each sequence of command words on the lines before the call returns, and closed. The port-line calls are made on the calling thread, one step at a time.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -25,11 +27,16 @@ public:
     // stopped working already (told through tell).
     bool Open(const std::string &port);
 
-    // The first frequency after the opening goes out with InitSynthesizer, later ones with
-    // SetFrequency. Returns once the last word of the sequence is on the lines: false when the
-    // words did not all go out (told through tell the first time the port fails) or the driver
-    // refused the frequency; every later call on a port that failed gives false too.
+    // The first frequency after the opening goes out with InitSynthesizer and hands the choice of
+    // the frequency registers to the select word (control::PortSession::ProgramClean); each later
+    // one is a clean step: one word after a Preload of it, a load and one word otherwise. Returns
+    // once the last word of the sequence is on the lines: false when the words did not all go
+    // out (told through tell the first time the port fails) or the driver refused the frequency;
+    // every later call on a port that failed gives false too.
     bool Program(double kilohertz);
+    // Loads the frequency into the register not at the output, for the Program that follows:
+    // four words, none when a register holds it already. False as for Program.
+    bool Preload(double kilohertz);
 
     // The output off (the chip held in sleep and reset) or on (running at the frequency it holds),
     // one word; false as for Program. While it is off, Program loads and leaves it off.
@@ -39,6 +46,9 @@ public:
 
     // CLOSECOM, once; later calls do nothing.
     void Close();
+
+    // The command words the last Program, Preload or SetOutput sent.
+    std::size_t LastWords() const { return last_words_; }
 
     // Why the last Open, Program or SetOutput gave false, as told (for `run`'s error answers); ""
     // after one that worked.
@@ -50,6 +60,7 @@ private:
     Tell tell_;
     control::PortSession session_;
     std::string failure_;
+    std::size_t last_words_ = 0;
     bool closed_ = false;
 };
 

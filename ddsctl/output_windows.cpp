@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "interruption.h"
@@ -118,7 +119,25 @@ DWORD WriteUnlessInterrupted(HANDLE handle, std::string text) {
 
 // Nothing to prepare: the standard handles are shared with the console and the other programs on
 // it, and the writes wait on a helper thread instead.
-void PrepareStandardOutput() {}
+namespace {
+
+UINT console_code_page = 0;
+
+void GiveBackTheConsolesCodePage() { SetConsoleOutputCP(console_code_page); }
+
+}  // namespace
+
+// Every text of ddsctl and of the port-line library, Windows' reasons in any language included,
+// is UTF-8: a console is told so while ddsctl runs, and has its own code page back at the end.
+void PrepareStandardOutput() {
+    DWORD mode = 0;
+    const bool console = GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) ||
+                         GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode);
+    if (!console) return;
+    console_code_page = GetConsoleOutputCP();
+    if (console_code_page == CP_UTF8 || !SetConsoleOutputCP(CP_UTF8)) return;
+    std::atexit(GiveBackTheConsolesCodePage);
+}
 
 bool WriteAll(int fd, std::string_view text) {
     // -1 for a descriptor without a handle, -2 for a program without a console.

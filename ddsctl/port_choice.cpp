@@ -9,7 +9,8 @@ namespace ddsctl {
 
 const char *const kPortForms =
     "COM1 to COM4, or what TIRVO_COM1 to TIRVO_COM4 take: a device such as /dev/ttyUSB0, sim, "
-    "sim:FILE or vcd:FILE, each of these three also with @TIME for a line change's cost (sim@1ms)";
+    "sim:FILE or vcd:FILE, each of these three also with @TIME for a line change's cost (sim@1ms), "
+    "or an FTDI adapter in bit-bang mode: ftdi, ftdi:SERIAL or ftdi:BUS:DEVICE";
 
 namespace {
 
@@ -23,6 +24,7 @@ std::optional<std::string> NumberedPort(std::string text) {
 }
 
 bool IsVirtualPort(const std::string &text) {
+    if (text == "ftdi" || text.rfind("ftdi:", 0) == 0) return true;
     for (const std::string kind : {"sim", "vcd"}) {
         if (text.compare(0, kind.size(), kind) != 0) continue;
         if (text.size() == kind.size() || text[kind.size()] == '@' || text[kind.size()] == ':') return true;

@@ -17,8 +17,9 @@ struct PortChoice {
 extern const char *const kPortForms;
 
 // "COM2", "com2" or "COM2:"; a device path ("/dev/ttyUSB0", "./port"); a virtual port, "sim",
-// "sim:FILE", "vcd:FILE", each optionally with "@TIME" after its kind. Nothing for anything
-// else. What follows "sim" or "vcd" is left for the library to check when it opens the port.
+// "sim:FILE", "vcd:FILE", each optionally with "@TIME" after its kind; an FTDI adapter in
+// bit-bang mode, "ftdi" or "ftdi:..." Nothing for anything else. What follows "sim", "vcd" or
+// "ftdi:" is left for the library to check when it opens the port.
 std::optional<PortChoice> ChoosePort(const std::string &text);
 
 // A choice's setting, where it has one, put in this process's environment as TIRVO_COM1; called

@@ -1,5 +1,6 @@
 #include "progress.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -29,7 +30,22 @@ std::string ProgressText(const ProgressStep &step) {
         if (step.passes > 1) text += " of " + std::to_string(step.passes);
     }
     if (step.seconds_left && *step.seconds_left < kLongestToldSeconds) text += ", " + DurationText(*step.seconds_left) + " left";
+    if (step.late_seconds) text += ", " + LatenessText(*step.late_seconds) + " late";
     return text;
+}
+
+std::string LatenessText(double seconds) {
+    // "." as the point whatever the locale.
+    char text[48];
+    const bool below_a_second = seconds < 0.9995;
+    const double shown = below_a_second ? std::fmax(seconds, 0.0) * 1000 : std::fmin(seconds, kLongestToldSeconds);
+    char *end = std::to_chars(text, text + sizeof text, shown, std::chars_format::fixed, below_a_second ? 0 : 1).ptr;
+    return std::string(text, end) + (below_a_second ? " ms" : " s");
+}
+
+std::string LatenessSummary(const std::string &port, double most_late_seconds, double step_seconds) {
+    return port + ": the steps ran up to " + LatenessText(most_late_seconds) + " late: each took " +
+           LatenessText(step_seconds) + " on the port, longer than its dwell";
 }
 
 void ProgressReport::Show(const ProgressStep &step) {

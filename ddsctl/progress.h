@@ -1,5 +1,6 @@
-// The progress of a sweep: on a terminal one line that each step rewrites, otherwise one line per
-// step, e.g. "COM1: 1100 kHz, step 2 of 11, 0:07 left".
+// The progress of a sweep or a list: on a terminal one line that each step rewrites, otherwise
+// one line per step, e.g. "COM1: 1100 kHz, step 2 of 11, 0:07 left", and ", 24 ms late" for a
+// step that the port could not bring on time.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@ struct ProgressStep {
     std::uint64_t pass = 1;    // from 1
     std::uint64_t passes = 1;  // 0: until interrupted
     std::optional<double> seconds_left;
+    std::optional<double> late_seconds;
 };
 
 // The time left is shown when it is known and below kLongestToldSeconds, about 31 million years:
@@ -26,6 +28,13 @@ struct ProgressStep {
 constexpr double kLongestToldSeconds = 1e15;
 
 std::string ProgressText(const ProgressStep &step);
+
+// How late, as a person reads it: "24 ms", "2.4 s".
+std::string LatenessText(double seconds);
+
+// The closing line of a sweep or list whose steps came late: "COM1: the steps ran up to 2.4 s
+// late: each took 34 ms on the port, longer than its dwell".
+std::string LatenessSummary(const std::string &port, double most_late_seconds, double step_seconds);
 
 // A time as "0:07", "12:30" or "1:02:03", to the nearest second; from 0 to kLongestToldSeconds,
 // a time outside that range as the nearer end.

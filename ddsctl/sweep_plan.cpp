@@ -39,15 +39,35 @@ SweepPlan::SweepPlan(double start_khz, double stop_khz, double step_khz)
     : start_khz_(start_khz),
       stop_khz_(stop_khz),
       signed_step_khz_(stop_khz < start_khz ? -step_khz : step_khz),
-      steps_(SweepStepCount(start_khz, stop_khz, step_khz).value_or(1)),
+      points_(SweepStepCount(start_khz, stop_khz, step_khz).value_or(1)),
       lands_on_stop_(SpanOf(start_khz, stop_khz, step_khz).lands_on_stop) {}
 
-double SweepPlan::Frequency(std::uint64_t k) const {
-    if (k == 0) return start_khz_;
-    if (k + 1 == steps_ && lands_on_stop_) return stop_khz_;
-    const double frequency = start_khz_ + static_cast<double>(k) * signed_step_khz_;
+SweepPlan::SweepPlan(const SweepRequest &sweep)
+    : SweepPlan(sweep.start_khz, sweep.stop_khz, sweep.step_khz > 0 ? sweep.step_khz : 1) {
+    if (sweep.step_khz <= 0) {
+        signed_step_khz_ = 0;
+        points_ = sweep.points;
+        lands_on_stop_ = true;
+    }
+    spacing_ = sweep.spacing;
+    shape_ = sweep.shape;
+}
+
+double SweepPlan::Frequency(std::uint64_t k) const { return Point(k < points_ ? k : 2 * points_ - 2 - k); }
+
+double SweepPlan::Point(std::uint64_t i) const {
+    if (i == 0) return start_khz_;
+    if (i + 1 == points_ && lands_on_stop_) return stop_khz_;
+    double frequency = 0;
+    if (signed_step_khz_ != 0) {
+        frequency = start_khz_ + static_cast<double>(i) * signed_step_khz_;
+    } else {
+        const double fraction = static_cast<double>(i) / static_cast<double>(points_ - 1);
+        frequency = spacing_ == Spacing::kLogarithmic ? start_khz_ * std::pow(stop_khz_ / start_khz_, fraction)
+                                                      : start_khz_ + (stop_khz_ - start_khz_) * fraction;
+    }
     // Rounding must not carry a step past STOP, and so out of the range.
-    return signed_step_khz_ > 0 ? std::fmin(frequency, stop_khz_) : std::fmax(frequency, stop_khz_);
+    return stop_khz_ > start_khz_ ? std::fmin(frequency, stop_khz_) : std::fmax(frequency, stop_khz_);
 }
 
 }  // namespace ddsctl

@@ -1,9 +1,12 @@
-// The frequencies of a sweep: START, then START + k * STEP towards STOP, STOP included when a step
-// lands on it.
+// The frequencies of a sweep. By --step: START, then START + k * STEP towards STOP, STOP included
+// when a step lands on it. By --points N: N frequencies from START to STOP, both included, at
+// equal steps or, logarithmic, at equal ratios. A triangle goes up to STOP and back down to START.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+
+#include "requests.h"
 
 namespace ddsctl {
 
@@ -18,17 +21,27 @@ class SweepPlan {
 public:
     // For a sweep whose SweepStepCount is not empty.
     SweepPlan(double start_khz, double stop_khz, double step_khz);
+    // For a sweep as ReadSweep takes it: --step with a count that is not empty, or --points.
+    explicit SweepPlan(const SweepRequest &sweep);
 
-    std::uint64_t steps() const { return steps_; }
+    // The steps of one pass: the frequencies, and for a triangle those on the way back too.
+    std::uint64_t steps() const { return shape_ == Shape::kTriangle && points_ > 1 ? 2 * points_ - 1 : points_; }
     // The frequency of step k, from 0 to steps() - 1; never beyond STOP.
     double Frequency(std::uint64_t k) const;
+    // Where a repeated pass begins: a triangle ends at START, so the next pass goes on from its
+    // second step instead of holding START twice.
+    std::uint64_t FirstStepOfLaterPasses() const { return shape_ == Shape::kTriangle && points_ > 1 ? 1 : 0; }
 
 private:
+    double Point(std::uint64_t i) const;
+
     double start_khz_;
     double stop_khz_;
-    double signed_step_khz_;
-    std::uint64_t steps_;
-    bool lands_on_stop_;
+    double signed_step_khz_ = 0;  // 0 where the points are given
+    std::uint64_t points_;
+    bool lands_on_stop_ = true;
+    Spacing spacing_ = Spacing::kLinear;
+    Shape shape_ = Shape::kUp;
 };
 
 }  // namespace ddsctl

@@ -110,42 +110,107 @@ std::optional<std::uint64_t> ReadCount(const std::string &text) {
     return count;
 }
 
+namespace {
+
+std::string Lower(const std::string &text) {
+    std::string lower;
+    for (const char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+// One of the choices by its name, short or long, in any letter case.
+template <typename Choice>
+std::optional<Choice> ReadChoice(const std::string &text, const std::vector<std::pair<std::vector<const char *>, Choice>> &choices) {
+    const std::string lower = Lower(text);
+    for (const auto &[names, choice] : choices) {
+        for (const char *name : names) {
+            if (lower == name) return choice;
+        }
+    }
+    return std::nullopt;
+}
+
+const std::string *Value(const std::map<std::string, std::string> &values, const char *name) {
+    const auto found = values.find(name);
+    return found == values.end() ? nullptr : &found->second;
+}
+
+}  // namespace
+
 std::variant<SweepRequest, Refusal> ReadSweep(const std::vector<std::string> &operands,
                                               const std::map<std::string, std::string> &values,
                                               double clock_khz) {
     if (operands.size() != 2) return UsageError("sweep takes two frequencies, START and STOP");
-    const auto step_text = values.find("--step");
-    if (step_text == values.end()) return UsageError("sweep needs --step STEP");
+    const std::string *step_text = Value(values, "--step");
+    const std::string *points_text = Value(values, "--points");
+    if (step_text == nullptr && points_text == nullptr) return UsageError("sweep needs --step STEP or --points N");
+    if (step_text != nullptr && points_text != nullptr) return UsageError("sweep takes --step STEP or --points N, not both");
+    const std::string *dwell_text = Value(values, "--dwell");
+    const std::string *time_text = Value(values, "--time");
+    if (dwell_text != nullptr && time_text != nullptr) return UsageError("sweep takes --dwell TIME or --time TIME, not both");
 
     SweepRequest sweep;
     const FrequencyReading start = ReadFrequency(operands[0], clock_khz);
     if (!start.ok()) return Refusal{start.refusal};
     const FrequencyReading stop = ReadFrequency(operands[1], clock_khz);
     if (!stop.ok()) return Refusal{stop.refusal};
-    const FrequencyReading step = ReadKilohertz(step_text->second);
-    if (!step.ok()) return Refusal{"--step " + step.refusal};
     sweep.start_khz = start.kilohertz;
     sweep.stop_khz = stop.kilohertz;
-    sweep.step_khz = std::fabs(step.kilohertz);
-    if (sweep.step_khz == 0) return UsageError("the step of a sweep must not be 0");
-    if (!PresetInRange(sweep.step_khz, clock_khz)) {
-        return Refusal{"--step " + Quoted(step_text->second) + ": " + PresetRefusal(clock_khz)};
+
+    if (const std::string *spacing = Value(values, "--spacing")) {
+        const auto read = ReadChoice<Spacing>(*spacing, {{{"lin", "linear"}, Spacing::kLinear},
+                                                         {{"log", "logarithmic"}, Spacing::kLogarithmic}});
+        if (!read) return UsageError("--spacing " + Quoted(*spacing) + ": lin or log is needed");
+        sweep.spacing = *read;
+    }
+    if (const std::string *shape = Value(values, "--shape")) {
+        const auto read = ReadChoice<Shape>(*shape, {{{"up"}, Shape::kUp}, {{"triangle"}, Shape::kTriangle}});
+        if (!read) return UsageError("--shape " + Quoted(*shape) + ": up or triangle is needed");
+        sweep.shape = *read;
     }
 
-    if (const auto dwell = values.find("--dwell"); dwell != values.end()) {
-        const DurationReading dwell_time = ReadDuration(dwell->second);
-        if (!dwell_time.ok()) return Refusal{"--dwell " + Quoted(dwell->second) + ": " + dwell_time.refusal};
+    if (step_text != nullptr) {
+        if (sweep.spacing == Spacing::kLogarithmic) {
+            return UsageError("--spacing log takes --points N: its steps are equal ratios, not one size");
+        }
+        const FrequencyReading step = ReadKilohertz(*step_text);
+        if (!step.ok()) return Refusal{"--step " + step.refusal};
+        sweep.step_khz = std::fabs(step.kilohertz);
+        if (sweep.step_khz == 0) return UsageError("the step of a sweep must not be 0");
+        if (!PresetInRange(sweep.step_khz, clock_khz)) {
+            return Refusal{"--step " + Quoted(*step_text) + ": " + PresetRefusal(clock_khz)};
+        }
+        const std::optional<std::uint64_t> steps = SweepStepCount(sweep.start_khz, sweep.stop_khz, sweep.step_khz);
+        if (!steps) {
+            return Refusal{"a sweep of more than " + std::to_string(kMostSweepSteps) +
+                           " steps is refused: the synthesizer makes no more frequencies than that."};
+        }
+    } else {
+        const std::optional<std::uint64_t> points = ReadCount(*points_text);
+        if (!points || *points < 2 || *points > kMostSweepSteps) {
+            return Refusal{"--points " + Quoted(*points_text) + ": a whole number from 2 to " +
+                           std::to_string(kMostSweepSteps) + " is needed."};
+        }
+        sweep.points = *points;
+        if (sweep.spacing == Spacing::kLogarithmic && !(sweep.start_khz > 0 && sweep.stop_khz > 0)) {
+            return Refusal{"a logarithmic sweep needs START and STOP above 0 kHz: equal ratios never reach 0."};
+        }
+    }
+
+    if (dwell_text != nullptr) {
+        const DurationReading dwell_time = ReadDuration(*dwell_text);
+        if (!dwell_time.ok()) return Refusal{"--dwell " + Quoted(*dwell_text) + ": " + dwell_time.refusal};
         sweep.dwell_seconds = dwell_time.seconds;
     }
-    if (const auto repeat = values.find("--repeat"); repeat != values.end()) {
-        const std::optional<std::uint64_t> count = ReadCount(repeat->second);
-        if (!count) return Refusal{"--repeat " + Quoted(repeat->second) + ": a whole number, 0 or more, is needed."};
-        sweep.repeat = *count;
+    if (time_text != nullptr) {
+        const DurationReading total = ReadDuration(*time_text);
+        if (!total.ok()) return Refusal{"--time " + Quoted(*time_text) + ": " + total.refusal};
+        sweep.dwell_seconds = total.seconds / static_cast<double>(SweepPlan(sweep).steps());
     }
-    const std::optional<std::uint64_t> steps = SweepStepCount(sweep.start_khz, sweep.stop_khz, sweep.step_khz);
-    if (!steps) {
-        return Refusal{"a sweep of more than " + std::to_string(kMostSweepSteps) +
-                       " steps is refused: the synthesizer makes no more frequencies than that."};
+    if (const std::string *repeat = Value(values, "--repeat")) {
+        const std::optional<std::uint64_t> count = ReadCount(*repeat);
+        if (!count) return Refusal{"--repeat " + Quoted(*repeat) + ": a whole number, 0 or more, is needed."};
+        sweep.repeat = *count;
     }
     return sweep;
 }

@@ -36,8 +36,9 @@ std::variant<SplitWords, Refusal> Split(const std::vector<std::string> &words,
 // A whole number, 0 or more, in decimal digits.
 std::optional<std::uint64_t> ReadCount(const std::string &text);
 
-// A sweep's start, stop and options, as `sweep START STOP --step STEP [--dwell T] [--repeat N]`
-// gives them; `operands` are START and STOP. Refused when something is missing or out of range
+// A sweep's start, stop and options, as `sweep START STOP (--step STEP | --points N) [--spacing
+// lin|log] [--shape up|triangle] [--dwell T | --time T] [--repeat N]` gives them; `operands` are
+// START and STOP. --time is a pass's whole time, shared out as each step's dwell. Refused when something is missing or out of range
 // for the module's clock.
 std::variant<SweepRequest, Refusal> ReadSweep(const std::vector<std::string> &operands,
                                               const std::map<std::string, std::string> &values,

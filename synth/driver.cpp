@@ -33,6 +33,10 @@ void InitSynthesizer(double kilohertz, double clock_khz, bool run) {
 
 void SetOutput(bool on) { SendWord(on ? kRun : kHold); }
 
+void SendWords(const std::vector<CommandWord> &words) {
+    for (const CommandWord word : words) SendWord(word);
+}
+
 void SendWord(std::int32_t word) {
     portlines::TXD(0);
     Pause();

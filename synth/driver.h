@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "command_words.h"
 #include "tuning_word.h"
 
 namespace synth {
@@ -22,6 +24,9 @@ void InitSynthesizer(double kilohertz, double clock_khz = kMasterClockKhz, bool 
 // sleep and reset, so no signal comes out; on releases it, and it runs again at the frequency
 // register 0 holds, without a reload.
 void SetOutput(bool on);
+
+// Sends the words in order, such as the clean steps that RegisterPlan gives.
+void SendWords(const std::vector<CommandWord> &words);
 
 // Clocks bits 15..0 of the word out: DTR frames it, TXD clocks each bit, RTS carries it inverted.
 void SendWord(std::int32_t word);

@@ -15,6 +15,12 @@ std::string Written(double number) {
     return std::string(text, end);
 }
 
+// The tuning word's steps before the floor is checked, so that the check and the word agree.
+double Steps(double kilohertz, double clock_khz) { return std::floor(kilohertz / clock_khz * 4294967296.0); }
+
+// Written so that NaN fails the check too.
+bool StepsFit(double steps) { return steps >= -2147483648.0 && steps <= 2147483647.0; }
+
 }  // namespace
 
 FrequencyOverflow::FrequencyOverflow(double kilohertz)
@@ -22,16 +28,31 @@ FrequencyOverflow::FrequencyOverflow(double kilohertz)
                           " kHz does not fit the synthesizer's tuning word."),
       kilohertz_(kilohertz) {}
 
+bool FitsTuningWord(double kilohertz, double clock_khz) { return StepsFit(Steps(kilohertz, clock_khz)); }
+
+double HighestFittingKilohertz(double clock_khz) {
+    // The largest word's own frequency fits; the doubles above it are tried one at a time, as
+    // rounding may let a few more reach the same word.
+    double kilohertz = 2147483647.0 / 4294967296.0 * clock_khz;
+    while (!FitsTuningWord(kilohertz, clock_khz)) kilohertz = std::nextafter(kilohertz, 0.0);
+    while (FitsTuningWord(std::nextafter(kilohertz, INFINITY), clock_khz)) {
+        kilohertz = std::nextafter(kilohertz, INFINITY);
+    }
+    return kilohertz;
+}
+
 std::int32_t TuningWord(double kilohertz, double clock_khz) {
-    const double ratio = kilohertz / clock_khz;
-    const double steps = std::floor(ratio * 4294967296.0);
-    // Written so that NaN fails the check too.
-    if (!(steps >= -2147483648.0 && steps <= 2147483647.0)) throw FrequencyOverflow(kilohertz);
+    const double steps = Steps(kilohertz, clock_khz);
+    if (!StepsFit(steps)) throw FrequencyOverflow(kilohertz);
     return static_cast<std::int32_t>(steps);
 }
 
 double MadeKilohertz(std::int32_t tuning_word, double clock_khz) {
     return static_cast<double>(tuning_word) * clock_khz / 4294967296.0;
+}
+
+double MadeKilohertzFor(double kilohertz, double clock_khz) {
+    return MadeKilohertz(TuningWord(kilohertz, clock_khz), clock_khz);
 }
 
 TuningBytes SplitTuningWord(std::int32_t tuning_word) {

@@ -24,11 +24,24 @@ private:
     double kilohertz_;
 };
 
+// Whether the frequency's tuning word fits a signed 32-bit integer on the clock: exactly when
+// TuningWord gives a word rather than throwing. Negative frequencies down to minus half the clock
+// fit too; which of the fitting frequencies a program takes is its own choice.
+bool FitsTuningWord(double kilohertz, double clock_khz = kMasterClockKhz);
+
+// The highest frequency whose tuning word fits on the clock, just below half of it: the floor of
+// f / clock x 2^32 is then 2147483647.
+double HighestFittingKilohertz(double clock_khz = kMasterClockKhz);
+
 // The floor of f / clock x 2^32.
 std::int32_t TuningWord(double kilohertz, double clock_khz = kMasterClockKhz);
 
 // The frequency the chip makes with the tuning word: word x clock / 2^32, in kHz.
 double MadeKilohertz(std::int32_t tuning_word, double clock_khz = kMasterClockKhz);
+
+// The frequency the chip makes when asked for `kilohertz`: the frequency of its tuning word.
+// Throws FrequencyOverflow where the word does not fit.
+double MadeKilohertzFor(double kilohertz, double clock_khz = kMasterClockKhz);
 
 // The data of the four words that load the tuning word: bits 7..0, 15..8, 23..16 and 31..24.
 struct TuningBytes {

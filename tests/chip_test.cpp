@@ -141,12 +141,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "bits 31..16 of frequency register 0: 0x0083"},
         CommandCase{"DeferMeantForAnotherByte", {0x3283, 0x2112}, std::nullopt, std::nullopt,
                     "the deferred byte was meant for bits 23..16"},
-        CommandCase{"DeferOutsideTheRegister", Join(kStartUp, {0x3455}), 8589934, true,
-                    "address 4, outside frequency register 0: ignored"},
+        CommandCase{"DeferForFrequencyRegister1", Join(kStartUp, {0x3455}), 8589934, true,
+                    "defer bits 7..0 of frequency register 1: 0x55"},
+        CommandCase{"FrequencyWriteAtAPhaseAddress", Join(kStartUp, {0x3955, 0x2955}), 8589934, true,
+                    "address 9, not the upper byte of a half of a frequency register: ignored"},
         CommandCase{"WriteAtALowerByte", Join(kStartUp, {0x3055, 0x2255}), 8589934, true,
                     "address 2, not the upper byte"},
-        CommandCase{"CommandOutsideTheSet", Join(kStartUp, {0x5800}), 8589934, true,
-                    "command 0101 is not in the modelled set: ignored"}),
+        CommandCase{"SelectWithoutSourceSelect", Join(kStartUp, {0x6800}), 8589934, true,
+                    "the pins choose until source select is set"},
+        CommandCase{"CommandOutsideTheSet", Join(kStartUp, {0x7800}), 8589934, true,
+                    "command 0111 is not in the modelled set: ignored"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Commands, DeferredByteFromAnotherAddressIsStillLoaded) {
@@ -172,7 +176,7 @@ TEST(Commands, TellTheOutputAfterCompleteLoadsAndControlWordsOnly) {
     std::vector<bool> told;
     for (const std::uint16_t word : Join(kStartUp, kSet200)) told.push_back(chip.Take(word).output_changed);
     EXPECT_EQ(told, (std::vector<bool>{true, false, false, false, true, false, true,  // start-up
-                                       false, false, false, true, false}));          // 200 kHz
+                                       false, true, false, true, false}));           // 200 kHz, its intermediate
 }
 
 struct OutputCase {
@@ -214,6 +218,123 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OutputText, SaysWhatIsNotKnownYet) {
     EXPECT_EQ(chip::DescribeOutput(chip::Output{}), "frequency not loaded, sleep, reset and clear not yet set");
+}
+
+// --- Both frequency registers, the select words and what reaches the output. ---------------------
+
+// The window's start-up at tuning word 0x0000FFFF: register 0, the pins choosing.
+const std::vector<std::uint16_t> kStartUpAtFFFF = {0xF800, 0x30FF, 0x21FF, 0x3200, 0x2300, 0x8000, 0xC000};
+// The select word's bits take over, register 0 and phase register 0 still at the output.
+const std::vector<std::uint16_t> kBitsChoose = {0x6000, 0x9000};
+
+struct ChangeCase {
+    const char *name;
+    std::vector<std::uint16_t> words;          // after kStartUpAtFFFF
+    std::vector<std::uint32_t> not_asked_for;  // told over all the words
+    std::vector<std::uint32_t> at_output;      // the output's tuning word after each word
+};
+
+void PrintTo(const ChangeCase &c, std::ostream *os) { *os << c.name; }
+
+class Changes : public testing::TestWithParam<ChangeCase> {};
+
+TEST_P(Changes, TellEachFrequencyAtTheOutputAndMarkThoseNotAskedFor) {
+    Synthesizer chip;
+    for (const std::uint16_t word : kStartUpAtFFFF) ASSERT_EQ(chip.Take(word).not_asked_for.size(), 0u);
+    std::vector<std::uint32_t> not_asked_for, at_output;
+    for (const std::uint16_t word : GetParam().words) {
+        const chip::WordEffect effect = chip.Take(word);
+        not_asked_for.insert(not_asked_for.end(), effect.not_asked_for.begin(), effect.not_asked_for.end());
+        at_output.push_back(chip.output().tuning_word.value_or(0xDEADBEEF));
+    }
+    EXPECT_EQ(not_asked_for, GetParam().not_asked_for);
+    EXPECT_EQ(at_output, GetParam().at_output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, Changes,
+    testing::Values(
+        // Low half first: 0x0000 with the old high half 0x0000 makes 0 Hz for two words.
+        ChangeCase{"WindowLoadAcrossA16BitBoundary",
+                   {0x3000, 0x2100, 0x3201, 0x2300, 0x8000},
+                   {0x00000000},
+                   {0xFFFF, 0x0000, 0x0000, 0x10000, 0x10000}},
+        // The half that changes alone: the intermediate is already the new frequency.
+        ChangeCase{"WindowLoadOfOneHalf", {0x30FE, 0x21FF, 0x3200, 0x2300}, {}, {0xFFFF, 0xFFFE, 0xFFFE, 0xFFFE}},
+        // Register 1 loaded while register 0 stays at the output, then one word switches.
+        ChangeCase{"CleanStepAcrossA16BitBoundary",
+                   {0x6000, 0x9000, 0x3400, 0x2500, 0x3601, 0x2700, 0x6800},
+                   {},
+                   {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0x10000}},
+        // Two frequencies loaded once, then each step is one word.
+        ChangeCase{"FskBetweenTheRegisters",
+                   {0x6000, 0x9000, 0x3400, 0x2500, 0x3601, 0x2700, 0x6800, 0x6000, 0x6800},
+                   {},
+                   {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0x10000, 0xFFFF, 0x10000}},
+        // Without source select the pins keep register 0 at the output, whatever the select word says.
+        ChangeCase{"SelectWordWaitsForSourceSelect",
+                   {0x3400, 0x2500, 0x3601, 0x2700, 0x6800, 0x9000},
+                   {},
+                   {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0x10000}},
+        // The window's 0x8000 gives the choice back to the pins, and clear does too.
+        ChangeCase{"PinsChooseAgain",
+                   {0x3400, 0x2500, 0x3601, 0x2700, 0x6800, 0x9000, 0x8000, 0x9000, 0xF800},
+                   {},
+                   {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0x10000, 0xFFFF, 0x10000, 0xFFFF}},
+        // The window's load into the register at the output, where the bits chose it, is as torn.
+        ChangeCase{"WindowLoadIntoTheRegisterAtTheOutput",
+                   {0x6000, 0x9000, 0x3000, 0x2100, 0x3201, 0x2300},
+                   {0x00000000},
+                   {0xFFFF, 0xFFFF, 0xFFFF, 0x0000, 0x0000, 0x10000}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Changes, AnIntermediateWhileHeldIsNotPutOut) {
+    Synthesizer chip;
+    for (const std::uint16_t word : kStartUpAtFFFF) chip.Take(word);
+    std::vector<std::uint32_t> not_asked_for;
+    for (const std::uint16_t word : {0xF000, 0x3000, 0x2100, 0x3201, 0x2300, 0xC000}) {
+        const chip::WordEffect effect = chip.Take(word);
+        not_asked_for.insert(not_asked_for.end(), effect.not_asked_for.begin(), effect.not_asked_for.end());
+    }
+    EXPECT_EQ(not_asked_for, std::vector<std::uint32_t>{});
+}
+
+TEST(Changes, TheReportNamesTheRegistersOnceTheBitsChoose) {
+    Synthesizer chip;
+    for (const std::uint16_t word : Join(kStartUpAtFFFF, {0x3400, 0x2500, 0x3601, 0x2700, 0x6C00, 0x9000})) chip.Take(word);
+    EXPECT_EQ(chip::DescribeOutput(chip.output()),
+              "0.762939 kHz (tuning word 65536) from frequency register 1 and phase register 2, running");
+    EXPECT_EQ(chip::DescribeNotAskedFor({0}), "; NOT ASKED FOR before it: 0.000000 kHz (tuning word 0)");
+}
+
+TEST(PhaseRegisters, TakeTwelveBitsFromTheDeferredByteAndTheHighByte) {
+    Synthesizer chip;
+    EXPECT_EQ(chip.PhaseRegister(3), std::nullopt);
+    chip.Take(0x1E34);
+    const chip::WordEffect effect = chip.Take(0x0FA2);  // the high byte's upper four bits are not used
+    EXPECT_EQ(chip.PhaseRegister(3), std::optional<std::uint16_t>(0x234));
+    EXPECT_NE(effect.meaning.find("write phase register 3: 0x234"), std::string::npos) << effect.meaning;
+    EXPECT_FALSE(effect.output_changed);
+}
+
+// The accumulator adds the tuning word at the output once a master clock cycle: 50 a microsecond.
+TEST(PhaseAccumulator, RunsOnAcrossASwitchAndStopsInResetAndSleep) {
+    Synthesizer chip;
+    for (const std::uint16_t word : Join(kStartUpAtFFFF, {0x3400, 0x2500, 0x3601, 0x2700, 0x6000, 0x9000})) chip.Take(word);
+    chip.Advance(1e-6);
+    EXPECT_EQ(chip.PhaseAccumulator(), 50u * 0xFFFFu);
+    chip.Take(0x6800);  // the switch leaves the accumulator where it is: phase-continuous
+    EXPECT_EQ(chip.PhaseAccumulator(), 50u * 0xFFFFu);
+    chip.Advance(1e-6);
+    EXPECT_EQ(chip.PhaseAccumulator(), 50u * 0xFFFFu + 50u * 0x10000u);
+    chip.Take(0xE000);  // sleep: the clock stops
+    chip.Advance(1e-6);
+    EXPECT_EQ(chip.PhaseAccumulator(), 50u * 0xFFFFu + 50u * 0x10000u);
+    chip.Take(0xD000);  // reset: back to 0
+    EXPECT_EQ(chip.PhaseAccumulator(), 0u);
+    chip.Take(0xC000);
+    chip.Advance(100.0);  // 5e9 cycles: the sum wraps modulo 2^32
+    EXPECT_EQ(chip.PhaseAccumulator(), static_cast<std::uint32_t>(5000000000ull * 0x10000ull));
 }
 
 }  // namespace

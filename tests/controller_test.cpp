@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "call_log.h"
+#include "library_says.h"
 #include "call_summary.h"
 #include "controller.h"
 #include "frequency_words.h"
@@ -127,22 +128,6 @@ private:
     std::vector<control::Message> told_;
 };
 
-// The recording library's failures and warnings (recording_tirvo.cpp), set while this lives.
-class LibrarySays {
-public:
-    LibrarySays &Set(const char *variable, const std::string &value) {
-        setenv(variable, value.c_str(), 1);
-        set_.push_back(variable);
-        return *this;
-    }
-    ~LibrarySays() {
-        for (const char *variable : set_) unsetenv(variable);
-    }
-
-private:
-    std::vector<const char *> set_;
-};
-
 class ControllerTest : public testing::Test {
 protected:
     ControllerTest() : messages_(recording_) {}
@@ -197,7 +182,7 @@ protected:
         return true;
     }
 
-    LibrarySays library_;
+    testsupport::LibrarySays library_;
     testsupport::RecordingFile recording_;
     Messages messages_;
     SequenceGate gate_;

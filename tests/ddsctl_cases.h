@@ -60,7 +60,9 @@ inline void PrintTo(const RefusedCase &c, std::ostream *out) { *out << testing::
 
 inline const char kUsage[] =
     "usage: ddsctl [-p|--port PORT] [--clock CLOCK] set FREQUENCY\n"
-    "       ddsctl [-p|--port PORT] [--clock CLOCK] sweep START STOP --step STEP [--dwell TIME] [--repeat N]\n"
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] sweep START STOP (--step STEP | --points N)\n"
+    "              [--spacing lin|log] [--shape up|triangle] [--dwell TIME | --time TIME] [--repeat N]\n"
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] list [FILE] [--dwell TIME] [--repeat N]\n"
     "       ddsctl [-p|--port PORT] [--clock CLOCK] output off|on\n"
     "       ddsctl [-p|--port PORT] [--clock CLOCK] run\n"
     "       ddsctl [-p|--port PORT] [--clock CLOCK] serve [--listen ADDRESS:PORT] [--no-announce]\n"
@@ -100,16 +102,17 @@ inline const RefusedCase kRefusedCases[] = {
      false},
     {{"set", "1.5", "GHz"}, "\"1.5 GHz\" is not a frequency: \"GHz\" is not a unit (Hz, kHz or MHz).", false},
     {{"sweep", "1", "2", "--step", "0"}, "the step of a sweep must not be 0", true},
-    {{"sweep", "1", "2"}, "sweep needs --step STEP", true},
-    {{"play"}, "unknown command \"play\": set, sweep, output, run, serve or calibrate", true},
-    {{}, "a command is needed: set, sweep, output, run, serve or calibrate", true},
+    {{"sweep", "1", "2"}, "sweep needs --step STEP or --points N", true},
+    {{"play"}, "unknown command \"play\": set, sweep, list, output, run, serve or calibrate", true},
+    {{}, "a command is needed: set, sweep, list, output, run, serve or calibrate", true},
     {{"set", "100", "--loud"}, "unknown option \"--loud\"", true},
     {{"set"}, "set takes one frequency", true},
-    {{"set", "100", "--repeat", "2"}, "--repeat goes only with sweep", true},
-    {{"run", "--repeat", "0"}, "--repeat goes only with sweep", true},
+    {{"set", "100", "--repeat", "2"}, "--repeat goes only with sweep and list", true},
+    {{"run", "--repeat", "0"}, "--repeat goes only with sweep and list", true},
     {{"-p", "COM5", "set", "100"},
      "unknown port \"COM5\": COM1 to COM4, or what TIRVO_COM1 to TIRVO_COM4 take: a device such as /dev/ttyUSB0, "
-     "sim, sim:FILE or vcd:FILE, each of these three also with @TIME for a line change's cost (sim@1ms)",
+     "sim, sim:FILE or vcd:FILE, each of these three also with @TIME for a line change's cost (sim@1ms), "
+     "or an FTDI adapter in bit-bang mode: ftdi, ftdi:SERIAL or ftdi:BUS:DEVICE",
      true},
     {{"run", "script.txt"}, "run takes no arguments: its commands come on standard input", true},
     // The clock: out of its range, not a clock, and the limit that follows it.
@@ -178,6 +181,19 @@ inline const SweepCase kSweepCases[] = {
      {10, 11, 12},
      {"COM1: 10 kHz, step 1 of 3, #:## left", "COM1: 11 kHz, step 2 of 3, #:## left",
       "COM1: 12 kHz, step 3 of 3, #:## left"}},
+    // Equal ratios.
+    {{"sweep", "1", "100", "--points", "3", "--spacing", "log"},
+     {1, 10, 100},
+     {"COM1: 1 kHz, step 1 of 3, #:## left", "COM1: 10 kHz, step 2 of 3, #:## left",
+      "COM1: 100 kHz, step 3 of 3, #:## left"}},
+    // Up and back down, twice: the second pass goes on from its second step, START held once.
+    {{"sweep", "1000", "1002", "--points", "3", "--shape", "triangle", "--repeat", "2"},
+     {1000, 1001, 1002, 1001, 1000, 1001, 1002, 1001, 1000},
+     {"COM1: 1000 kHz, step 1 of 5, pass 1 of 2, #:## left", "COM1: 1001 kHz, step 2 of 5, pass 1 of 2, #:## left",
+      "COM1: 1002 kHz, step 3 of 5, pass 1 of 2, #:## left", "COM1: 1001 kHz, step 4 of 5, pass 1 of 2, #:## left",
+      "COM1: 1000 kHz, step 5 of 5, pass 1 of 2, #:## left", "COM1: 1001 kHz, step 2 of 5, pass 2 of 2, #:## left",
+      "COM1: 1002 kHz, step 3 of 5, pass 2 of 2, #:## left", "COM1: 1001 kHz, step 4 of 5, pass 2 of 2, #:## left",
+      "COM1: 1000 kHz, step 5 of 5, pass 2 of 2, #:## left"}},
 };
 
 // --- output off and on: one control word each, and in run a frequency loaded while it is off. --
@@ -296,28 +312,55 @@ inline std::vector<std::uint16_t> LoadWords(double kilohertz, double clock_khz =
             static_cast<std::uint16_t>(words[2]), static_cast<std::uint16_t>(words[3]), 0x8000};
 }
 
-// The words of InitSynthesizer for the first frequency and SetFrequency for each later one.
+// The words of ddsctl's clean steps: the window's start-up for the first frequency and the
+// choice of the frequency register handed to the select word (0x6000, then 0x9000); for each
+// later one, unless a register holds it already, the four words that load the register not at
+// the output (addresses 4 to 7 for register 1), then the select word of the register that holds
+// it (0x6000 or 0x6800).
 inline std::vector<std::uint16_t> WordsProgramming(const std::vector<double> &frequencies, double clock_khz = 50000) {
     std::vector<std::uint16_t> words;
+    std::optional<std::int32_t> held[2];
+    int at_output = 0;
     for (std::size_t k = 0; k < frequencies.size(); ++k) {
-        if (k == 0) words.push_back(0xF800);
-        const std::vector<std::uint16_t> load = LoadWords(frequencies[k], clock_khz);
-        words.insert(words.end(), load.begin(), load.end());
-        if (k == 0) words.push_back(0xC000);
+        const std::int32_t tuning_word = synth::TuningWord(frequencies[k], clock_khz);
+        if (k == 0) {
+            words.push_back(0xF800);
+            for (const std::uint16_t word : LoadWords(frequencies[k], clock_khz)) words.push_back(word);
+            words.insert(words.end(), {0xC000, 0x6000, 0x9000});
+            held[0] = tuning_word;
+            continue;
+        }
+        const int target = held[at_output] == tuning_word ? at_output : 1 - at_output;
+        if (held[target] != tuning_word) {
+            const std::vector<std::uint16_t> load = LoadWords(frequencies[k], clock_khz);
+            for (std::size_t i = 0; i < 4; ++i) words.push_back(static_cast<std::uint16_t>(load[i] + target * 0x0400));
+            held[target] = tuning_word;
+        }
+        words.push_back(static_cast<std::uint16_t>(0x6000 | target << 11));
+        at_output = target;
     }
     return words;
 }
 
-// The words of kOutputRunScript: off, then the opening's reset, each load held while off, the
-// release, and the load after it.
+// The words of the steps up to the last one, whose frequency went into the idle register while the
+// one before it dwelt but was never switched to.
+inline std::vector<std::uint16_t> WordsPreloading(const std::vector<double> &frequencies) {
+    std::vector<std::uint16_t> words = WordsProgramming(frequencies);
+    words.pop_back();
+    return words;
+}
+
+// The words of kOutputRunScript: off, then the opening's reset with the first load held, the
+// choice handed to the select word, the second load into register 1 and its switch while held,
+// the release, and the third.
 inline std::vector<std::uint16_t> OutputRunWords() {
-    std::vector<std::uint16_t> words{0xF000, 0xF800};
-    for (const double kilohertz : {1000.0, 2000.0}) {
-        for (const std::uint16_t word : LoadWords(kilohertz)) words.push_back(word);
-        if (kilohertz == 1000) words.push_back(0xF000);  // held, not run
-    }
+    std::vector<std::uint16_t> words{0xF000};
+    std::vector<std::uint16_t> clean = WordsProgramming({1000, 2000, 3000});
+    clean[6] = 0xF000;  // the start-up's last word holds the chip instead of running it
+    const std::size_t release = 9 + 5;  // after the start-up and the second step
+    words.insert(words.end(), clean.begin(), clean.begin() + release);
     words.push_back(0xC000);
-    for (const std::uint16_t word : LoadWords(3000)) words.push_back(word);
+    words.insert(words.end(), clean.begin() + release, clean.end());
     return words;
 }
 

@@ -12,6 +12,7 @@
 #include "command_line.h"
 #include "progress.h"
 #include "run_line.h"
+#include "step_list.h"
 #include "sweep_plan.h"
 
 namespace {
@@ -117,18 +118,30 @@ const std::string kOutOfRange = ": The frequency must be from 0 kHz up to, but n
 
 const Rejected kRejected[] = {
     // Usage errors.
-    {"", "a command is needed: set, sweep, output, run, serve or calibrate", true},
-    {"-p COM2", "a command is needed: set, sweep, output, run, serve or calibrate", true},
-    {"play 100", "unknown command \"play\": set, sweep, output, run, serve or calibrate", true},
+    {"", "a command is needed: set, sweep, list, output, run, serve or calibrate", true},
+    {"-p COM2", "a command is needed: set, sweep, list, output, run, serve or calibrate", true},
+    {"play 100", "unknown command \"play\": set, sweep, list, output, run, serve or calibrate", true},
     {"set 100 --loud", "unknown option \"--loud\"", true},
     {"set 100 -x", "unknown option \"-x\"", true},
     {"set", "set takes one frequency", true},
     {"set 1 2", "set takes one frequency", true},
     {"set 100 -p", "--port needs a value", true},
     {"set 100 --step 1", "--step goes only with sweep", true},
-    {"run --dwell 1", "--dwell goes only with sweep", true},
+    {"run --dwell 1", "--dwell goes only with sweep and list", true},
     {"run now", "run takes no arguments: its commands come on standard input", true},
-    {"sweep 1 2", "sweep needs --step STEP", true},
+    {"sweep 1 2", "sweep needs --step STEP or --points N", true},
+    {"sweep 1 2 --step 1 --points 3", "sweep takes --step STEP or --points N, not both", true},
+    {"sweep 1 2 --points 1", "--points \"1\": a whole number from 2 to 2147483648 is needed.", false},
+    {"sweep 1 2 --points many", "--points \"many\": a whole number from 2 to 2147483648 is needed.", false},
+    {"sweep 1 2 --step 1 --spacing log", "--spacing log takes --points N: its steps are equal ratios, not one size", true},
+    {"sweep 0 2 --points 3 --spacing log",
+     "a logarithmic sweep needs START and STOP above 0 kHz: equal ratios never reach 0.", false},
+    {"sweep 1 2 --points 3 --spacing square", "--spacing \"square\": lin or log is needed", true},
+    {"sweep 1 2 --points 3 --shape saw", "--shape \"saw\": up or triangle is needed", true},
+    {"sweep 1 2 --points 3 --dwell 1 --time 5", "sweep takes --dwell TIME or --time TIME, not both", true},
+    {"set 1 --points 3", "--points goes only with sweep", true},
+    {"list a.txt b.txt", "list takes one FILE at most: its steps come on standard input without it", true},
+    {"list --step 1", "--step goes only with sweep", true},
     {"sweep 1 --step 1", "sweep takes two frequencies, START and STOP", true},
     {"sweep 1 2 3 --step 1", "sweep takes two frequencies, START and STOP", true},
     {"sweep 1 2 --step 0", "the step of a sweep must not be 0", true},
@@ -143,7 +156,7 @@ const Rejected kRejected[] = {
     {"sweep 1 2 GHz --step 1", "\"2 GHz\" is not a frequency: \"GHz\" is not a unit (Hz, kHz or MHz).", false},
     {"sweep 1 2 --step 1 THz", "--step \"1 THz\" is not a frequency: \"THz\" is not a unit (Hz, kHz or MHz).",
      false},
-    {"--step 1 GHz sweep 1 2", "unknown command \"GHz\": set, sweep, output, run, serve or calibrate", true},
+    {"--step 1 GHz sweep 1 2", "unknown command \"GHz\": set, sweep, list, output, run, serve or calibrate", true},
     {"set 25000", "\"25000\"" + kOutOfRange + " A number without a unit is read as kHz.", false},
     {"set -5", "\"-5\"" + kOutOfRange, false},
     {"set 1e999", "\"1e999\"" + kOutOfRange + " A number without a unit is read as kHz.", false},
@@ -203,7 +216,11 @@ const PortForm kPortForms[] = {
     {"sim@250us:chip.log", "COM1", "sim@250us:chip.log"},
     {"vcd:lines.vcd", "COM1", "vcd:lines.vcd"},
     {"vcd@0.25ms:lines.vcd", "COM1", "vcd@0.25ms:lines.vcd"},
+    {"ftdi", "COM1", "ftdi"},
+    {"ftdi:A50285BI", "COM1", "ftdi:A50285BI"},
+    {"ftdi:1:5", "COM1", "ftdi:1:5"},
     // Refused: none of the forms.
+    {"ftdi2", "", std::nullopt},
     {"COM5", "", std::nullopt},
     {"COM", "", std::nullopt},
     {"ttyUSB0", "", std::nullopt},
@@ -225,7 +242,8 @@ TEST_P(PortOption, TakesEachFormAndNamesItAsGiven) {
         EXPECT_EQ(refusal.message, "unknown port \"" + c.given +
                                        "\": COM1 to COM4, or what TIRVO_COM1 to TIRVO_COM4 take: a device such as "
                                        "/dev/ttyUSB0, sim, sim:FILE or vcd:FILE, each of these three also with @TIME "
-                                       "for a line change's cost (sim@1ms)");
+                                       "for a line change's cost (sim@1ms), or an FTDI adapter in bit-bang "
+                                       "mode: ftdi, ftdi:SERIAL or ftdi:BUS:DEVICE");
         EXPECT_TRUE(refusal.with_usage);
         return;
     }
@@ -318,7 +336,7 @@ TEST(RunLine, AnswersABadLineWithWhatIsWrong) {
         {"set", "set takes one frequency"},
         {"set 30 MHz", "\"30 MHz\": The frequency must be from 0 kHz up to, but not including, 25000 kHz."},
         {"set 100 -p COM2", "unknown option \"-p\""},
-        {"sweep 1 2", "sweep needs --step STEP"},
+        {"sweep 1 2", "sweep needs --step STEP or --points N"},
         {"sweep 1 2 --step 1 --repeat 2", "unknown option \"--repeat\""},
         {"wait", "wait takes one time"},
         {"wait 1 2", "wait takes one time"},
@@ -389,22 +407,121 @@ TEST(SweepPlan, NeverStepsPastStopNorCountsBeyondTheSynthesizer) {
     for (std::uint64_t k = 0; k < down.steps(); ++k) ASSERT_GE(down.Frequency(k), 0.1) << k;
 }
 
+// --- Sweeps by points, logarithmic, triangular and by their whole time. -------------------------
+
+struct ShapedSweep {
+    std::string line;
+    std::vector<double> frequencies;   // one pass
+    std::uint64_t first_of_later_passes;
+    double dwell_seconds;
+};
+
+void PrintTo(const ShapedSweep &c, std::ostream *out) { *out << '"' << c.line << '"'; }
+
+const ShapedSweep kShapedSweeps[] = {
+    {"sweep 1000 1003 --points 4", {1000, 1001, 1002, 1003}, 0, 0},
+    {"sweep 1003 1000 --points 4 --spacing lin", {1003, 1002, 1001, 1000}, 0, 0},
+    // Equal ratios: each step ten times the one before.
+    {"sweep 1 10000 --points 5 --spacing log", {1, 10, 100, 1000, 10000}, 0, 0},
+    {"sweep 10 MHz 10 kHz --points 4 --spacing LOGARITHMIC", {10000, 1000, 100, 10}, 0, 0},
+    // Up and back down to START; a repeated pass goes on from its second step.
+    {"sweep 1 3 --step 1 --shape triangle", {1, 2, 3, 2, 1}, 1, 0},
+    {"sweep 1 100 --points 3 --spacing log --shape triangle", {1, 10, 100, 10, 1}, 1, 0},
+    // The whole time shared out among the steps of a pass.
+    {"sweep 1 4 --step 1 --time 2", {1, 2, 3, 4}, 0, 0.5},
+    {"sweep 1 3 --step 1 --shape triangle --time 1 s", {1, 2, 3, 2, 1}, 1, 0.2},
+};
+
+class ShapedSweeps : public ::testing::TestWithParam<ShapedSweep> {};
+
+TEST_P(ShapedSweeps, GiveTheirFrequenciesAndDwells) {
+    const ShapedSweep &c = GetParam();
+    const auto read = ddsctl::ReadCommandLine(Words(c.line));
+    ASSERT_TRUE(std::holds_alternative<Invocation>(read)) << std::get<Refusal>(read).message;
+    const ddsctl::SweepRequest &sweep = std::get<Invocation>(read).sweep;
+    const ddsctl::SweepPlan plan(sweep);
+    std::vector<double> frequencies;
+    for (std::uint64_t k = 0; k < plan.steps(); ++k) frequencies.push_back(plan.Frequency(k));
+    ASSERT_EQ(frequencies.size(), c.frequencies.size()) << testing::PrintToString(frequencies);
+    // The ends exactly, the steps between them as near as doubles come.
+    EXPECT_EQ(frequencies.front(), c.frequencies.front());
+    EXPECT_EQ(*std::max_element(frequencies.begin(), frequencies.end()),
+              *std::max_element(c.frequencies.begin(), c.frequencies.end()));
+    for (std::size_t k = 0; k < frequencies.size(); ++k) EXPECT_NEAR(frequencies[k], c.frequencies[k], 1e-9 * c.frequencies[k]) << k;
+    EXPECT_EQ(plan.FirstStepOfLaterPasses(), c.first_of_later_passes);
+    EXPECT_DOUBLE_EQ(sweep.dwell_seconds, c.dwell_seconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ShapedSweeps, ::testing::ValuesIn(kShapedSweeps), LineName<ShapedSweep>);
+
+// --- The steps of a list. ----------------------------------------------------------------------
+
+TEST(StepList, ReadsFrequenciesWithTheirOwnDwellsAndLeavesOutCommentsAndBlankLines) {
+    const ddsctl::StepList list = ddsctl::ReadStepList(
+        "# an FSK pair, then a slower tail\n"
+        "1000 kHz 10 ms\n"
+        "\n"
+        "  2.5MHz   0.25   # the dwell in seconds\r\n"
+        "750 Hz\n"
+        "3 MHz 1 s");
+    ASSERT_TRUE(list.ok()) << list.refusal;
+    ASSERT_EQ(list.steps.size(), 4u);
+    EXPECT_EQ(list.steps[0].frequency_khz, 1000);
+    EXPECT_EQ(list.steps[0].dwell_seconds, std::optional<double>(0.01));
+    EXPECT_EQ(list.steps[1].frequency_khz, 2500);
+    EXPECT_EQ(list.steps[1].dwell_seconds, std::optional<double>(0.25));
+    EXPECT_EQ(list.steps[1].line, 4u);
+    EXPECT_EQ(list.steps[2].frequency_khz, 0.75);
+    EXPECT_EQ(list.steps[2].dwell_seconds, std::nullopt);
+    EXPECT_EQ(list.steps[3].dwell_seconds, std::optional<double>(1));
+}
+
+struct BadList {
+    const char *name;
+    std::string text;
+    std::string refusal;
+};
+
+void PrintTo(const BadList &c, std::ostream *out) { *out << c.name; }
+
+const BadList kBadLists[] = {
+    {"FrequencyOutOfRange", "1000\n2000\n30 MHz\n",
+     "line 3: \"30 MHz\": The frequency must be from 0 kHz up to, but not including, 25000 kHz."},
+    {"NotAFrequency", "# first\nabc 10ms\n", "line 2: \"abc\" is not a frequency: a number is needed, then optionally Hz, kHz or MHz."},
+    {"BadDwell", "1000 -5 ms\n",
+     "line 1: the dwell \"-5 ms\": a time is needed: a number, 0 or more, then optionally s, ms or us."},
+    {"UnitNotKnown", "1000 soon\n", "line 1: \"1000 soon\" is not a frequency: \"soon\" is not a unit (Hz, kHz or MHz)."},
+    {"TooManyWords", "1000\n1000 10 ms 20 ms\n", "line 2: a step is FREQUENCY [DWELL], but the line has \"20 ms\" after them"},
+    {"TheFirstBadLineIsNamed", "x\ny\n", "line 1: \"x\" is not a frequency: a number is needed, then optionally Hz, kHz or MHz."},
+    {"Empty", "# nothing\n\n", "the list has no frequency in it"},
+};
+
+class StepListRefuses : public ::testing::TestWithParam<BadList> {};
+
+TEST_P(StepListRefuses, TheWholeListNamingTheLine) {
+    const ddsctl::StepList list = ddsctl::ReadStepList(GetParam().text);
+    EXPECT_EQ(list.refusal, GetParam().refusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, StepListRefuses, ::testing::ValuesIn(kBadLists),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 // --- The progress of a sweep. ------------------------------------------------------------------
 
 TEST(Progress, TellsTheFrequencyTheStepThePassAndTheTimeLeft) {
     using ddsctl::ProgressStep;
-    EXPECT_EQ(ddsctl::ProgressText(ProgressStep{"COM1", 1100, 2, 11, 1, 1, 7.2}), "COM1: 1100 kHz, step 2 of 11, 0:07 left");
-    EXPECT_EQ(ddsctl::ProgressText(ProgressStep{"COM2", 0.5, 1, 3, 2, 5, 3725}),
+    EXPECT_EQ(ddsctl::ProgressText(ProgressStep{"COM1", 1100, 2, 11, 1, 1, 7.2, std::nullopt}), "COM1: 1100 kHz, step 2 of 11, 0:07 left");
+    EXPECT_EQ(ddsctl::ProgressText(ProgressStep{"COM2", 0.5, 1, 3, 2, 5, 3725, std::nullopt}),
               "COM2: 0.5 kHz, step 1 of 3, pass 2 of 5, 1:02:05 left");
-    EXPECT_EQ(ddsctl::ProgressText(ProgressStep{"COM1", 24000, 3, 3, 7, 0, std::nullopt}),
+    EXPECT_EQ(ddsctl::ProgressText(ProgressStep{"COM1", 24000, 3, 3, 7, 0, std::nullopt, std::nullopt}),
               "COM1: 24000 kHz, step 3 of 3, pass 7");
     EXPECT_EQ(ddsctl::DurationText(59.4), "0:59");
     EXPECT_EQ(ddsctl::DurationText(59.6), "1:00");
     EXPECT_EQ(ddsctl::DurationText(-1), "0:00");
     // Long, but still a figure; beyond any that tells something, or none at all, no figure.
-    EXPECT_EQ(ddsctl::ProgressText(ProgressStep{"COM1", 1, 1, 2, 1, 1, 1e12}), "COM1: 1 kHz, step 1 of 2, 277777777:46:40 left");
+    EXPECT_EQ(ddsctl::ProgressText(ProgressStep{"COM1", 1, 1, 2, 1, 1, 1e12, std::nullopt}), "COM1: 1 kHz, step 1 of 2, 277777777:46:40 left");
     for (const double seconds : {2e17, 3.7e19, HUGE_VAL, std::nan("")}) {
-        EXPECT_EQ(ddsctl::ProgressText(ProgressStep{"COM1", 1, 1, 2, 1, UINT64_MAX, seconds}),
+        EXPECT_EQ(ddsctl::ProgressText(ProgressStep{"COM1", 1, 1, 2, 1, UINT64_MAX, seconds, std::nullopt}),
                   "COM1: 1 kHz, step 1 of 2, pass 1 of 18446744073709551615")
             << seconds;
     }
@@ -416,8 +533,8 @@ TEST(Progress, OneUpdatingLineOnATerminalOneLinePerStepOtherwise) {
         std::string written;
         {
             ddsctl::ProgressReport report([&written](std::string_view text) { written += text; }, terminal);
-            report.Show({"COM1", 1000, 1, 2, 1, 1, 1.0});
-            report.Show({"COM1", 1001, 2, 2, 1, 1, 0.0});
+            report.Show({"COM1", 1000, 1, 2, 1, 1, 1.0, std::nullopt});
+            report.Show({"COM1", 1001, 2, 2, 1, 1, 0.0, std::nullopt});
         }
         if (terminal) {
             EXPECT_EQ(written,

@@ -121,7 +121,9 @@ TEST(DdsctlCalls, SetOpensTheWindowsWayAndClosesAtTheEnd) {
     ASSERT_GT(calls.size(), 5u);
     EXPECT_EQ(testsupport::Head(calls, 4), (std::vector<std::string>{"OPENCOM COM2:", "DTR 0", "RTS 0", "TXD 0"}));
     const testsupport::LineDecoding decoded = testsupport::DecodeWords(testsupport::Tail(calls, 4));
-    EXPECT_EQ(decoded.words, testsupport::kInit100Words);
+    std::vector<std::uint16_t> expected = testsupport::kInit100Words;
+    expected.insert(expected.end(), {0x6000, 0x9000});  // the select word's bits choose from now on
+    EXPECT_EQ(decoded.words, expected);
     EXPECT_EQ(decoded.faults, std::vector<std::string>{});
     EXPECT_EQ(calls.back(), "CLOSECOM");
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "CLOSECOM"), 1);
@@ -223,8 +225,9 @@ TEST_F(Ddsctl, PortGivenAsASettingThatFailsIsNamedInTheError) {
 
 // Line calls (DTR, RTS, TXD) of the opening and of the sequences: 51 a word.
 constexpr long kOpeningLineCalls = 3;
-constexpr long kInitLineCalls = 7 * 51;
-constexpr long kLoadLineCalls = 5 * 51;
+constexpr long kStartLineCalls = 9 * 51;    // the start-up and the choice handed to the select word
+constexpr long kPreloadLineCalls = 4 * 51;  // a load into the idle register
+constexpr long kStepLineCalls = 5 * 51;     // a load and the switch
 
 // On the recording library, the port gone from the given line call after the opening on.
 Environment GoneAt(const testsupport::RecordingFile &recording, long line_call) {
@@ -261,20 +264,20 @@ TEST_F(DdsctlPortStops, SetTellsNoFrequencyMadeAndExits1) {
 TEST_F(DdsctlPortStops, SweepEndsAtTheStepThatFailedAndExits1) {
     const testsupport::Finished finished =
         RunProgram(DDSCTL_PROGRAM, {"sweep", "1000", "1009", "--step", "1"},
-                   GoneAt(recording, kOpeningLineCalls + kInitLineCalls + 2 * kLoadLineCalls + 1));
+                   GoneAt(recording, kOpeningLineCalls + kStartLineCalls + 2 * kStepLineCalls + 1));
     EXPECT_EQ(ExitStatus(finished.status), 1);
     EXPECT_EQ(Lines(std::regex_replace(finished.output, std::regex("[0-9]+:[0-9][0-9] left"), "#:## left")),
               (std::vector<std::string>{"COM1: 1000 kHz, step 1 of 10, #:## left", "COM1: 1001 kHz, step 2 of 10, #:## left",
                                         "COM1: 1002 kHz, step 3 of 10, #:## left"}));
     EXPECT_EQ(finished.errors, kStopped);
-    EXPECT_EQ(WordsSent(), WordsProgramming({1000, 1001, 1002, 1003}));
+    EXPECT_EQ(WordsSent(), WordsPreloading({1000, 1001, 1002, 1003}));
 }
 
 // Every later line that needs the port gets the error; the others are answered as before, and the
 // failure is told on standard error once.
 TEST_F(DdsctlPortStops, RunAnswersAnErrorToEachLineThatNeedsThePort) {
     const testsupport::Finished finished =
-        RunProgram(DDSCTL_PROGRAM, {"run"}, GoneAt(recording, kOpeningLineCalls + kInitLineCalls + 1),
+        RunProgram(DDSCTL_PROGRAM, {"run"}, GoneAt(recording, kOpeningLineCalls + kStartLineCalls + 1),
                    "set 100\nset 200\nwait 0\nsweep 1 3 --step 1\nset 300 MHz\nset 300\nquit\n");
     EXPECT_EQ(ExitStatus(finished.status), 1);
     const std::string error = "error COM1 stopped working: COM1: the device is gone";
@@ -332,6 +335,159 @@ TEST_F(Ddsctl, SweepHoldsEachStepForTheDwell) {
     EXPECT_EQ(ChipLog(log).Words(), WordsProgramming({1000, 1001}));
 }
 
+// The whole time of a sweep shared out among its steps: four of 0.1 s, the last one's included.
+TEST_F(Ddsctl, SweepByItsWholeTimeTakesThatTime) {
+    const auto start = std::chrono::steady_clock::now();
+    const testsupport::Finished finished =
+        RunProgram(DDSCTL_PROGRAM, {"sweep", "1000", "1003", "--step", "1", "--time", "0.4 s"}, OnVirtualSynthesizer(log));
+    EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
+    EXPECT_EQ(ChipLog(log).Words(), WordsProgramming({1000, 1001, 1002, 1003}));
+}
+
+// Where a step's words take longer than the dwell (a load is four words of 51 line changes at
+// 1 ms each), the steps come as fast as the port allows, each tells how late it came, and a
+// closing line tells how late the sweep ran.
+TEST_F(Ddsctl, StepsSlowerThanTheDwellTellHowLateTheyCame) {
+    Environment environment = OnVirtualSynthesizer(log);
+    environment["TIRVO_COM1"] = "sim@1ms:" + log;
+    const testsupport::Finished finished =
+        RunProgram(DDSCTL_PROGRAM, {"sweep", "1000", "1002", "--step", "1", "--dwell", "1ms"}, environment);
+    EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
+    const std::vector<std::string> lines = Lines(finished.output);
+    ASSERT_EQ(lines.size(), 4u) << finished.output;
+    EXPECT_EQ(lines[0].find(" late"), std::string::npos) << lines[0];
+    for (std::size_t k = 1; k < 3; ++k) {
+        EXPECT_TRUE(std::regex_search(lines[k], std::regex(", [0-9.]+ (ms|s) late$"))) << lines[k];
+    }
+    EXPECT_TRUE(std::regex_match(
+        lines[3], std::regex("COM1: the steps ran up to [0-9.]+ (ms|s) late: each took [0-9.]+ (ms|s) on the port, "
+                             "longer than its dwell")))
+        << lines[3];
+}
+
+// --- Clean steps: the chip's report of each change shows no frequency that was not asked for. --
+
+// The tuning words the chip told at its output, running, one for each change.
+std::vector<std::uint32_t> TuningWordsAtTheOutput(const ChipLog &chip) {
+    std::vector<std::uint32_t> words;
+    for (const std::string &line : chip.lines) {
+        const std::size_t arrow = line.find(" -> ");
+        const std::size_t word = line.find("(tuning word ", arrow);
+        if (arrow == std::string::npos || word == std::string::npos || line.find(", running") == std::string::npos) continue;
+        const auto tuning_word = static_cast<std::uint32_t>(std::stoul(line.substr(word + 13)));
+        if (words.empty() || words.back() != tuning_word) words.push_back(tuning_word);
+    }
+    return words;
+}
+
+struct CleanCase {
+    std::vector<std::string> arguments;
+    std::string input;
+    std::vector<std::uint32_t> at_output;  // the tuning words, in the order of the steps
+    std::size_t words;                     // all the words sent
+};
+
+void PrintTo(const CleanCase &c, std::ostream *out) { *out << testing::PrintToString(c.arguments); }
+
+// 0.7629295 kHz is tuning word 0x0000FFFF, 0.7629395 kHz 0x00010000; 195.3124884 kHz 0x00FFFFFF,
+// 195.3125 kHz 0x01000000. Loaded the window's way, low half first, the first pair would make
+// 0 Hz between the halves and the second 194.6 kHz.
+const CleanCase kCleanCases[] = {
+    // A set in run: the start-up and the choice handed to the select word (9), then a load and
+    // one word for each change (5), one word for a frequency a register still holds.
+    {{"run"}, "set 0.7629295\nset 0.7629395\nset 195.3124884\nset 195.3125\nset 195.3124884\n",
+     {0xFFFF, 0x10000, 0xFFFFFF, 0x1000000, 0xFFFFFF}, 9 + 5 + 5 + 5 + 1},
+    {{"sweep", "0.7629295", "0.7629395", "--points", "2", "--shape", "triangle", "--repeat", "2"}, "",
+     {0xFFFF, 0x10000, 0xFFFF, 0x10000, 0xFFFF}, 9 + 5 + 1 + 1 + 1},
+    {{"sweep", "195.3124884", "195.3125", "--points", "2", "--spacing", "log"}, "", {0xFFFFFF, 0x1000000}, 9 + 5},
+    // Two frequencies by hand: after the first load each step is one word.
+    {{"list", "--repeat", "3"}, "0.7629295\n0.7629395  # across the boundary\n",
+     {0xFFFF, 0x10000, 0xFFFF, 0x10000, 0xFFFF, 0x10000}, 9 + 5 + 1 + 1 + 1 + 1},
+};
+
+class DdsctlClean : public Ddsctl, public ::testing::WithParamInterface<CleanCase> {};
+
+TEST_P(DdsctlClean, StepsAcross16BitBoundariesPutOutNoFrequencyNotAskedFor) {
+    const CleanCase &c = GetParam();
+    const testsupport::Finished finished = RunProgram(DDSCTL_PROGRAM, c.arguments, OnVirtualSynthesizer(log), c.input);
+    EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
+    const ChipLog chip(log);
+    EXPECT_EQ(chip.Count("NOT ASKED FOR"), 0u) << testing::PrintToString(chip.lines);
+    EXPECT_EQ(TuningWordsAtTheOutput(chip), c.at_output) << testing::PrintToString(chip.lines);
+    EXPECT_EQ(chip.Words().size(), c.words);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, DdsctlClean, ::testing::ValuesIn(kCleanCases), ArgumentsName<CleanCase>);
+
+// --- list ----------------------------------------------------------------------------------------
+
+TEST_F(Ddsctl, ListStepsThroughAFileWithItsDwellsAndRepeats) {
+    const std::string file = folder.File("steps.txt");
+    std::ofstream(file) << "# a receiver's channels\n1000 kHz 100 ms\n\n1.2 MHz\n800  # back below\n";
+    const auto start = std::chrono::steady_clock::now();
+    const testsupport::Finished finished =
+        RunProgram(DDSCTL_PROGRAM, {"list", file, "--dwell", "50ms", "--repeat", "2"}, OnVirtualSynthesizer(log));
+    EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
+    // Two passes of 100 + 50 + 50 ms, each dwell longer than a load.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
+    EXPECT_EQ(Lines(WithoutTimes(finished.output)),
+              (std::vector<std::string>{"COM1: 1000 kHz, step 1 of 3, pass 1 of 2, #:## left",
+                                        "COM1: 1200 kHz, step 2 of 3, pass 1 of 2, #:## left",
+                                        "COM1: 800 kHz, step 3 of 3, pass 1 of 2, #:## left",
+                                        "COM1: 1000 kHz, step 1 of 3, pass 2 of 2, #:## left",
+                                        "COM1: 1200 kHz, step 2 of 3, pass 2 of 2, #:## left",
+                                        "COM1: 800 kHz, step 3 of 3, pass 2 of 2, #:## left"}));
+    EXPECT_EQ(ChipLog(log).Words(), WordsProgramming({1000, 1200, 800, 1000, 1200, 800}));
+}
+
+struct ListRefusal {
+    const char *name;
+    std::vector<std::string> arguments;  // after "list"
+    std::string input;
+    std::string told;
+};
+
+void PrintTo(const ListRefusal &c, std::ostream *out) { *out << c.name; }
+
+const ListRefusal kListRefusals[] = {
+    {"BadLineOnInput", {}, "1000\n# fine so far\n40 MHz 1s\n2000\n",
+     "ddsctl: line 3: \"40 MHz\": The frequency must be from 0 kHz up to, but not including, 25000 kHz.\n"},
+    {"BadDwellInAFile", {"@steps.txt"}, "1000 10ms\n1000 ten ms\n",
+     "ddsctl: @steps.txt: line 2: \"1000 ten\" is not a frequency: \"ten\" is not a unit (Hz, kHz or MHz).\n"},
+    {"EmptyInput", {}, "", "ddsctl: the list has no frequency in it\n"},
+    {"NoSuchFile", {"/no/such/list.txt"}, "", "ddsctl: cannot read /no/such/list.txt: No such file or directory\n"},
+};
+
+class DdsctlListRefuses : public ::testing::TestWithParam<ListRefusal> {};
+
+// The whole list is read first: a bad line refuses it before the port is even opened.
+TEST_P(DdsctlListRefuses, TheWholeListBeforeAnythingIsSent) {
+    const ListRefusal &c = GetParam();
+    const testsupport::TemporaryFolder folder;
+    const std::string file = folder.File("steps.txt");
+    std::vector<std::string> arguments{"list"};
+    std::string told = c.told;
+    for (const std::string &argument : c.arguments) {
+        if (argument != "@steps.txt") {
+            arguments.push_back(argument);
+            continue;
+        }
+        std::ofstream(file) << c.input;
+        arguments.push_back(file);
+        told.replace(told.find(argument), argument.size(), file);
+    }
+    const testsupport::RecordingFile recording;
+    const testsupport::Finished finished = RunProgram(DDSCTL_PROGRAM, arguments, OnRecordingLibrary(recording), c.input);
+    EXPECT_EQ(ExitStatus(finished.status), 2);
+    EXPECT_EQ(finished.errors, told);
+    EXPECT_EQ(finished.output, "");
+    EXPECT_EQ(recording.Calls(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, DdsctlListRefuses, ::testing::ValuesIn(kListRefusals),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 // --- Interrupted: the sequence in progress is finished, the port closed. ---------------------
 
 struct SignalCase {
@@ -345,11 +501,14 @@ const SignalCase kSignals[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
 
 class DdsctlInterrupted : public Ddsctl, public ::testing::WithParamInterface<SignalCase> {
 protected:
-    // Whole words only, each sequence complete, the port closed.
-    void ExpectEndedCleanly(const std::vector<double> &frequencies) const {
+    // Whole words only, each sequence complete, the port closed: the steps told, and the next
+    // one's frequency loaded into the idle register but never switched to.
+    void ExpectEndedCleanly(const std::vector<double> &told, std::optional<double> next = std::nullopt) const {
         const ChipLog chip(log);
         EXPECT_EQ(chip.BrokenFrames(), 0u) << testing::PrintToString(chip.lines);
-        EXPECT_EQ(chip.Words(), WordsProgramming(frequencies));
+        std::vector<double> loaded = told;
+        if (next) loaded.push_back(*next);
+        EXPECT_EQ(chip.Words(), next ? WordsPreloading(loaded) : WordsProgramming(loaded));
         EXPECT_EQ(testsupport::Last(chip.lines), "COM1 closed");
     }
 };
@@ -363,7 +522,7 @@ TEST_P(DdsctlInterrupted, SweepFinishesTheSequenceInProgressAndClosesThePort) {
     // Every step told was sent, and no step after the last told.
     std::vector<double> told;
     for (std::size_t k = 0; k < Lines(sweep.Output()).size(); ++k) told.push_back(1000.0 + static_cast<double>(k));
-    ExpectEndedCleanly(told);
+    ExpectEndedCleanly(told, 1000.0 + static_cast<double>(told.size()));
 }
 
 TEST_P(DdsctlInterrupted, SweepEndsDuringADwell) {
@@ -372,7 +531,7 @@ TEST_P(DdsctlInterrupted, SweepEndsDuringADwell) {
     ASSERT_TRUE(WaitFor([&] { return !sweep.Output().empty(); }));
     sweep.Signal(GetParam().signal_number);
     EXPECT_EQ(ExitStatus(sweep.Wait()), GetParam().status);  // long before the dwell is over
-    ExpectEndedCleanly({1000});
+    ExpectEndedCleanly({1000}, 1001);
 }
 
 TEST_P(DdsctlInterrupted, RunEndsDuringItsSweep) {
@@ -384,9 +543,11 @@ TEST_P(DdsctlInterrupted, RunEndsDuringItsSweep) {
     // The set was answered; the interrupted sweep is not, and the set after it was never read.
     EXPECT_EQ(Lines(run.Output()),
               std::vector<std::string>{"ok 500 kHz, the synthesizer makes 499.999989 kHz (tuning word 42949672)"});
+    // Each load writes bits 31..16 once; the last one is the next step's, loaded while one dwelt.
     std::vector<double> sent{500};
-    for (std::size_t k = 1; k < ChipLog(log).Count(" write bits 31..16 "); ++k) sent.push_back(999.0 + static_cast<double>(k));
-    ExpectEndedCleanly(sent);
+    const std::size_t loads = ChipLog(log).Count(" write bits 31..16 ");
+    for (std::size_t k = 1; k + 1 < loads; ++k) sent.push_back(999.0 + static_cast<double>(k));
+    ExpectEndedCleanly(sent, 998.0 + static_cast<double>(loads));
 }
 
 TEST_P(DdsctlInterrupted, RunEndsWhileItWaitsForInput) {
@@ -411,7 +572,7 @@ TEST_P(DdsctlInterrupted, SweepRepeatedWithoutEndGoesOnUntilTheSignal) {
     EXPECT_EQ(told[4], "COM1: 1000 kHz, step 1 of 2, pass 3");
     std::vector<double> sent;
     for (std::size_t k = 0; k < told.size(); ++k) sent.push_back(1000.0 + static_cast<double>(k % 2));
-    ExpectEndedCleanly(sent);
+    ExpectEndedCleanly(sent, 1000.0 + static_cast<double>(told.size() % 2));
 }
 
 // Standard output a pipe that nobody reads: once it is full, the program waits to write, and a
@@ -466,6 +627,9 @@ struct OutputFailureCase {
     std::vector<double> frequencies;  // asked for, in order: only a first part of them goes out
     int status;
     std::string errors;
+    // A sweep loads the next step into the idle register while one dwells: its last load is
+    // never switched to.
+    bool last_load_preloaded = false;
 };
 
 void PrintTo(const OutputFailureCase &c, std::ostream *out) { *out << c.shell; }
@@ -486,7 +650,7 @@ const OutputFailureCase kOutputFailures[] = {
     {"SetToAFullDevice", R"("$0" set 1000 >/dev/full)", "", {1000}, 1,
      "ddsctl: standard output cannot be written: No space left on device\n"},
     {"SweepIntoAPipeWhoseReaderEnds", R"("$0" sweep 1000 1100 --step 1 | head -1 >/dev/null; exit "${PIPESTATUS[0]}")",
-     "", Steps(1000, 101), 141, ""},
+     "", Steps(1000, 101), 141, "", true},
     {"RunIntoAPipeWhoseReaderEnds", R"("$0" run | head -1 >/dev/null; exit "${PIPESTATUS[0]}")", SetLines(100),
      Steps(1, 100), 141, ""},
 };
@@ -508,7 +672,7 @@ TEST_P(DdsctlOutputFails, EndsTheWorkAsASignalDoes) {
         EXPECT_LT(loads, c.frequencies.size());
     }
     const std::vector<double> sent(c.frequencies.begin(), c.frequencies.begin() + static_cast<long>(std::min(loads, c.frequencies.size())));
-    EXPECT_EQ(chip.Words(), WordsProgramming(sent));
+    EXPECT_EQ(chip.Words(), c.last_load_preloaded ? WordsPreloading(sent) : WordsProgramming(sent));
     EXPECT_EQ(testsupport::Last(chip.lines), "COM1 closed");
 }
 
@@ -601,9 +765,7 @@ TEST(DdsctlCalls, RunOpensFirstAndProgramsTheFirstFrequencyFromReset) {
     run.Write("wait 0\nset 100\nset 200\n");
     EXPECT_EQ(ExitStatus(run.Wait()), 0);
     const std::vector<std::string> calls = recording.Calls();
-    std::vector<std::uint16_t> expected = testsupport::kInit100Words;
-    for (const std::uint16_t word : LoadWords(200)) expected.push_back(word);
-    EXPECT_EQ(testsupport::DecodeWords(testsupport::Tail(calls, 4)).words, expected);
+    EXPECT_EQ(testsupport::DecodeWords(testsupport::Tail(calls, 4)).words, WordsProgramming({100, 200}));
     EXPECT_EQ(testsupport::Last(calls), "CLOSECOM");
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "OPENCOM COM1:"), 1);
 }

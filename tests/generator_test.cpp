@@ -26,18 +26,38 @@ protected:
     ddsctl::Generator generator_{[this](const std::string &message) { told_.push_back(message); }};
 };
 
+// The start-up, then the choice of the frequency register handed to the select word.
+std::vector<std::uint16_t> StartAt100() {
+    std::vector<std::uint16_t> words = testsupport::kInit100Words;
+    words.insert(words.end(), {0x6000, 0x9000});
+    return words;
+}
+
+// The four words that load frequency register 1 (addresses 4 to 7) with the frequency.
+std::vector<std::uint16_t> LoadRegister1(double kilohertz) {
+    const std::vector<std::uint16_t> &set = testsupport::WordsFor(kilohertz).set_words;
+    std::vector<std::uint16_t> words;
+    for (std::size_t k = 0; k < 4; ++k) words.push_back(static_cast<std::uint16_t>(set[k] + 0x0400));
+    return words;
+}
+
+std::vector<std::uint16_t> Join(std::vector<std::uint16_t> first, const std::vector<std::uint16_t> &second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
 TEST_F(GeneratorTest, OpensProgramsEachFrequencyAndClosesOnce) {
     ASSERT_TRUE(generator_.Open("COM2"));
     EXPECT_TRUE(generator_.Program(100));
+    EXPECT_EQ(generator_.LastWords(), 9u);
     EXPECT_TRUE(generator_.Program(200));
+    EXPECT_EQ(generator_.LastWords(), 5u);
     generator_.Close();
     generator_.Close();
     const Lines calls = recording_.Calls();
     EXPECT_EQ(testsupport::Head(calls, 4), testsupport::OpeningCalls("COM2:"));
-    std::vector<std::uint16_t> words = testsupport::kInit100Words;
-    const std::vector<std::uint16_t> &set200 = testsupport::WordsFor(200).set_words;
-    words.insert(words.end(), set200.begin(), set200.end());
-    EXPECT_EQ(testsupport::DecodeWords(testsupport::Tail(calls, 4)).words, words);
+    EXPECT_EQ(testsupport::DecodeWords(testsupport::Tail(calls, 4)).words,
+              Join(Join(StartAt100(), LoadRegister1(200)), {0x6800}));
     EXPECT_EQ(calls.back(), "CLOSECOM");
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "CLOSECOM"), 1);
     EXPECT_TRUE(told_.empty());
@@ -76,7 +96,26 @@ TEST_F(GeneratorTest, AFrequencyTheDriverRefusesIsToldAndTheNextStillGoesOut) {
     ASSERT_EQ(told_.size(), 1u);
     EXPECT_NE(told_[0].find("does not fit"), std::string::npos) << told_[0];
     EXPECT_TRUE(generator_.Program(100));
-    EXPECT_EQ(testsupport::DecodeWords(testsupport::Tail(recording_.Calls(), 4)).words, testsupport::kInit100Words);
+    EXPECT_EQ(testsupport::DecodeWords(testsupport::Tail(recording_.Calls(), 4)).words, StartAt100());
+}
+
+// A frequency loaded ahead makes its step one word; one already in a register needs no load.
+TEST_F(GeneratorTest, APreloadedStepIsOneWordAndTwoFrequenciesNeedNoMoreLoads) {
+    ASSERT_TRUE(generator_.Open("COM1"));
+    EXPECT_TRUE(generator_.Preload(200));  // nothing started yet: nothing to load into
+    EXPECT_EQ(generator_.LastWords(), 0u);
+    EXPECT_TRUE(generator_.Program(100));
+    EXPECT_TRUE(generator_.Preload(200));
+    EXPECT_EQ(generator_.LastWords(), 4u);
+    for (const double kilohertz : {200, 100, 200, 100}) {
+        EXPECT_TRUE(generator_.Preload(kilohertz));
+        EXPECT_EQ(generator_.LastWords(), 0u);
+        EXPECT_TRUE(generator_.Program(kilohertz));
+        EXPECT_EQ(generator_.LastWords(), 1u);
+    }
+    EXPECT_FALSE(generator_.Preload(30000));  // refused before anything is sent
+    EXPECT_EQ(testsupport::DecodeWords(testsupport::Tail(recording_.Calls(), 4)).words,
+              Join(Join(StartAt100(), LoadRegister1(200)), {0x6800, 0x6000, 0x6800, 0x6000}));
 }
 
 }  // namespace

@@ -242,7 +242,7 @@ TEST_P(NeededPackage, IsADependency) {
 
 INSTANTIATE_TEST_SUITE_P(Dependencies, NeededPackage,
                          testing::Values("libqt6widgets6", "libqt6gui6", "libqt6core6", "libstdc++6", "libc6",
-                                         "libavahi-client3", "libavahi-common3"),
+                                         "libftdi1-2", "libavahi-client3", "libavahi-common3"),
                          [](const auto &info) {
                              std::string name = info.param;
                              std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
@@ -254,7 +254,7 @@ TEST(Dependencies, NoneIsOnlyForBuildingOrTesting) {
     ASSERT_FALSE(names.empty());
     for (const std::string &name : names) {
         EXPECT_EQ(name.find("-dev"), std::string::npos) << name;
-        for (const char *tool : {"libgtest", "libgmock", "libbenchmark", "libasan", "libubsan", "sigrok"})
+        for (const char *tool : {"libgtest", "libgmock", "libbenchmark", "libasan", "libubsan", "sigrok", "libumockdev"})
             EXPECT_NE(name.rfind(tool, 0), 0u) << name;
     }
 }
@@ -268,6 +268,23 @@ TEST(Dependencies, ResolveOnADebianWithNothingInstalled) {
                                        ShellQuoted(Package().file()));
     EXPECT_EQ(simulation.status, 0) << simulation.output;
     EXPECT_NE(simulation.output.find("\nInst dds "), std::string::npos) << simulation.output;
+}
+
+// The udev rule gives FTDI adapters' USB devices to the person at the machine, read before the
+// rule that applies the uaccess tag (73-seat-late.rules).
+TEST(UdevRule, GivesFtdiAdaptersToThePersonAtTheMachine) {
+    const std::string rule = Package().Path("usr/lib/udev/rules.d/70-dds-ftdi.rules");
+    std::ifstream in(rule);
+    ASSERT_TRUE(in) << rule;
+    std::vector<std::string> rules;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line[0] != '#') rules.push_back(line);
+    }
+    ASSERT_EQ(rules.size(), 1u);
+    for (const char *part : {"SUBSYSTEM==\"usb\"", "ENV{DEVTYPE}==\"usb_device\"", "ATTR{idVendor}==\"0403\"",
+                             "6001", "6010", "6011", "6014", "6015", "TAG+=\"uaccess\""}) {
+        EXPECT_NE(rules[0].find(part), std::string::npos) << part;
+    }
 }
 
 TEST(DesktopEntry, PassesTheValidator) {

@@ -30,11 +30,60 @@ def tuning_word(kilohertz, clock_khz):
     return math.floor(Fraction(kilohertz) / Fraction(clock_khz) * 2**32)
 
 
-def load_words(kilohertz, clock_khz="50000"):
-    """The four words that load frequency register 0, then sync and source select cleared."""
+def register_words(kilohertz, register=0, clock_khz="50000"):
+    """The four words that load frequency register 0 (addresses 0 to 3) or 1 (4 to 7)."""
     word = tuning_word(kilohertz, clock_khz)
     data = [word & 0xFF, word >> 8 & 0xFF, word >> 16 & 0xFF, word >> 24 & 0xFF]
-    return [0x3000 + data[0], 0x2100 + data[1], 0x3200 + data[2], 0x2300 + data[3], 0x8000]
+    base = 0x400 * register
+    return [0x3000 + base + data[0], 0x2100 + base + data[1], 0x3200 + base + data[2], 0x2300 + base + data[3]]
+
+
+def load_words(kilohertz, clock_khz="50000"):
+    """The window's load: frequency register 0, then sync and source select cleared."""
+    return register_words(kilohertz, 0, clock_khz) + [0x8000]
+
+
+class CleanSteps:
+    """The words of the server's frequency changes: after the start-up, the choice of the frequency
+    register is handed to the select word (0x6000, 0x9000); each change then loads the register not
+    at the output, unless a register holds the frequency already, and switches to it with one
+    select word (0x6000 or 0x6800)."""
+
+    def __init__(self, clock_khz="50000"):
+        self.clock_khz = clock_khz
+        self.held = [None, None]
+        self.at_output = 0
+
+    def start(self, kilohertz):
+        self.held = [tuning_word(kilohertz, self.clock_khz), None]
+        self.at_output = 0
+        return [0xF800] + load_words(kilohertz, self.clock_khz) + [ON, 0x6000, 0x9000]
+
+    def step(self, kilohertz):
+        word = tuning_word(kilohertz, self.clock_khz)
+        target = self.at_output if self.held[self.at_output] == word else 1 - self.at_output
+        words = []
+        if self.held[target] != word:
+            words = register_words(kilohertz, target, self.clock_khz)
+            self.held[target] = word
+        self.at_output = target
+        return words + [0x6000 | target << 11]
+
+
+def switched_to(words):
+    """The tuning words a stream of clean steps put at the output, one for each select word."""
+    held, switched, at = [None, None], [], 0
+    while at < len(words):
+        word = words[at]
+        if word >> 12 == 0x6:
+            switched.append(held[word >> 11 & 1])
+            at += 1
+            continue
+        register = word >> 10 & 1
+        load = words[at:at + 4]
+        held[register] = (load[3] & 0xFF) << 24 | (load[2] & 0xFF) << 16 | (load[1] & 0xFF) << 8 | load[0] & 0xFF
+        at += 4
+    return switched
 
 
 def actual_hertz(kilohertz, clock_khz="50000"):
@@ -45,9 +94,18 @@ def actual_hertz(kilohertz, clock_khz="50000"):
 OFF, ON = 0xF000, 0xC000
 
 
-def start_up_words(clock_khz="50000"):
-    """InitSynthesizer of 100 kHz: reset, the load, run."""
-    return [0xF800] + load_words(100, clock_khz) + [ON]
+class Step:
+    """In a table of words: the clean step to the frequency, worked out from the registers then."""
+
+    def __init__(self, kilohertz):
+        self.kilohertz = kilohertz
+
+
+def expand(words, steps):
+    expanded = []
+    for word in words:
+        expanded += steps.step(word.kilohertz) if isinstance(word, Step) else [word]
+    return expanded
 
 
 class Server:
@@ -154,7 +212,9 @@ class ServerTest(unittest.TestCase):
         self.addCleanup(self.server.close)
         self.clients = []
         self.addCleanup(lambda: [client.close() for client in self.clients])
-        self.assertEqual(self.server.new_words(), start_up_words(self.clock_khz))
+        # InitSynthesizer of 100 kHz (reset, the load, run), then the choice handed to the select word.
+        self.steps = CleanSteps(self.clock_khz)
+        self.assertEqual(self.server.new_words(), self.steps.start(100))
 
     def connect(self):
         client = Client(self.server.port)
@@ -165,20 +225,20 @@ class ServerTest(unittest.TestCase):
 # Each command, the answer it must give (None: it is written, not asked) and the words it must send.
 PYVISA_TABLE = [
     ("*IDN?", re.compile(r"DDS,DDS signal generator module,0,\d+\.\d+"), []),
-    ("FREQ 1MHZ", None, load_words(1000)),
+    ("FREQ 1MHZ", None, [Step(1000)]),
     ("FREQ?", actual_hertz(1000), []),
-    ("SOUR:FREQ:CW 2.5 kHz", None, load_words(2.5)),
-    ("source:frequency:fixed 1500000", None, load_words(1500)),
-    (":FREQ 0.0015 GHZ;:FREQ?", actual_hertz(1500), load_words(1500)),
-    ("FREQ 3 MAHZ", None, load_words(3000)),
+    ("SOUR:FREQ:CW 2.5 kHz", None, [Step(2.5)]),
+    ("source:frequency:fixed 1500000", None, [Step(1500)]),
+    (":FREQ 0.0015 GHZ;:FREQ?", actual_hertz(1500), [Step(1500)]),  # at the output already: one word
+    ("FREQ 3 MAHZ", None, [Step(3000)]),
     # Lab software for one-channel generators names the channel: 1.
-    ("SOURce1:FREQuency:CW 7MHZ", None, load_words(7000)),
+    ("SOURce1:FREQuency:CW 7MHZ", None, [Step(7000)]),
     ("OUTPut1 OFF", None, [OFF]),
     ("OUTPut1:STATe ON", None, [ON]),
     ("SOUR2:FREQ 1;SYST:ERR?", '-114,"Header suffix out of range"', []),
     ("OUTP OFF", None, [OFF]),
     ("OUTP?", "0", []),
-    ("FREQ 10 MHZ", None, load_words(10000)),  # loaded while off: no control word
+    ("FREQ 10 MHZ", None, [Step(10000)]),  # loaded and switched to while off: no control word
     ("OUTP:STAT ON", None, [ON]),
     ("OUTPut:STATe?", "1", []),
     ("FREQ 30MHZ", None, []),  # refused: nothing sent
@@ -189,11 +249,11 @@ PYVISA_TABLE = [
     ("SYST:ERR?;SYST:ERR:NEXT?;SYST:ERR?", '-222,"Data out of range";-113,"Undefined header";-109,"Missing parameter"', []),
     ("SYST:ERR?", '0,"No error"', []),
     ("OUTP 0", None, [OFF]),
-    ("*RST", None, load_words(100) + [ON]),
+    ("*RST", None, [Step(100), ON]),
     ("FREQ? MAX", actual_hertz(Fraction(2**31 - 1) * 50000 / 2**32), []),
-    ("FREQ MAX", None, load_words(Fraction(2**31 - 1) * 50000 / 2**32)),
-    ("FREQ MIN", None, load_words(0)),
-    ("FREQ DEF", None, load_words(100)),
+    ("FREQ MAX", None, [Step(Fraction(2**31 - 1) * 50000 / 2**32)]),
+    ("FREQ MIN", None, [Step(0)]),
+    ("FREQ DEF", None, [Step(100)]),
     ("*CLS;*ESR?", "0", []),
     ("SYST:VERS?", "1999.0", []),
 ]
@@ -218,7 +278,7 @@ class PyVisaSession(ServerTest):
                             self.assertRegex(got, answer)
                     # Every word asked for so far is on the lines once *OPC? answers.
                     self.assertEqual(instrument.query("*OPC?"), "1")
-                    self.assertEqual(self.server.new_words(), words)
+                    self.assertEqual(self.server.new_words(), expand(words, self.steps))
         finally:
             instrument.close()
             manager.close()
@@ -232,7 +292,7 @@ class OnTheModulesClock(ServerTest):
     def test_the_words_and_the_answers_follow_the_clock(self):
         client = self.connect()
         self.assertEqual(client.ask("FREQ 10MHZ;FREQ?"), actual_hertz(10000, "49999.2"))
-        self.assertEqual(self.server.new_words(), load_words(10000, "49999.2"))
+        self.assertEqual(self.server.new_words(), self.steps.step(10000))
         self.assertEqual(client.ask("FREQ 24999.6KHZ;SYST:ERR?"), '-222,"Data out of range"')
         self.assertEqual(self.server.new_words(), [])
 
@@ -248,7 +308,7 @@ class SeveralClients(ServerTest):
                 sent.append(kilohertz)
         expected = []
         for kilohertz in sent:
-            expected += load_words(kilohertz)
+            expected += self.steps.step(kilohertz)
         self.assertEqual(self.server.new_words(), expected)
         clients[0].send("BOGUS")
         self.assertEqual(clients[1].ask("SYST:ERR?"), '0,"No error"')
@@ -288,13 +348,12 @@ class SeveralClients(ServerTest):
             client.send("".join("FREQ %dHZ\n" % (1000 * k + n) for n in range(1, 6)).encode() + b"*OPC?\n")
         for client in clients:
             self.assertEqual(client.answer(), "1")
-        words = self.server.new_words()
-        self.assertEqual(len(words), 4 * 5 * 5)
+        switched = switched_to(self.server.new_words())
+        self.assertEqual(len(switched), 4 * 5)
         # Each client's lines run in its order.
         for k in range(4):
-            loads = [words[i:i + 5] for i in range(0, len(words), 5)]
-            own = [load for load in loads if load in [load_words(Fraction(1000 * k + n, 1000)) for n in range(1, 6)]]
-            self.assertEqual(own, [load_words(Fraction(1000 * k + n, 1000)) for n in range(1, 6)])
+            asked = [tuning_word(Fraction(1000 * k + n, 1000), "50000") for n in range(1, 6)]
+            self.assertEqual([word for word in switched if word in asked], asked)
 
     def test_a_client_that_goes_mid_line_or_mid_command_takes_nothing_from_the_others(self):
         other = self.connect()
@@ -312,7 +371,7 @@ class SeveralClients(ServerTest):
         while len(self.server.words()) < self.server.words_seen + 5 and time.monotonic() < deadline:
             time.sleep(0.01)
         self.assertEqual(other.ask("FREQ 7KHZ;*OPC?"), "1")
-        self.assertEqual(self.server.new_words(), load_words(9) + load_words(7))
+        self.assertEqual(self.server.new_words(), self.steps.step(9) + self.steps.step(7))
         self.assertEqual(other.ask("SYST:ERR?"), '0,"No error"')
 
 
@@ -349,13 +408,13 @@ class Turns(ServerTest):
         self.assertLess(identity, load, "*IDN? waited %.3f s, a load takes %.3f s" % (identity, load))
         self.assertLess(frequency, 3 * load, "FREQ waited %.3f s, a load takes %.3f s" % (frequency, load))
         self.assertEqual(flooder.answer(), "1")
-        words = self.server.new_words()
-        loads = [tuple(words[k:k + 5]) for k in range(0, len(words), 5)]
-        self.assertEqual(len(loads), 101)
-        # The other's load went out among the flood's first, and the flood's in their order.
-        self.assertLess(loads.index(tuple(load_words(9))), 5)
-        loads.remove(tuple(load_words(9)))
-        self.assertEqual(loads, [tuple(load_words(Fraction(1000 + n, 1000))) for n in range(100)])
+        switched = switched_to(self.server.new_words())
+        self.assertEqual(len(switched), 101)
+        # The other's step went out among the flood's first, and the flood's in their order.
+        nine = tuning_word(9, "50000")
+        self.assertLess(switched.index(nine), 5)
+        switched.remove(nine)
+        self.assertEqual(switched, [tuning_word(Fraction(1000 + n, 1000), "50000") for n in range(100)])
 
     def test_queries_are_answered_while_words_go_out(self):
         loader, asker = self.connect(), self.connect()
@@ -383,7 +442,7 @@ class BadInput(ServerTest):
         # A line of exactly 64 KiB is still taken.
         client.send(b"FREQ 1KHZ" + b" " * (64 * 1024 - 9) + b"\n")
         self.assertEqual(client.ask("*OPC?"), "1")
-        self.assertEqual(self.server.new_words(), load_words(1))
+        self.assertEqual(self.server.new_words(), self.steps.step(1))
 
     def test_an_endless_line_never_stalls_the_others(self):
         flooder = self.connect()
@@ -433,7 +492,7 @@ class BadInput(ServerTest):
                 time.sleep(0.01)
         other = self.connect()
         self.assertEqual(other.ask("FREQ 3KHZ;*OPC?"), "1")
-        self.assertEqual(self.server.new_words(), load_words(3))
+        self.assertEqual(self.server.new_words(), self.steps.step(3))
         flooder.close()
         self.clients.remove(flooder)
         self.assertEqual(other.ask("*OPC?"), "1")

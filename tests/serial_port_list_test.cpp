@@ -232,6 +232,20 @@ TEST_F(WithoutPortVariables, APortSetByAVariableSaysSoAndDescribesTheDeviceItNam
     EXPECT_EQ(tirvo::DescribePort(4, tree.root()), "/dev/pts/7, set by TIRVO_COM4");
 }
 
+// A port set to an FTDI adapter in bit-bang mode says so; an FTDI adapter found as a serial port
+// is named by the setting that would drive it in bit-bang mode, and no other adapter is.
+TEST_F(WithoutPortVariables, FtdiAdaptersAndTheirBitBangSetting) {
+    setenv("TIRVO_COM1", "ftdi:A50285BI", 1);
+    EXPECT_EQ(tirvo::DescribePort(1, tree.root()), "ftdi:A50285BI \u2014 FTDI adapter in bit-bang mode, set by TIRVO_COM1");
+    tree.AddUsbAdapter(kFtdi);
+    tree.AddUsbAdapter(kCh340);
+    tree.AddUsbAdapter({"ttyUSB2", "5", "FT232R USB UART", ""});  // no serial number, no bus number
+    EXPECT_EQ(tirvo::BitBangSetting("/dev/ttyUSB0", tree.root()), "ftdi:A50285BI");
+    EXPECT_EQ(tirvo::BitBangSetting("/dev/ttyUSB1", tree.root()), std::nullopt);
+    EXPECT_EQ(tirvo::BitBangSetting("/dev/ttyUSB2", tree.root()), "ftdi");
+    EXPECT_EQ(tirvo::BitBangSetting("/dev/ttyS0", tree.root()), std::nullopt);
+}
+
 // The tree is read at each call: an adapter plugged in meanwhile shows at once.
 TEST_F(WithoutPortVariables, EachCallReadsTheTreeAfresh) {
     EXPECT_EQ(tirvo::DescribePort(1, tree.root()), "no serial port");

@@ -105,6 +105,57 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"Txd2", TXD, 2, TIOCSBRK, 0}),
     [](const testing::TestParamInfo<LineCase> &info) { return std::string(info.param.name); });
 
+// A call that leaves a line as it is makes no system call, once the line has been set since the
+// opening. A word's 51 calls, sent twice after the lines were set to 0: TXD(0) at its start never
+// changes anything, DTR changes twice, TXD 32 times, and RTS where two neighbouring bits differ
+// (and at the first bit when it differs from the level before).
+void SendWordCalls(std::uint16_t word) {
+    TXD(0);
+    DTR(1);
+    for (int bit = 15; bit >= 0; --bit) {
+        RTS(((word >> bit) & 1) != 0 ? 0 : 1);
+        TXD(1);
+        TXD(0);
+    }
+    DTR(0);
+}
+
+struct SavedCallsCase {
+    const char *name;
+    std::uint16_t word;
+    std::size_t first_calls;   // from RTS at 0
+    std::size_t second_calls;  // from the RTS level the first left
+};
+
+void PrintTo(const SavedCallsCase &c, std::ostream *os) { *os << c.name; }
+
+class SavedCalls : public RealPort, public testing::WithParamInterface<SavedCallsCase> {};
+
+TEST_P(SavedCalls, OnlyChangesReachTheDevice) {
+    const SavedCallsCase &c = GetParam();
+    PseudoTerminal terminal;
+    setenv("TIRVO_COM1", terminal.device().c_str(), 1);
+    ASSERT_EQ(OPENCOM("COM1:"), 1);
+
+    testsupport::StartWatchingIoctl();
+    DTR(0);  // levels unknown since the opening: each goes out
+    RTS(0);
+    TXD(0);
+    EXPECT_EQ(testsupport::StopWatchingIoctl().size(), 3u);
+    for (const std::size_t expected : {c.first_calls, c.second_calls}) {
+        testsupport::StartWatchingIoctl();
+        SendWordCalls(c.word);
+        EXPECT_EQ(testsupport::StopWatchingIoctl().size(), expected);
+    }
+    EXPECT_EQ(testsupport::ModemBits(terminal.device()), ((c.word & 1) != 0 ? 0 : TIOCM_RTS));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, SavedCalls,
+    testing::Values(SavedCallsCase{"AllZero", 0x0000, 35, 34}, SavedCallsCase{"AllOne", 0xFFFF, 34, 34},
+                    SavedCallsCase{"Alternating", 0x5555, 50, 50}, SavedCallsCase{"TopBitOnly", 0x8000, 35, 36}),
+    [](const testing::TestParamInfo<SavedCallsCase> &info) { return std::string(info.param.name); });
+
 TEST_F(RealPort, LineCallsWithoutAnOpenPortDoNothing) {
     CLOSECOM();
     testsupport::StartWatchingIoctl();
@@ -373,7 +424,10 @@ TEST_P(DebugSetting, DecidesAloneWhetherTheLibraryWritesOnStandardError) {
     const std::string line_failure = LASTERROR();
     const std::string told = testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(not_opened, std::string("/nonexistent/ttyS9: ") + std::strerror(ENOENT));
+    // The ports that exist follow, as this machine has them.
+    const std::string missing = std::string("/nonexistent/ttyS9: ") + std::strerror(ENOENT) + " (no such port; ";
+    EXPECT_EQ(not_opened.rfind(missing, 0), 0u) << not_opened;
+    EXPECT_TRUE(not_opened.find("found", missing.size()) != std::string::npos && not_opened.back() == ')') << not_opened;
     EXPECT_NE(notice.find("the adapter emulates the break"), std::string::npos) << notice;
     EXPECT_EQ(line_failure, terminal.device() + ": setting RTS failed: " + std::strerror(EINVAL));
     const std::string lines = c.lines ? "TIRVO: cannot open COM1: " + not_opened + "\nTIRVO: COM2: " + notice +

@@ -80,3 +80,36 @@ TEST(TuningWord, TheOverflowNamesTheFrequency) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether a frequency fits and the word's own check never disagree, at either end of the range.
+TEST(TuningWord, FitsExactlyWhereTheWordIsGiven) {
+    for (const double clock : {50000.0, 49999.2, 1000.0, 100000.0, 33333.333}) {
+        const double half = clock / 2;
+        for (const double kilohertz : {0.0, 1.0, half, std::nextafter(half, 0.0), std::nextafter(half, 1e9), -half,
+                                       std::nextafter(-half, -1e9), std::numeric_limits<double>::infinity(),
+                                       std::nan("")}) {
+            bool gives_a_word = true;
+            try {
+                TuningWord(kilohertz, clock);
+            } catch (const synth::FrequencyOverflow &) {
+                gives_a_word = false;
+            }
+            EXPECT_EQ(synth::FitsTuningWord(kilohertz, clock), gives_a_word) << kilohertz << " kHz on " << clock;
+        }
+    }
+}
+
+// The highest fitting frequency makes the largest word, and the next double above it no longer fits.
+TEST(TuningWord, TheHighestFittingFrequencyMakesTheLargestWord) {
+    for (const double clock : {50000.0, 49999.2, 50000.8, 1000.0, 100000.0, 33333.333}) {
+        const double highest = synth::HighestFittingKilohertz(clock);
+        EXPECT_EQ(TuningWord(highest, clock), std::numeric_limits<std::int32_t>::max()) << clock;
+        EXPECT_FALSE(synth::FitsTuningWord(std::nextafter(highest, INFINITY), clock)) << clock;
+        EXPECT_LT(highest, clock / 2) << clock;
+    }
+    EXPECT_NEAR(synth::MadeKilohertzFor(10000, 49999.2), 9999.999996, 1e-6);
+}
+
+}  // namespace

@@ -192,6 +192,27 @@ TEST_F(SimPort, TellsTheFrequencyAfterInitSynthesizerAndAfterSetFrequency) {
     EXPECT_EQ(lines.back(), "COM3 closed");
 }
 
+// The window's load is honest about its two words: from tuning word 0x0000FFFF to 0x00010000
+// the low half goes first, and the chip makes 0 Hz until the high half follows.
+TEST_F(SimPort, MarksTheWindowsIntermediateAcrossA16BitBoundary) {
+    const std::string path = folder.File("chip.log");
+    Open("COM1:", "sim:" + path);
+    synth::InitSynthesizer(0.7629295);
+    synth::SetFrequency(0.7629395);
+    portlines::CLOSECOM();
+    const std::vector<std::string> lines = testsupport::ReadLines(path);
+    ASSERT_EQ(lines.size(), 1u + 7u + 5u + 1u);
+    EXPECT_NE(lines[9].find("write bits 15..0 of frequency register 0: 0x0000 -> 0.000000 kHz (tuning word 0), running; "
+                            "frequency register 0 half loaded"),
+              std::string::npos)
+        << lines[9];
+    EXPECT_NE(lines[11].find("; NOT ASKED FOR before it: 0.000000 kHz (tuning word 0) -> 0.762939 kHz (tuning word 65536), "
+                             "running"),
+              std::string::npos)
+        << lines[11];
+    EXPECT_NEAR(LastTold(lines).kilohertz, 0.7629395, kStepKhz);
+}
+
 TEST_F(SimPort, WritesToStandardErrorWithoutAFile) {
     testing::internal::CaptureStderr();
     Open("COM2:", "sim");

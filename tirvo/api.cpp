@@ -143,10 +143,15 @@ void TXD(int16_t level) TIRVO_NOEXCEPT {
 }
 
 void DELAY(double duration) TIRVO_NOEXCEPT {
-    Guarded("DELAY", [duration] { tirvo::PauseMilliseconds(duration); });
+    Guarded("DELAY", [duration] {
+        if (!(open_port && open_port->TakePause(duration))) tirvo::PauseMilliseconds(duration);
+    });
 }
 
 const char *LASTERROR(void) TIRVO_NOEXCEPT {
+    Guarded("LASTERROR", [] {
+        if (open_port) open_port->Flush();
+    });
     given_error = tirvo::TakeLastError();  // a move: nothing to throw
     return given_error.c_str();
 }

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <optional>
 
+#include "ftdi/ftdi_port.h"
+#include "known_levels.h"
 #include "serial_port.h"
 #include "virtual/line_cost.h"
 #include "virtual/sim_port.h"
@@ -63,9 +65,8 @@ OpenResult OpenVirtualPort(const PortSetting &setting, const VirtualTarget &virt
                   ":\" (" + kVirtualPorts + ")");
 }
 
-}  // namespace
-
-OpenResult OpenPort(const PortSetting &setting) {
+OpenResult OpenDevice(const PortSetting &setting) {
+    if (IsFtdiTarget(setting.target)) return OpenFtdiPort(setting.target);
     const std::optional<VirtualTarget> virtual_target = ReadVirtualTarget(setting.target);
     if (!virtual_target) return OpenSerialPort(setting.target);
     if (!virtual_target->line_cost) return OpenVirtualPort(setting, *virtual_target);
@@ -74,6 +75,14 @@ OpenResult OpenPort(const PortSetting &setting) {
     if (!cost.ok()) return Failed("\"" + setting.target + "\": " + cost.refusal);
     OpenResult opened = OpenVirtualPort(setting, *virtual_target);
     if (opened.port) opened.port = WithLineCost(std::move(opened.port), cost.milliseconds);
+    return opened;
+}
+
+}  // namespace
+
+OpenResult OpenPort(const PortSetting &setting) {
+    OpenResult opened = OpenDevice(setting);
+    if (opened.port) opened.port = WithKnownLevels(std::move(opened.port));
     return opened;
 }
 

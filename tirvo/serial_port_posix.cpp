@@ -15,6 +15,8 @@
 
 #include "break_timing.h"
 #include "line_failure.h"
+#include "port_description.h"
+#include "port_setting.h"
 #include "serial_port.h"
 
 namespace tirvo {
@@ -113,6 +115,8 @@ std::string Reason(const std::string &path, int error) {
         text += " (the user needs access to the device, e.g. membership of the dialout group)";
     } else if (error == EBUSY || error == EWOULDBLOCK) {
         text += " (another program is using the port)";
+    } else if (error == ENOENT) {
+        text += " (no such port; " + FoundPorts(ListSerialPorts("/")) + ")";
     }
     return text;
 }
@@ -139,6 +143,11 @@ OpenResult OpenSerialPort(const std::string &path) {
     OpeningLineTimes times;
     if (std::optional<std::string> failure = port->CheckLines(times)) return Failed(std::move(*failure));
     if (BreakIsEmulated(times)) return Opened(std::move(port), path + ": " + EmulatedBreakNotice(times));
+    if (const std::optional<std::string> faster = BitBangSetting(path, "/")) {
+        return Opened(std::move(port), path + ": an FTDI adapter, which loads a frequency about 6 times faster in "
+                                              "bit-bang mode: set TIRVO_COMn=" + *faster + " (ddsctl -p " +
+                                              *faster + ")");
+    }
     return Opened(std::move(port));
 }
 

@@ -8,6 +8,7 @@
 
 #include "break_timing.h"
 #include "last_error.h"
+#include "port_setting.h"
 #include "serial_port.h"
 #include "windows_text.h"
 
@@ -27,7 +28,7 @@ std::string Reason(const std::string &port, DWORD error) {
     if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) {
         text += " (another program is using the port)";
     } else if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-        text += " (Windows has no such port)";
+        text += " (Windows has no such port; " + FoundPorts(ListSerialPorts("/")) + ")";
     }
     return text;
 }
@@ -75,14 +76,17 @@ public:
         return std::nullopt;
     }
 
-    // The opening's check that the adapter can clock the module, as on every system: DTR and RTS
-    // low, so the module sees no frame, then the break set and cleared once. Gives why the break
-    // cannot be sent, or nothing; `times` gets how long each change took.
-    std::optional<std::string> CheckClock(OpeningLineTimes &times) {
+    // The opening's check that the adapter can drive the module, as on every system: DTR and RTS
+    // low, so the module sees no frame, then the break set and cleared once. Gives why the adapter
+    // cannot, or nothing; `times` gets how long each change took. A port whose modem lines cannot
+    // be set could never frame a word nor carry its bits.
+    std::optional<std::string> CheckLines(OpeningLineTimes &times) {
         Nanoseconds start = MonotonicNow();
-        const bool cleared = EscapeCommFunction(handle_, CLRDTR) && EscapeCommFunction(handle_, CLRRTS);
+        if (!EscapeCommFunction(handle_, CLRDTR) || !EscapeCommFunction(handle_, CLRRTS)) {
+            return port_ + ": the adapter cannot set DTR and RTS, which frame each word and carry its bits to the module: " +
+                   ErrorText(GetLastError());
+        }
         times.modem_lines = MonotonicNow() - start;
-        Check("DTR and RTS", cleared);
         for (const auto &[function, time] :
              {std::pair{SETBREAK, &times.break_set}, std::pair{CLRBREAK, &times.break_clear}}) {
             start = MonotonicNow();
@@ -138,7 +142,7 @@ OpenResult OpenSerialPort(const std::string &name) {
     }
     if (std::optional<std::string> failure = opened->Take()) return Failed(std::move(*failure));
     OpeningLineTimes times;
-    if (std::optional<std::string> failure = opened->CheckClock(times)) return Failed(std::move(*failure));
+    if (std::optional<std::string> failure = opened->CheckLines(times)) return Failed(std::move(*failure));
     if (BreakIsEmulated(times)) return Opened(std::move(opened), port + ": " + EmulatedBreakNotice(times));
     return Opened(std::move(opened));
 }

@@ -1,15 +1,15 @@
-// The control window: three sliders, two presets with their buttons, the frequency display and
-// the four port buttons. Each control event calls one operation of the window, which hands it to
-// the controller; the window shows what the controller tells it and never waits on the lines. The
-// button of the port the last opening opened shows pressed.
+// The control window in Qt: three sliders, two presets with their buttons, the frequency display
+// and the four port buttons, made from the panel's table of controls. The window draws what the
+// panel tells it and hands every user action to the panel (panel/), which decides what follows;
+// it never waits on the lines. The button of the port the last opening opened shows pressed.
 #pragma once
 
 #include <QWidget>
 #include <array>
-#include <atomic>
 #include <string>
 
-#include "controller.h"
+#include "module_clock.h"
+#include "panel.h"
 #include "port_button.h"
 
 class QCloseEvent;
@@ -18,7 +18,7 @@ class QLineEdit;
 class QPushButton;
 class QScrollBar;
 
-class Form1 : public QWidget {
+class Form1 : public QWidget, private panel::View {
     Q_OBJECT
 
 public:
@@ -26,16 +26,13 @@ public:
     explicit Form1(QWidget *parent = nullptr, double clock_khz = kNominalClockKhz);
     ~Form1() override;
 
-    // The window's life and frequency entry (operations.cpp).
+    // The window's life: Load opens COM1 and programs 100 kHz, Unload closes the port.
     void Load();
     void Unload();
-    void SelectPort(const char *port_name);
-    void ApplySliders();
-    void ApplyPreset(const QString &text);
 
     // The frequency in kHz last stored; the lines carry it as soon as they are free.
-    double Frequency() const { return controller_.Frequency(); }
-    const control::Controller &controller() const { return controller_; }
+    double Frequency() const { return panel_.controller().Frequency(); }
+    const control::Controller &controller() const { return panel_.controller(); }
 
     QScrollBar *HScroll1;
     QLabel *Label1;
@@ -57,19 +54,16 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    struct PortButtonOf {
-        PortButton *button;
-        const char *port_name;  // "COM1:"
-    };
-    std::array<PortButtonOf, 4> PortButtons() const;
-    QPushButton *PortButtonFor(const std::string &port_name) const;
+    // panel::View
+    void ShowFrequency(const std::string &text) override;
+    void ShowPortPressed(panel::Control port_button, bool pressed) override;
+    void ShowMessage(const std::string &text, const std::string &reason) override;
+    int SliderValue(panel::Control slider) const override;
+    std::string Text(panel::Control text_box) const override;
+    void Post(std::function<void()> task) override;
+    void EchoMessage(const std::string &text, const std::string &reason) override;
 
-    control::Events ControllerEvents();
-    void TellUser(const control::Message &message, const control::Dismiss &dismiss);
-    // The button of `port_name` checked, the others not; none for "".
-    void ShowOpenPort(const std::string &port_name);
-
-    std::atomic<bool> unloading_ = false;
+    std::array<QWidget *, panel::kControlCount> controls_;
     // Last, so that the line thread has ended before the controls go.
-    control::Controller controller_;
+    panel::Panel panel_;
 };

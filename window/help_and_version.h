@@ -1,7 +1,5 @@
-// The two options of dds: --help (or -h) and --version print and end the program before any
-// window or port is opened. dds takes no other argument, Qt's own included (its settings have
-// environment variables, such as QT_QPA_PLATFORM): any other is refused with the usage, before
-// any window or port too, so that a mistyped option never opens COM1 and resets the module.
+// dds --help and --version, and the refusal of any other argument, as the panel answers them
+// (panel/arguments.h): printed before any window or port is opened.
 #pragma once
 
 #include <optional>

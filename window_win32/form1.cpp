@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "message_box.h"
-#include "preset_range.h"
+#include "port_buttons.h"
 #include "text_conversion.h"
 #include "twips.h"
 #include "window_font.h"
@@ -12,44 +12,16 @@ namespace win32 {
 
 namespace {
 
+using panel::Control;
+using panel::ControlPlace;
+using panel::Kind;
+
 constexpr const wchar_t *kWindowClass = L"DDSForm1";
-constexpr const wchar_t *kTitle = L"DDS-Generator PALVEKOR";
-constexpr int kClientWidth = 6525;  // twips
-constexpr int kClientHeight = 3735;
 constexpr DWORD kFrameStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 // Control identifiers are the tab index above this, clear of IDOK and IDCANCEL, which the
 // dialog keys send.
 constexpr int kFirstId = 100;
 constexpr int kIconId = 1;  // dds.rc
-
-enum class Kind { kScrollBar, kLabel, kButton, kPortButton, kTextBox };
-
-struct Place {
-    Kind kind;
-    const wchar_t *caption;
-    int left, top, width, height;  // twips
-    ScrollRange range;             // scroll bars only
-    int value;                     // scroll bars only
-};
-
-// In focus order, as the Control enum.
-const Place kPlaces[] = {
-    {Kind::kScrollBar, L"", 240, 600, 5175, 255, {0, 24000, 10, 100}, 0},
-    {Kind::kLabel, L"100 kHz", 2400, 240, 1935, 255, {}, 0},
-    {Kind::kButton, L"Freq 1", 120, 2160, 1215, 375, {}, 0},
-    {Kind::kTextBox, L"100.000", 1560, 2160, 1095, 375, {}, 0},
-    {Kind::kButton, L"Freq 2", 2760, 2160, 1215, 375, {}, 0},
-    {Kind::kTextBox, L"200.000", 4200, 2160, 1095, 375, {}, 0},
-    {Kind::kPortButton, L"COM1", 240, 3000, 735, 375, {}, 0},
-    {Kind::kPortButton, L"COM2", 1440, 3000, 735, 375, {}, 0},
-    {Kind::kPortButton, L"COM3", 2640, 3000, 735, 375, {}, 0},
-    {Kind::kPortButton, L"COM4", 3840, 3000, 855, 375, {}, 0},
-    {Kind::kScrollBar, L"", 240, 1080, 5175, 255, {0, 200, 1, 10}, 100},
-    {Kind::kLabel, L"24 MHz", 5640, 600, 735, 255, {}, 0},
-    {Kind::kLabel, L"200 kHz", 5640, 1080, 735, 255, {}, 0},
-    {Kind::kScrollBar, L"", 240, 1560, 5175, 255, {0, 2000, 1, 10}, 0},
-    {Kind::kLabel, L"2000 Hz", 5640, 1560, 735, 255, {}, 0},
-};
 
 const wchar_t *ClassOf(Kind kind) {
     switch (kind) {
@@ -98,7 +70,7 @@ int DotsPerInch(HWND window) {
 
 // The window's own size for the client area of the layout at `dots_per_inch`.
 SIZE FrameSize(int dots_per_inch) {
-    RECT frame{0, 0, Pixels(kClientWidth, dots_per_inch), Pixels(kClientHeight, dots_per_inch)};
+    RECT frame{0, 0, Pixels(panel::kClientWidth, dots_per_inch), Pixels(panel::kClientHeight, dots_per_inch)};
     AdjustWindowRectExForDpi(&frame, kFrameStyle, FALSE, 0, static_cast<UINT>(dots_per_inch));
     return {frame.right - frame.left, frame.bottom - frame.top};
 }
@@ -120,18 +92,10 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
 
 }  // namespace
 
-const std::array<Form1::PortButtonOf, 4> Form1::kPortButtons = {{
-    {CommandCOM1, "COM1:"},
-    {CommandCOM2, "COM2:"},
-    {CommandCOM3, "COM3:"},
-    {CommandCOM4, "COM4:"},
-}};
-
-Form1::Form1(HINSTANCE instance, double clock_khz)
-    : instance_(instance), controller_(ControllerEvents(), clock_khz) {
+Form1::Form1(HINSTANCE instance, double clock_khz) : instance_(instance), panel_(*this, clock_khz) {
     RegisterWindowClass(instance_, &Form1::Procedure);
     // Created hidden; sized and laid out once its display's dots per inch are known.
-    window_ = CreateWindowExW(0, kWindowClass, kTitle, kFrameStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr,
+    window_ = CreateWindowExW(0, kWindowClass, Wide(panel::kTitle).c_str(), kFrameStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr,
                               nullptr, instance_, this);
     if (window_ == nullptr) return;
     CreateControls();
@@ -139,8 +103,9 @@ Form1::Form1(HINSTANCE instance, double clock_khz)
     const SIZE frame = FrameSize(dots_per_inch);
     SetWindowPos(window_, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     LayOut(dots_per_inch);
-    port_tooltips_.Create(window_, instance_,
-                          {Item(CommandCOM1), Item(CommandCOM2), Item(CommandCOM3), Item(CommandCOM4)});
+    std::array<HWND, 4> port_buttons{};
+    for (std::size_t at = 0; at < port_buttons.size(); ++at) port_buttons[at] = Item(panel::kPortButtons[at].button);
+    port_tooltips_.Create(window_, instance_, port_buttons);
     handoff_.SetWindow(window_);
 }
 
@@ -152,15 +117,14 @@ Form1::~Form1() {
 }
 
 void Form1::CreateControls() {
-    for (int at = 0; at < kControls; ++at) {
-        const Place &place = kPlaces[at];
+    for (std::size_t at = 0; at < panel::kControlCount; ++at) {
+        const ControlPlace &place = panel::kControls[at];
         HWND control = CreateWindowExW(place.kind == Kind::kTextBox ? WS_EX_CLIENTEDGE : 0, ClassOf(place.kind),
-                                       place.caption, StyleOf(place.kind), 0, 0, 0, 0, window_,
+                                       Wide(place.caption).c_str(), StyleOf(place.kind), 0, 0, 0, 0, window_,
                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstId + at)), instance_,
                                        nullptr);
         controls_[at] = control;
         if (place.kind == Kind::kScrollBar) {
-            ranges_[at] = place.range;
             SCROLLINFO info{};
             info.cbSize = sizeof info;
             info.fMask = SIF_RANGE | SIF_POS | SIF_PAGE;
@@ -176,12 +140,12 @@ void Form1::CreateControls() {
 
 void Form1::LayOut(int dots_per_inch) {
     std::vector<FixedCaption> captions;
-    for (Control label : {Label1, Label2, Label3, Label4}) {
-        captions.push_back({kPlaces[label].caption, Pixels(kPlaces[label].width, dots_per_inch)});
+    for (Control label : panel::kLabels) {
+        captions.push_back({Wide(panel::kControls[label].caption), Pixels(panel::kControls[label].width, dots_per_inch)});
     }
     HFONT font = CreateWindowFont(dots_per_inch, captions);
-    for (int at = 0; at < kControls; ++at) {
-        const Place &place = kPlaces[at];
+    for (std::size_t at = 0; at < panel::kControlCount; ++at) {
+        const ControlPlace &place = panel::kControls[at];
         MoveWindow(controls_[at], Pixels(place.left, dots_per_inch), Pixels(place.top, dots_per_inch),
                    Pixels(place.width, dots_per_inch), Pixels(place.height, dots_per_inch), TRUE);
         SendMessageW(controls_[at], WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
@@ -207,7 +171,9 @@ LRESULT Form1::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
             Scroll(reinterpret_cast<HWND>(lparam), LOWORD(wparam), HIWORD(wparam));
             return 0;
         case WM_COMMAND:
-            if (HIWORD(wparam) == BN_CLICKED) Command(LOWORD(wparam));
+            if (HIWORD(wparam) == BN_CLICKED && LOWORD(wparam) >= kFirstId) {
+                panel_.Clicked(static_cast<Control>(LOWORD(wparam) - kFirstId));
+            }
             return 0;
         case WM_NOTIFY:
             if (port_tooltips_.AnswerNotification(lparam)) return 0;
@@ -216,10 +182,10 @@ LRESULT Form1::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
         case DM_GETDEFID: {
             // Enter presses the focused push button, as in a dialog; no button is the default.
             const int focused = GetDlgCtrlID(GetFocus()) - kFirstId;
-            for (Control button : {CommandFreq1, CommandFreq2, CommandCOM1, CommandCOM2, CommandCOM3, CommandCOM4}) {
-                if (focused == button) return MAKELRESULT(kFirstId + button, DC_HASDEFID);
-            }
-            return 0;
+            if (focused < 0 || focused >= static_cast<int>(panel::kControlCount)) return 0;
+            const Kind kind = panel::kControls[focused].kind;
+            if (kind != Kind::kButton && kind != Kind::kPortButton) return 0;
+            return MAKELRESULT(kFirstId + focused, DC_HASDEFID);
         }
         case WM_ACTIVATE:
             // The focus leaves with the window and comes back to the control that had it.
@@ -227,7 +193,7 @@ LRESULT Form1::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
                 if (HWND focus = GetFocus(); focus != nullptr && IsChild(window_, focus)) last_focus_ = focus;
                 return 0;
             }
-            SetFocus(last_focus_ != nullptr ? last_focus_ : Item(HScroll1));
+            SetFocus(last_focus_ != nullptr ? last_focus_ : Item(panel::HScroll1));
             return 0;
         case WM_DPICHANGED: {
             const auto *suggested = reinterpret_cast<const RECT *>(lparam);
@@ -261,8 +227,8 @@ bool Form1::TakeDialogKey(MSG &message) {
 // Label1 paints nothing behind its text, so the window's white shows through; the legends paint
 // their own white. All write black, whatever the system's colours.
 LRESULT Form1::LabelColours(HWND label, HDC context) {
-    const bool display = label == Item(Label1);
-    if (!display && label != Item(Label2) && label != Item(Label3) && label != Item(Label4)) {
+    const bool display = label == Item(panel::Label1);
+    if (!display && label != Item(panel::Label2) && label != Item(panel::Label3) && label != Item(panel::Label4)) {
         return DefWindowProcW(window_, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(context),
                               reinterpret_cast<LPARAM>(label));
     }
@@ -275,28 +241,17 @@ LRESULT Form1::LabelColours(HWND label, HDC context) {
     return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
 }
 
-int Form1::SliderValue(Control slider) const { return GetScrollPos(Item(slider), SB_CTL); }
-
 // Arrow and page steps, the ends and a released thumb set the new value and then raise Change;
 // a thumb being dragged and the end of a run of steps raise nothing.
 void Form1::Scroll(HWND bar, int code, int position) {
-    for (Control slider : {HScroll1, HScroll2, HScroll3}) {
+    for (Control slider : panel::kSliders) {
         if (bar != Item(slider)) continue;
         const std::optional<int> value =
-            NewScrollValue(ranges_[slider], SliderValue(slider), ActionOf(code), position);
+            NewScrollValue(panel::kControls[slider].range, SliderValue(slider), ActionOf(code), position);
         if (!value) return;
         SetScrollPos(bar, SB_CTL, *value, TRUE);
-        ApplySliders();
+        panel_.SliderMoved();
         return;
-    }
-}
-
-void Form1::Command(int id) {
-    const int control = id - kFirstId;
-    if (control == CommandFreq1) return ApplyPreset(Text1);
-    if (control == CommandFreq2) return ApplyPreset(Text2);
-    for (const PortButtonOf &port : kPortButtons) {
-        if (control == port.button) return SelectPort(port.port_name);
     }
 }
 

@@ -2,49 +2,54 @@
 
 #include <windows.h>
 
+#include "arguments.h"
 #include "text_conversion.h"
 
 namespace win32 {
 
 namespace {
 
-constexpr const char *kHelp =
-    "usage: dds [-h|--help] [--version]\r\n"
-    "\r\n"
-    "The control panel of the DDS signal generator module on a serial port: three sliders and\r\n"
-    "two presets set the frequency, four buttons choose the port, COM1 to COM4. At start-up it\r\n"
-    "opens COM1 and programs 100 kHz; closing the window closes the port.\r\n"
-    "\r\n"
-    "COM1 to COM4 are the first four serial ports Windows has, in the order of their numbers.\r\n"
-    "TIRVO_COM1 to TIRVO_COM4 name another port behind a button (COM7), or a virtual one:\r\n"
-    "vcd:FILE, sim or sim:FILE.\r\n"
-    "ddsctl drives the module from a command prompt or a script; the README beside the program\r\n"
-    "tells the rest.\r\n";
-
-// A program without a console of its own writes to the one it was started from, if any.
-void Write(const std::string &text) {
-    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    if ((out == nullptr || out == INVALID_HANDLE_VALUE) && AttachConsole(ATTACH_PARENT_PROCESS)) {
-        SetStdHandle(STD_OUTPUT_HANDLE, CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
-                                                    OPEN_EXISTING, 0, nullptr));
+// Windows' line ends.
+std::string WithCarriageReturns(const std::string &text) {
+    std::string result;
+    for (const char c : text) {
+        if (c == '\n') result += '\r';
+        result += c;
     }
-    WriteStandard(STD_OUTPUT_HANDLE, text);
+    return result;
+}
+
+// A program without a console of its own writes to the one it was started from, if any; false
+// where it has nowhere to write.
+bool ReachStandard(DWORD which) {
+    HANDLE out = GetStdHandle(which);
+    if (out != nullptr && out != INVALID_HANDLE_VALUE) return true;
+    if (!AttachConsole(ATTACH_PARENT_PROCESS) && GetLastError() != ERROR_ACCESS_DENIED) return false;
+    out = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (out == INVALID_HANDLE_VALUE) return false;
+    SetStdHandle(which, out);
+    return true;
 }
 
 }  // namespace
 
 std::optional<int> AnswerHelpOrVersion(const std::vector<std::wstring> &arguments) {
-    for (std::size_t at = 1; at < arguments.size(); ++at) {
-        if (arguments[at] == L"--help" || arguments[at] == L"-h" || arguments[at] == L"/?") {
-            Write(kHelp);
-            return 0;
-        }
-        if (arguments[at] == L"--version") {
-            Write(std::string("dds ") + DDS_VERSION + "\r\n");
-            return 0;
+    std::vector<std::string> words;
+    for (std::size_t at = 1; at < arguments.size(); ++at) words.push_back(Utf8(arguments[at]));
+    const std::optional<panel::Answer> answer = panel::AnswerArguments(words);
+    if (!answer) return std::nullopt;
+    if (!answer->output.empty() && ReachStandard(STD_OUTPUT_HANDLE)) {
+        WriteStandard(STD_OUTPUT_HANDLE, WithCarriageReturns(answer->output));
+    }
+    if (!answer->errors.empty()) {
+        // Started from Explorer or a shortcut, with no console to tell: a box tells instead.
+        if (ReachStandard(STD_ERROR_HANDLE)) {
+            WriteStandard(STD_ERROR_HANDLE, WithCarriageReturns(answer->errors));
+        } else {
+            MessageBoxW(nullptr, Wide(answer->errors).c_str(), L"DDS", MB_OK | MB_ICONERROR);
         }
     }
-    return std::nullopt;
+    return answer->status;
 }
 
 }  // namespace win32

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "arguments.h"
 #include "form1.h"
 #include "help_and_version.h"
 #include "message_box.h"
 #include "module_clock.h"
 #include "standard_descriptors.h"
+#include "windows_text.h"
 
 namespace {
 
@@ -25,12 +27,31 @@ std::vector<std::wstring> Arguments() {
     return arguments;
 }
 
+// The folder the program runs from, without its closing backslash.
+std::wstring ProgramFolder() {
+    std::wstring path(32768, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+    return path.substr(0, path.find_last_of(L"\\/"));
+}
+
+// The port-line library, found as the binding looks for it: beside the program or in the
+// system's folders. Without it one box says what to do, and the program ends before its window.
+bool LibraryIsThere() {
+    // Left loaded: the binding takes the same library at its first call.
+    if (LoadLibraryExW(L"TIRVO.dll", nullptr, LOAD_LIBRARY_SEARCH_DEFAULT_DIRS) != nullptr) return true;
+    const std::string reason = tirvo::ErrorText(GetLastError());
+    win32::ShowMessage(nullptr, panel::LibraryNotBesideTheProgram(tirvo::Utf8(ProgramFolder()), reason));
+    return false;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     // Before the port-line library opens a virtual port's file as a descriptor of its own.
     if (!process::OpenStandardDescriptors()) return 1;
     if (const std::optional<int> status = win32::AnswerHelpOrVersion(Arguments())) return *status;
+
+    if (!LibraryIsThere()) return 1;
 
     // The controls in the system's current look (the manifest asks for it).
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};

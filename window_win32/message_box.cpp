@@ -5,21 +5,17 @@
 
 namespace win32 {
 
-namespace {
-
 // One line for each message, its reason on it, as the Qt window tells it: "DDS: COM Interface
 // Error: the reason".
-void Echo(const std::string &text, const std::string &reason) {
+void EchoMessage(const std::string &text, const std::string &reason) {
     control::Message message;
     message.text = text;
     message.reason = reason;
     WriteStandard(STD_ERROR_HANDLE, "DDS: " + control::MessageLine(message) + "\r\n");
 }
 
-}  // namespace
-
 void ShowMessage(HWND owner, const std::string &text, const std::string &reason) {
-    Echo(text, reason);
+    EchoMessage(text, reason);
     std::string shown = text;
     if (!reason.empty()) shown += "\n\n" + reason;
     MessageBoxW(owner, Wide(shown).c_str(), L"DDS", MB_OK | MB_SETFOREGROUND);

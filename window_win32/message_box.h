@@ -11,4 +11,7 @@ namespace win32 {
 
 void ShowMessage(HWND owner, const std::string &text, const std::string &reason = {});
 
+// The "DDS:" line on standard error alone, for a message that comes while the window closes.
+void EchoMessage(const std::string &text, const std::string &reason = {});
+
 }  // namespace win32

@@ -4,14 +4,11 @@
 
 #include <optional>
 
+#include "controls.h"
+
 namespace win32 {
 
-struct ScrollRange {
-    int minimum = 0;
-    int maximum = 0;
-    int arrow_step = 1;
-    int page_step = 1;
-};
+using panel::ScrollRange;
 
 enum class ScrollAction {
     kArrowLeft,      // an end arrow, Left or Up

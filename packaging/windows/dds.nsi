@@ -2,35 +2,122 @@
 ; uninstaller that Windows lists among the installed programs. /S installs and uninstalls
 ; silently. makensis -DVERSION=1.0 -DSTAGE=FOLDER -DOUTFILE=SETUP.exe [-DWITH_WINDOW] dds.nsi,
 ; FOLDER holding the programs, the library, the README, the licence and the icon.
+;
+; A running dds.exe is asked to close (WM_CLOSE, as its close button does, so that it closes its
+; port) before any file is replaced or removed; a file still in use (a ddsctl.exe at work) stops
+; the installer or the uninstaller before it changes anything, so no half-removed folder is left.
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
 
+!include "MUI2.nsh"
+!include "FileFunc.nsh"
+!include "LogicLib.nsh"
+!include "WinMessages.nsh"
+
 !define PRODUCT "DDS"
+!define PUBLISHER "The DDS developers"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\DDS"
 !define MENU_FOLDER "$SMPROGRAMS\DDS"
+; The window class of dds.exe (window_win32/form1.cpp).
+!define WINDOW_CLASS "DDSForm1"
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
-Icon "${STAGE}\dds.ico"
-UninstallIcon "${STAGE}\dds.ico"
 InstallDir "$PROGRAMFILES64\DDS"
 RequestExecutionLevel admin
 ShowInstDetails show
 ShowUninstDetails show
 VIProductVersion "${VERSION}.0.0"
 VIAddVersionKey /LANG=1033 "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=1033 "CompanyName" "${PUBLISHER}"
 VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT} installer"
 VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=1033 "LegalCopyright" "See LICENSE.txt"
 
-LicenseData "${STAGE}\LICENSE.txt"
-Page license
-Page directory
-Page instfiles
-UninstPage uninstConfirm
-UninstPage instfiles
+!define MUI_ICON "${STAGE}\dds.ico"
+!define MUI_UNICON "${STAGE}\dds.ico"
+!define MUI_ABORTWARNING
+!insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!ifdef WITH_WINDOW
+; The installer runs as administrator; DDS is started through Explorer, as the user who installed.
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_TEXT "Start DDS"
+!define MUI_FINISHPAGE_RUN_FUNCTION StartDds
+!endif
+!define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\README.txt"
+!define MUI_FINISHPAGE_SHOWREADME_TEXT "Show the README"
+!define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "English"
+
+!ifdef WITH_WINDOW
+Function StartDds
+    Exec '"$WINDIR\explorer.exe" "$INSTDIR\dds.exe"'
+FunctionEnd
+!endif
+
+; Closes a running dds.exe and makes sure that no installed file is in use; gives up (Abort)
+; before anything is changed where one stays in use. Silently, nothing is asked: dds.exe is closed,
+; and a file in use ends the run with an error.
+!macro FREE_THE_FILES un
+Function ${un}FreeTheFiles
+    FindWindow $0 "${WINDOW_CLASS}"
+    ${If} $0 <> 0
+        IfSilent close
+        MessageBox MB_OKCANCEL|MB_ICONINFORMATION \
+            "DDS is running. It will be closed now, and the port it has open with it." IDOK close
+        Abort
+        close:
+        StrCpy $1 0
+        ${Do}
+            FindWindow $0 "${WINDOW_CLASS}"
+            ${IfThen} $0 = 0 ${|} ${ExitDo} ${|}
+            SendMessage $0 ${WM_CLOSE} 0 0 /TIMEOUT=5000
+            Sleep 100
+            IntOp $1 $1 + 1
+        ${LoopUntil} $1 >= 100
+    ${EndIf}
+    ${Do}
+        StrCpy $2 ""
+        ${ForEach} $3 0 2 + 1
+            ${If} $3 = 0
+                StrCpy $4 "dds.exe"
+            ${ElseIf} $3 = 1
+                StrCpy $4 "ddsctl.exe"
+            ${Else}
+                StrCpy $4 "TIRVO.dll"
+            ${EndIf}
+            ${If} ${FileExists} "$INSTDIR\$4"
+                ClearErrors
+                FileOpen $5 "$INSTDIR\$4" a
+                ${If} ${Errors}
+                    StrCpy $2 "$2$\r$\n    $4"
+                ${Else}
+                    FileClose $5
+                ${EndIf}
+            ${EndIf}
+        ${Next}
+        ${IfThen} $2 == "" ${|} ${ExitDo} ${|}
+        IfSilent 0 ask
+        SetErrorLevel 2
+        Abort
+        ask:
+        MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+            "These files of DDS are in use:$2$\r$\n$\r$\nClose DDS and every DDS command line (ddsctl), then press Retry." \
+            IDRETRY retry
+        Abort
+        retry:
+    ${Loop}
+FunctionEnd
+!macroend
+!insertmacro FREE_THE_FILES ""
+!insertmacro FREE_THE_FILES "un."
 
 Function .onInit
     SetRegView 64
@@ -44,6 +131,7 @@ FunctionEnd
 
 Section "DDS"
     SetOutPath "$INSTDIR"
+    Call FreeTheFiles
 !ifdef WITH_WINDOW
     File "${STAGE}\dds.exe"
 !endif
@@ -63,9 +151,12 @@ Section "DDS"
         "$INSTDIR\dds.ico" 0
     CreateShortcut "${MENU_FOLDER}\README.lnk" "$INSTDIR\README.txt"
 
+    ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT} ${VERSION}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\dds.ico"
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
     WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
     WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
@@ -74,6 +165,7 @@ Section "DDS"
 SectionEnd
 
 Section "Uninstall"
+    Call un.FreeTheFiles
     Delete "${MENU_FOLDER}\DDS.lnk"
     Delete "${MENU_FOLDER}\DDS command line.lnk"
     Delete "${MENU_FOLDER}\README.lnk"

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <map>
 #include <regex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -140,6 +141,20 @@ INSTANTIATE_TEST_SUITE_P(Units, DdsctlExeSet, ::testing::ValuesIn(kSetCases), Ar
 
 // A virtual port with a cost for each line change, "sim@COST:FILE", as on Linux: each of the 357
 // line changes of a start-up takes at least that long.
+// The help gives Windows' forms: its ports' names, set and setx, Ctrl-C, Ctrl-Break and the
+// console's closing; none of Linux's devices, library path, signals or manual page.
+TEST_F(DdsctlExe, HelpSpeaksOfWindowsForms) {
+    const testsupport::Finished finished = RunDdsctl({"--help"}, {});
+    EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
+    for (const char *told : {"COM7", "\\\\.\\COM10", "set TIRVO_COM1=COM7", "setx TIRVO_COM1 COM7", "Ctrl-C",
+                             "Ctrl-Break", "closing the console window", "TIRVO.dll", "README.txt", "DDS_CLOCK"}) {
+        EXPECT_NE(finished.output.find(told), std::string::npos) << told;
+    }
+    for (const char *linux_form : {"/dev/tty", "LD_LIBRARY_PATH", "libTIRVO.so", "ddsctl(1)", "SIGHUP", "SIGTERM"}) {
+        EXPECT_EQ(finished.output.find(linux_form), std::string::npos) << linux_form;
+    }
+}
+
 TEST_F(DdsctlExe, AVirtualPortWithALineCostTakesItForEachChange) {
     const auto start = std::chrono::steady_clock::now();
     const testsupport::Finished finished = RunDdsctl({"set", "100"}, {{"TIRVO_COM1", "sim@1ms:" + WindowsPath(log)}});
@@ -241,7 +256,8 @@ const DeviceNameCase kDeviceNameCases[] = {
     {"lpt1.txt", "LPT1"},  {"LPT0", "LPT0"},       {"con.log", "CON"},    {"prn", "PRN"},
     {"aux.txt", "AUX"},    {"com1 .txt", "COM1"},  {"com1.tar.gz", "COM1"}, {"conout$", "CONOUT$"},
     {"com10.txt", ""},     {"com.txt", ""},        {"acom1.txt", ""},     {"com1x.txt", ""},
-    {"console.log", ""},   {"lpt.txt", ""},        {"chip.com1", ""},
+    {"console.log", ""},   {"lpt.txt", ""},        {"chip.com1", ""},     {"COM1:", "COM1"},
+    {"com1:.txt", "COM1"}, {"COM\xC2\xB9.txt", "COM\xC2\xB9"}, {"com1.", "COM1"},
 };
 
 class DdsctlExeDeviceName : public DdsctlExe, public ::testing::WithParamInterface<DeviceNameCase> {};
@@ -266,6 +282,16 @@ INSTANTIATE_TEST_SUITE_P(Names, DdsctlExeDeviceName, ::testing::ValuesIn(kDevice
                          [](const testing::TestParamInfo<DeviceNameCase> &info) {
                              return testsupport::NumberedName(info.index, info.param.name);
                          });
+
+// The device namespace, with either slash, reaches a port whatever the folder: refused as it stands.
+TEST_F(DdsctlExe, RefusesAVirtualPortsFileInTheDeviceNamespace) {
+    for (const std::string path : {"\\\\.\\COM1", "//./COM1", "\\\\?\\GLOBALROOT\\Device\\Serial0", "\\??\\COM1"}) {
+        const testsupport::Finished finished = RunDdsctl({"set", "100"}, {{"TIRVO_COM1", "sim:" + path}});
+        EXPECT_EQ(ExitStatus(finished.status), 1) << path;
+        EXPECT_EQ(finished.errors, "ddsctl: COM1: COM Interface Error: " + path + ": the Windows device " + path +
+                                       ", not a file; a virtual port writes to a file or NUL\n");
+    }
+}
 
 // The null device takes the chip's log and tells nothing.
 TEST_F(DdsctlExe, WritesAVirtualPortsLogToNul) {
@@ -347,10 +373,13 @@ INSTANTIATE_TEST_SUITE_P(Measurements, DdsctlExeCalibrate, ::testing::ValuesIn(k
 
 class DdsctlExeInterrupted : public DdsctlExe {
 protected:
-    void ExpectEndedCleanly(const std::vector<double> &frequencies) const {
+    // The steps told, and the next one's frequency loaded into the idle register while the last
+    // one dwelt, but never switched to.
+    void ExpectEndedCleanly(std::vector<double> told, std::optional<double> next = std::nullopt) const {
         const ChipLog chip(log);
         EXPECT_EQ(chip.BrokenFrames(), 0u) << testing::PrintToString(chip.lines);
-        EXPECT_EQ(chip.Words(), WordsProgramming(frequencies));
+        if (next) told.push_back(*next);
+        EXPECT_EQ(chip.Words(), next ? WordsPreloading(told) : WordsProgramming(told));
         EXPECT_EQ(chip.lines.back(), "COM1 closed");
     }
 };
@@ -363,7 +392,7 @@ TEST_F(DdsctlExeInterrupted, SweepFinishesTheSequenceInProgressAndClosesThePort)
     EXPECT_EQ(WithoutCarriageReturns(sweep.Errors()), "ddsctl: interrupted; COM1 is closed\n");
     std::vector<double> told;
     for (std::size_t k = 0; k < Lines(sweep.Output()).size(); ++k) told.push_back(1000.0 + static_cast<double>(k));
-    ExpectEndedCleanly(told);
+    ExpectEndedCleanly(told, 1000.0 + static_cast<double>(told.size()));
 }
 
 TEST_F(DdsctlExeInterrupted, SweepEndsDuringADwell) {
@@ -372,7 +401,7 @@ TEST_F(DdsctlExeInterrupted, SweepEndsDuringADwell) {
     ASSERT_TRUE(WaitFor([&] { return !sweep.Output().empty(); }));
     sweep.Signal(SIGINT);
     EXPECT_EQ(ExitStatus(sweep.Wait()), 130);  // long before the dwell is over
-    ExpectEndedCleanly({1000});
+    ExpectEndedCleanly({1000}, 1001);
 }
 
 // Standard output a pipe that nobody reads: once it is full, the program waits to write, and

@@ -286,6 +286,32 @@ TEST_F(Win32Window, StartUpMessageComesBeforeTheWindow) {
     ExpectClosesAndEnds(*program, window);
 }
 
+// dds.exe alone in a folder, as Windows runs it from inside a zip: one box says that the library
+// must be beside it, and once it is answered the program ends without a window or another box.
+TEST_F(Win32Window, WithoutItsLibraryOneBoxSaysWhatToDo) {
+    char folder[] = "/tmp/dds-alone.XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string alone = std::string(folder) + "/dds.exe";
+    ASSERT_EQ(std::system(("cp " + kProgram + " " + alone).c_str()), 0);
+    ChildProcess program("/usr/bin/env", std::vector<std::string>{"wine", alone},
+                         ChildProcess::Options{{{"TIRVO_COM1", ports_.Setting(1)}}, false});
+    const std::string message = AwaitWindow("DDS");
+    ASSERT_FALSE(message.empty()) << "no message box\n" << program.Errors();
+    ASSERT_TRUE(Keys(message, "Return"));
+    const int status = program.Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << program.Errors();
+    // Its one line on standard error, as every box has.
+    const std::string errors = program.Errors();
+    EXPECT_NE(errors.find("DDS: DDS cannot start: its port-line library TIRVO.dll is not beside dds.exe in "),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("Unpack the whole folder of the zip"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("COM Interface Error"), std::string::npos) << errors;
+    EXPECT_FALSE(ports_.Read(1).opened);
+    std::remove(alone.c_str());
+    rmdir(folder);
+}
+
 // A clock the module cannot have: the message before any window, no port opened, and status 2
 // once the message is answered.
 TEST_F(Win32Window, AClockItCannotHaveIsToldAndNothingIsOpened) {
@@ -351,6 +377,14 @@ TEST_F(Win32Window, HelpAndVersionAnswerWithoutAWindow) {
     const testsupport::Finished help = testsupport::RunProgram("/usr/bin/env", {"wine", kProgram, "--help"}, {});
     EXPECT_TRUE(WIFEXITED(help.status) && WEXITSTATUS(help.status) == 0) << help.status;
     EXPECT_EQ(help.output.rfind("usage: dds [-h|--help] [--version]\r\n", 0), 0u) << help.output;
+    EXPECT_NE(help.output.find("DDS_CLOCK"), std::string::npos) << help.output;
+    // Refused as the Qt window refuses it, before a window or a port.
+    const testsupport::Finished refused = testsupport::RunProgram("/usr/bin/env", {"wine", kProgram, "--port"}, {});
+    EXPECT_TRUE(WIFEXITED(refused.status) && WEXITSTATUS(refused.status) == 2) << refused.status;
+    EXPECT_NE(refused.errors.find("dds: unknown argument \"--port\"\r\nusage: dds [-h|--help] [--version]\r\n"),
+              std::string::npos)
+        << refused.errors;
+    EXPECT_EQ(refused.output, "");
 }
 
 }  // namespace

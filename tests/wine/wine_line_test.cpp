@@ -2,7 +2,7 @@
 // maps to a pseudo-terminal, to which the modem-line shim (modem_line_shim.cpp) gives DTR and RTS
 // and whose every line change it logs. ddsctl.exe drives it as it drives a serial port: each
 // EscapeCommFunction is one change of the lines (SETDTR and the like a TIOCMSET, SETBREAK a
-// TIOCSBRK), 51 for each word, whose bits the log gives back.
+// TIOCSBRK), one for each change of a level in a word, whose bits the log gives back.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -95,9 +95,24 @@ std::vector<LineChange> ReadChanges(const std::string &log) {
 
 // The words framed by DTR: one bit, the complement of RTS, at each rise of TXD; each word with
 // the number of line changes from the TXD clear before its frame to the fall of DTR.
+// The line changes of a word from the rise of DTR to its fall, when only a change of level
+// reaches the port: DTR twice, TXD 32 times, and RTS (the inverted bit) wherever it differs from
+// the level before it.
+std::size_t LevelChanges(std::uint16_t word, bool rts_before) {
+    std::size_t changes = 2 + 32;
+    bool rts = rts_before;
+    for (int bit = 15; bit >= 0; --bit) {
+        const bool next = ((word >> bit) & 1) == 0;
+        changes += next != rts;
+        rts = next;
+    }
+    return changes;
+}
+
 struct Framed {
     std::vector<std::uint16_t> words;
     std::vector<std::size_t> changes_per_word;
+    std::vector<std::size_t> level_changes;  // what each word's changes must be
     std::vector<std::string> faults;
 };
 
@@ -105,7 +120,7 @@ Framed ReadWords(const std::vector<LineChange> &changes) {
     Framed framed;
     for (std::size_t i = 1; i < changes.size(); ++i) {
         if (!(changes[i].dtr && !changes[i - 1].dtr)) continue;
-        const std::size_t start = i - 1;  // the TXD clear before the frame
+        const std::size_t start = i - 1;  // the lines before the frame
         std::uint32_t word = 0;
         int bits = 0;
         std::size_t k = i + 1;
@@ -117,7 +132,8 @@ Framed ReadWords(const std::vector<LineChange> &changes) {
         }
         if (bits != 16) framed.faults.push_back("a frame of " + std::to_string(bits) + " bits");
         framed.words.push_back(static_cast<std::uint16_t>(word));
-        framed.changes_per_word.push_back(k + 1 - start);
+        framed.changes_per_word.push_back(k + 1 - i);
+        framed.level_changes.push_back(LevelChanges(static_cast<std::uint16_t>(word), changes[start].rts));
         i = k;
     }
     return framed;
@@ -155,7 +171,15 @@ protected:
     const std::string log = folder.File("lines.log");
 };
 
-TEST_F(WineLinePath, OneWordIs51LineChangesWithDtrRtsAndTheBreak) {
+// What `ddsctl set 100` sends: the start-up, then the choice of the frequency register handed to
+// the select word.
+std::vector<std::uint16_t> SetWords100() {
+    std::vector<std::uint16_t> words = testsupport::kInit100Words;
+    words.insert(words.end(), {0x6000, 0x9000});
+    return words;
+}
+
+TEST_F(WineLinePath, EachWordIsItsLevelChangesOfDtrRtsAndTheBreak) {
     const WinePort port("COM5");
     ASSERT_TRUE(port.mapped());
     Environment environment = Shimmed(port);
@@ -163,31 +187,43 @@ TEST_F(WineLinePath, OneWordIs51LineChangesWithDtrRtsAndTheBreak) {
     const testsupport::Finished finished = Run({"set", "100"}, environment);
     EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
     EXPECT_EQ(finished.errors, "");
+    const std::vector<std::uint16_t> words = SetWords100();
     EXPECT_EQ(finished.output, "COM1: 100 kHz, the synthesizer makes 99.999993 kHz (tuning word 8589934)\n");
 
     const std::vector<LineChange> changes = ReadChanges(log);
     const Framed framed = ReadWords(changes);
     EXPECT_EQ(framed.faults, std::vector<std::string>{});
-    EXPECT_EQ(framed.words, testsupport::kInit100Words);
-    EXPECT_EQ(framed.changes_per_word, std::vector<std::size_t>(testsupport::kInit100Words.size(), 51u));
+    EXPECT_EQ(framed.words, words);
+    EXPECT_EQ(framed.changes_per_word, framed.level_changes);
     // The opening's check of the break, and the lines at rest before the first word.
     std::size_t breaks_before_first_word = 0;
     for (std::size_t i = 0; i < changes.size() && !changes[i].dtr; ++i) breaks_before_first_word += changes[i].request == "TIOCSBRK";
     EXPECT_EQ(breaks_before_first_word, 1u);
 }
 
-// Without the shim the pseudo-terminal has no modem lines: the port opens, and the first failed
-// line call is told once, with Windows' reason, though every later one fails too.
-TEST_F(WineLinePath, LinesThatCannotBeSetAreToldOnce) {
+// Without the shim the pseudo-terminal has no modem lines: refused at the opening, as on Linux,
+// with Windows' reason, and the message names the port as the user gave it.
+TEST_F(WineLinePath, APortWhoseLinesCannotBeSetIsRefusedAtTheOpening) {
     const WinePort port("COM5");
     ASSERT_TRUE(port.mapped());
-    const testsupport::Finished finished = Run({"set", "100"}, {{"TIRVO_COM1", "COM5"}});
-    EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
-    const std::string told = "TIRVO: COM5: setting DTR and RTS failed: ";
-    const std::size_t first = finished.errors.find(told);
-    ASSERT_NE(first, std::string::npos) << finished.errors;
-    EXPECT_EQ(finished.errors.find("TIRVO: ", first + 1), std::string::npos) << finished.errors;
-    EXPECT_NE(finished.errors.find("ddsctl: COM1: "), std::string::npos) << finished.errors;
+    const testsupport::Finished finished = Run({"-p", "COM5", "set", "1MHz"}, {});
+    EXPECT_EQ(ExitStatus(finished.status), 1) << finished.errors;
+    const std::string told = "ddsctl: COM5: COM Interface Error: COM5: the adapter cannot set DTR and RTS, which frame "
+                             "each word and carry its bits to the module: ";
+    EXPECT_EQ(finished.errors.rfind(told, 0), 0u) << finished.errors;
+    EXPECT_EQ(finished.errors.find("COM1"), std::string::npos) << finished.errors;
+    EXPECT_EQ(finished.output, "");
+}
+
+// A port Windows does not have is told with the ports it has.
+TEST_F(WineLinePath, APortWindowsDoesNotHaveIsToldWithThePortsItHas) {
+    const WinePort com5("COM5");
+    ASSERT_TRUE(com5.mapped());
+    ListPort(5, "COM5");
+    const testsupport::Finished finished = Run({"-p", "COM9", "set", "100"}, {});
+    EXPECT_EQ(ExitStatus(finished.status), 1);
+    EXPECT_EQ(finished.errors.rfind("ddsctl: COM9: COM Interface Error: COM9: ", 0), 0u) << finished.errors;
+    EXPECT_NE(finished.errors.find(" (Windows has no such port; found: COM5)\n"), std::string::npos) << finished.errors;
 }
 
 // With no TIRVO_COMn, COM1: and COM2: are the first two ports Windows lists, by their numbers:
@@ -203,7 +239,7 @@ TEST_F(WineLinePath, PortsAreTheWindowsPortsInTheOrderOfTheirNumbers) {
     for (const char *variable : {"TIRVO_COM1", "TIRVO_COM2", "TIRVO_COM3", "TIRVO_COM4"}) environment[variable] = "";
     const testsupport::Finished second = Run({"--port", "COM2", "set", "100"}, environment);
     EXPECT_EQ(ExitStatus(second.status), 0) << second.errors;
-    EXPECT_EQ(ReadWords(ReadChanges(log)).words, testsupport::kInit100Words);
+    EXPECT_EQ(ReadWords(ReadChanges(log)).words, SetWords100());
 
     const testsupport::Finished third = Run({"--port", "COM3", "set", "100"}, environment);
     EXPECT_EQ(ExitStatus(third.status), 1);

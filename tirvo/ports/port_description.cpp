@@ -70,9 +70,29 @@ std::string DescribeDevice(const std::string &path, const std::string &root) {
     return path;
 }
 
+std::optional<std::string> BitBangSetting(const std::string &path, const std::string &root) {
+    const std::optional<fs::path> usb = UsbDeviceFolder(TtyFolder(root, KernelName(root, path)));
+    if (!usb || ReadFirstLine(*usb / "idVendor").value_or("") != "0403") return std::nullopt;
+    // The chips with a bit-bang mode: FT232R/FT245R, FT2232, FT4232, FT232H, FT-X.
+    const std::string product = ReadFirstLine(*usb / "idProduct").value_or("");
+    if (product != "6001" && product != "6010" && product != "6011" && product != "6014" && product != "6015") {
+        return std::nullopt;
+    }
+    if (const std::optional<std::string> serial = ReadFirstLine(*usb / "serial"); serial && !serial->empty()) {
+        return "ftdi:" + *serial;
+    }
+    const std::optional<std::string> bus = ReadFirstLine(*usb / "busnum");
+    const std::optional<std::string> device = ReadFirstLine(*usb / "devnum");
+    if (bus && device) return "ftdi:" + *bus + ":" + *device;
+    return std::string("ftdi");
+}
+
 std::string DescribePort(int number, const std::string &root) {
     if (const std::optional<std::string> target = ConfiguredTarget(number)) {
-        const std::string what = (*target)[0] == '/' ? DescribeDevice(*target, root) : *target;
+        const bool bit_bang = *target == "ftdi" || target->rfind("ftdi:", 0) == 0;
+        const std::string what = (*target)[0] == '/' ? DescribeDevice(*target, root)
+                                 : bit_bang        ? *target + kDash + "FTDI adapter in bit-bang mode"
+                                                   : *target;
         return what + ", set by TIRVO_COM" + std::to_string(number);
     }
     const std::vector<SerialDevice> ports = ListSerialPorts(root);

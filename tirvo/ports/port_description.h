@@ -7,6 +7,7 @@
 // description of it, "COM7 — USB Serial Port", and `root` is not used.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace tirvo {
@@ -16,5 +17,9 @@ std::string DescribePort(int number, const std::string &root);
 
 // The device at `path` (a /dev path, or a link to one such as /dev/serial/by-id/...).
 std::string DescribeDevice(const std::string &path, const std::string &root);
+
+// When the device at `path` is an FTDI adapter that can bit-bang, the setting that drives it so
+// (POSIX): "ftdi:SERIAL" by its serial number, "ftdi:BUS:DEVICE" without one; nothing otherwise.
+std::optional<std::string> BitBangSetting(const std::string &path, const std::string &root);
 
 }  // namespace tirvo

@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "serial_port_list.h"
+#ifdef _WIN32
+#include "windows_text.h"
+#endif
 
 namespace tirvo {
 
@@ -12,14 +15,14 @@ namespace {
 
 constexpr int kPortCount = 4;
 
+}  // namespace
+
 std::string FoundPorts(const std::vector<SerialDevice> &ports) {
     if (ports.empty()) return "none found";
     std::string text = "found: ";
     for (std::size_t i = 0; i < ports.size(); ++i) text += (i == 0 ? "" : ", ") + ports[i].path;
     return text;
 }
-
-}  // namespace
 
 std::optional<int> PortNumber(const char *name) {
     if (name == nullptr || std::strlen(name) < 4) return std::nullopt;
@@ -35,9 +38,16 @@ std::optional<int> PortNumber(const char *name) {
 
 std::optional<std::string> ConfiguredTarget(int number) {
     const std::string variable = "TIRVO_COM" + std::to_string(number);
+#ifdef _WIN32
+    // In wide characters, so that a file's name reaches the library as UTF-8 whatever the code page.
+    const wchar_t *configured = _wgetenv(Wide(variable).c_str());
+    if (configured == nullptr || configured[0] == L'\0') return std::nullopt;
+    return Utf8(configured);
+#else
     const char *configured = std::getenv(variable.c_str());
     if (configured == nullptr || configured[0] == '\0') return std::nullopt;
     return std::string(configured);
+#endif
 }
 
 PortLookup FindPortSetting(const char *name, const std::string &root) {

@@ -3,6 +3,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "serial_port_list.h"
 
 namespace tirvo {
 
@@ -23,6 +26,9 @@ std::optional<int> PortNumber(const char *name);
 // The target that the environment variable TIRVO_COMn names for port `number`, when it is set
 // and not empty.
 std::optional<std::string> ConfiguredTarget(int number);
+
+// The ports that exist, for a message about one that does not: "found: COM3, COM7", "none found".
+std::string FoundPorts(const std::vector<SerialDevice> &ports);
 
 // Port n is TIRVO_COMn's target where that is set, otherwise the n-th serial port of the machine
 // (serial_port_list.h) as the device tree below `root` shows it now. A port beyond those present

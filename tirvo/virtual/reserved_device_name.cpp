@@ -18,12 +18,13 @@ std::string Upper(std::string_view text) {
 
 bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
 
-// \\.\NAME and \\?\GLOBALROOT\... reach any device by its name; \\?\ otherwise goes before an
-// ordinary path (\\?\C:\..., \\?\UNC\server\share\...).
+// \\.\NAME and \\?\GLOBALROOT\... reach any device by its name, and \??\NAME is handed to the
+// system's object names as it stands; \\?\ otherwise goes before an ordinary path (\\?\C:\...,
+// \\?\UNC\server\share\...).
 bool InDeviceNamespace(const std::string &path) {
     std::string slashes = path;
     std::replace(slashes.begin(), slashes.end(), '/', '\\');
-    if (StartsWith(slashes, "\\\\.\\")) return true;
+    if (StartsWith(slashes, "\\\\.\\") || StartsWith(slashes, "\\??\\")) return true;
     if (!StartsWith(slashes, "\\\\?\\")) return false;
     const std::string_view rest = std::string_view(slashes).substr(4);
     const bool drive = rest.size() >= 2 && std::isalpha(static_cast<unsigned char>(rest[0])) && rest[1] == ':';

@@ -1,6 +1,9 @@
 #include "sim_port.h"
 
+#include <charconv>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "line_failure.h"
 #include "output_file.h"
@@ -10,6 +13,20 @@
 namespace tirvo {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool TimesAsked() {
+    const char *setting = std::getenv("TIRVO_SIM_TIMES");
+    return setting != nullptr && std::string(setting) == "1";
+}
+
+// Microseconds, with "." whatever the locale.
+std::string SecondsText(double seconds) {
+    char text[48];
+    const auto end = std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 6).ptr;
+    return std::string(text, end);
+}
 
 class SimPort final : public LinePort {
 public:
@@ -54,16 +71,23 @@ private:
             Tell("frame of " + bits + ": the bits after the 16th were ignored");
             return;
         case chip::FrameEvent::Kind::kWord: {
+            const double now = SecondsSinceOpening();
+            chip_.Advance(now - last_word_seconds_);
+            last_word_seconds_ = now;
             const chip::WordEffect effect = chip_.Take(event->word);
             char word[8];
             std::snprintf(word, sizeof word, "0x%04X", event->word);
             std::string text = std::string(word) + " " + effect.meaning;
+            text += chip::DescribeNotAskedFor(effect.not_asked_for);
             if (effect.output_changed) text += " -> " + chip::DescribeOutput(chip_.output());
+            if (with_times_) text += " [at " + SecondsText(now) + " s]";
             Tell(text);
             return;
         }
         }
     }
+
+    double SecondsSinceOpening() const { return std::chrono::duration<double>(Clock::now() - opened_).count(); }
 
     void Tell(const std::string &text) { out_->Write(port_name_ + " " + text + "\n"); }
 
@@ -72,6 +96,11 @@ private:
     chip::SerialInterface chip_input_;
     chip::Synthesizer chip_;
     bool finished_ = false;
+    // TIRVO_SIM_TIMES=1 at the opening ends each word's line with the time it was taken, in
+    // seconds since the opening, for measuring when words land.
+    bool with_times_ = TimesAsked();
+    Clock::time_point opened_ = Clock::now();
+    double last_word_seconds_ = 0;
 };
 
 }  // namespace

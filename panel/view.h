@@ -1,0 +1,34 @@
+// What a window must do for the panel: draw what it is told and read back what the user set.
+// The window hands every user action to the panel (panel.h), which decides what follows.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "controls.h"
+
+namespace panel {
+
+class View {
+public:
+    virtual ~View() = default;
+
+    // On the window's thread.
+    virtual void ShowFrequency(const std::string &text) = 0;  // Label1's caption
+    virtual void ShowPortPressed(Control port_button, bool pressed) = 0;
+    // The one modal message, echoed on standard error; returns once the user has dismissed it.
+    virtual void ShowMessage(const std::string &text, const std::string &reason) = 0;
+    // The start-up opening's result has been shown, after its message where it had one: a window
+    // that waits to appear until then appears now.
+    virtual void StartUpShown() {}
+    virtual int SliderValue(Control slider) const = 0;
+    virtual std::string Text(Control text_box) const = 0;
+
+    // From any thread. Runs `task` on the window's thread, after the tasks posted before it; drops
+    // it once the window is gone.
+    virtual void Post(std::function<void()> task) = 0;
+    // The message's line on standard error alone, for a message that comes while the window closes.
+    virtual void EchoMessage(const std::string &text, const std::string &reason) = 0;
+};
+
+}  // namespace panel

@@ -1,0 +1,316 @@
+// The FTDI bit-bang port through the real library, libftdi and libusb, on an FT232R emulated at
+// the USB device level (umockdev): the bulk writes read back as line levels and words must be
+// what the virtual synthesizer takes from the same calls, and each failure must be told with
+// its reason.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "bit_bang_decoding.h"
+#include "driver.h"
+#include "emulated_ft232r.h"
+#include "portlines.h"
+#include "temporary_folder.h"
+#include "usb_access_refusal.h"
+
+namespace {
+
+using testsupport::ControlRequest;
+using testsupport::DecodeBitBang;
+using testsupport::DecodedStream;
+using testsupport::EmulatedAdapter;
+using testsupport::EmulatedFt232r;
+
+constexpr double kClockKhz = 50000;
+
+class FtdiPort : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string why_not;
+        if (!testsupport::UnderUmockdev(why_not)) GTEST_SKIP() << why_not;
+    }
+    // The port is closed while the adapter is still there: an adapter that went away with its
+    // test bed would leave the closing's transfers unanswered.
+    void TearDown() override {
+        testsupport::RefuseUsbAccess(false);
+        portlines::CLOSECOM();
+        portlines::LastError();
+        unsetenv("TIRVO_COM1");
+        adapter_.reset();
+    }
+
+    EmulatedFt232r *Start(const EmulatedAdapter &adapter = {}) {
+        adapter_ = EmulatedFt232r::Start(adapter);
+        EXPECT_TRUE(adapter_) << "the test bed did not take the emulated adapter";
+        return adapter_.get();
+    }
+
+    // What the port session does: the lines to 0, then a start from reset and a frequency, each
+    // sequence followed by LASTERROR.
+    static std::vector<std::string> OpenAndLoad(const std::string &setting) {
+        setenv("TIRVO_COM1", setting.c_str(), 1);
+        std::vector<std::string> told;
+        if (portlines::OPENCOM("COM1:") == 0) return {"not opened: " + portlines::LastError()};
+        told.push_back(portlines::LastError());
+        portlines::DTR(0);
+        portlines::RTS(0);
+        portlines::TXD(0);
+        synth::InitSynthesizer(1000, kClockKhz, true);
+        told.push_back(portlines::LastError());
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        synth::SetFrequency(2345.678, kClockKhz);
+        told.push_back(portlines::LastError());
+        getrusage(RUSAGE_SELF, &after);
+        load_processor_ms = ProcessorMilliseconds(after) - ProcessorMilliseconds(before);
+        portlines::CLOSECOM();
+        told.push_back(portlines::LastError());
+        return told;
+    }
+
+    static double ProcessorMilliseconds(const rusage &usage) {
+        auto ms = [](const timeval &time) { return static_cast<double>(time.tv_sec) * 1e3 + time.tv_usec / 1e3; };
+        return ms(usage.ru_utime) + ms(usage.ru_stime);
+    }
+
+    // The host's processor time for the last frequency load of OpenAndLoad.
+    static inline double load_processor_ms = 0;
+    testsupport::TemporaryFolder folder;
+
+private:
+    std::unique_ptr<EmulatedFt232r> adapter_;
+};
+
+std::vector<std::uint16_t> SimWords(const std::string &path) {
+    std::ifstream in(path);
+    std::vector<std::uint16_t> words;
+    const std::regex word(R"(^COM1 0x([0-9A-F]{4}) )");
+    std::smatch match;
+    for (std::string line; std::getline(in, line);) {
+        if (std::regex_search(line, match, word)) words.push_back(static_cast<std::uint16_t>(std::stoul(match[1], nullptr, 16)));
+    }
+    return words;
+}
+
+std::string OpeningFailure(const std::string &setting) {
+    setenv("TIRVO_COM1", setting.c_str(), 1);
+    if (portlines::OPENCOM("COM1:") != 0) return "opened";
+    return portlines::LastError();
+}
+
+bool IsBitMode(const ControlRequest &request) { return request.type == 0x40 && request.request == 0x0b; }
+
+TEST_F(FtdiPort, TheStreamCarriesTheWordsTheVirtualSynthesizerTakes) {
+    const auto adapter = Start();
+    ASSERT_TRUE(adapter);
+    const std::vector<std::string> told = OpenAndLoad("ftdi");
+    EXPECT_EQ(told, (std::vector<std::string>{"", "", "", ""}));
+    const double ftdi_load_ms = load_processor_ms;
+    const std::size_t control_transfers = adapter->ControlRequests().size();
+
+    const std::string sim_file = folder.File("sim.txt");
+    OpenAndLoad("sim:" + sim_file);
+    const std::vector<std::uint16_t> sim_words = SimWords(sim_file);
+    ASSERT_EQ(sim_words.size(), 12u);
+
+    const DecodedStream decoded = DecodeBitBang(adapter->BulkWrites());
+    EXPECT_TRUE(decoded.faults.empty()) << decoded.faults.front();
+    EXPECT_EQ(decoded.words, sim_words);
+    // One sample per pause: 68 for each word, and the opening's one.
+    EXPECT_EQ(decoded.samples.size(), 1 + 12 * 68u);
+    // The opening's idle pins, then each sequence in one write.
+    std::vector<std::size_t> sizes;
+    for (const auto &write : adapter->BulkWrites()) sizes.push_back(write.size());
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{1, 7 * 68, 5 * 68}));
+    // What a frequency load costs the host here, and how long the stream makes it: printed, not
+    // timed.
+    std::printf("one frequency load: 1 bulk write of %zu samples = %.1f ms at 10 kHz; %zu control "
+                "transfers in all, opening and closing included; host processor time %.2f ms\n",
+                sizes.back(), static_cast<double>(sizes.back()) * 0.1, control_transfers, ftdi_load_ms);
+}
+
+// A sequence longer than one write is cut between two words, never inside one.
+TEST_F(FtdiPort, ALongSequenceIsCutOnlyBetweenWords) {
+    const auto adapter = Start();
+    ASSERT_TRUE(adapter);
+    setenv("TIRVO_COM1", "ftdi", 1);
+    ASSERT_EQ(portlines::OPENCOM("COM1:"), 1);
+    EXPECT_EQ(portlines::LastError(), "");
+    std::vector<std::uint16_t> words;
+    for (int i = 0; i < 100; ++i) words.push_back(static_cast<std::uint16_t>(0x4000 | (i * 97)));
+    for (const std::uint16_t word : words) synth::SendWord(word);
+    EXPECT_EQ(portlines::LastError(), "");
+
+    const auto writes = adapter->BulkWrites();
+    const DecodedStream decoded = DecodeBitBang(writes);
+    EXPECT_TRUE(decoded.faults.empty()) << decoded.faults.front();
+    EXPECT_EQ(decoded.words, words);
+    ASSERT_EQ(writes.size(), 3u);  // the opening's, then 6800 samples in two
+    for (const auto &write : writes) EXPECT_LE(write.size(), 4096u);
+    // The most whole words that fit, and the next word's first sample, still outside its frame.
+    EXPECT_EQ(writes[1].size(), 60 * 68u + 1);
+}
+
+TEST_F(FtdiPort, OpensInBitBangModeAndGivesTheAdapterBackInUartMode) {
+    const auto adapter = Start();
+    ASSERT_TRUE(adapter);
+    EXPECT_TRUE(adapter->KernelDriverBound());
+    setenv("TIRVO_COM1", "ftdi:A50285BI", 1);
+    ASSERT_EQ(portlines::OPENCOM("COM1:"), 1) << portlines::LastError();
+    EXPECT_FALSE(adapter->KernelDriverBound());
+    std::vector<ControlRequest> requests = adapter->ControlRequests();
+    ASSERT_FALSE(requests.empty());
+    bool bit_bang = false, clock = false;
+    for (const ControlRequest &request : requests) {
+        // D0, D2 and D4 as outputs, asynchronous bit-bang; 625 baud, 16 samples a bit: 10 kHz.
+        if (IsBitMode(request) && request.value == 0x0115) bit_bang = true;
+        if (request.type == 0x40 && request.request == 0x03 && request.value == 4800) clock = true;
+    }
+    EXPECT_TRUE(bit_bang);
+    EXPECT_TRUE(clock);
+
+    portlines::CLOSECOM();
+    EXPECT_EQ(portlines::LastError(), "");
+    requests = adapter->ControlRequests();
+    std::vector<ControlRequest> modes;
+    for (const ControlRequest &request : requests) {
+        if (IsBitMode(request)) modes.push_back(request);
+    }
+    ASSERT_FALSE(modes.empty());
+    EXPECT_EQ(modes.back().value, 0x0000) << "the chip is not back in its UART mode";
+    EXPECT_TRUE(adapter->KernelDriverBound());
+}
+
+TEST_F(FtdiPort, EachWayOfNamingTheAdapterFindsItAndAnotherNameIsRefused) {
+    const auto adapter = Start();
+    ASSERT_TRUE(adapter);
+    for (const char *setting : {"ftdi", "ftdi:A50285BI", "ftdi:1:2"}) {
+        EXPECT_EQ(OpeningFailure(setting), "opened") << setting;
+        portlines::CLOSECOM();
+    }
+    EXPECT_EQ(OpeningFailure("ftdi:B0000000"), "ftdi:B0000000: no such FTDI adapter (found: ftdi:A50285BI)");
+    EXPECT_EQ(OpeningFailure("ftdi:1:3"), "ftdi:1:3: no such FTDI adapter (found: ftdi:1:2)");
+    EXPECT_EQ(OpeningFailure("ftdi:1:x"), "\"ftdi:1:x\": an FTDI adapter is ftdi, ftdi:SERIAL or ftdi:BUS:DEVICE");
+}
+
+struct RefusalCase {
+    const char *name;
+    EmulatedAdapter adapter;
+    const char *reason;
+};
+
+void PrintTo(const RefusalCase &c, std::ostream *os) { *os << c.name; }
+
+class Refusal : public FtdiPort, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(Refusal, FailsTheOpeningWithTheReasonAndLeavesTheAdapterAsItWas) {
+    const auto adapter = Start(GetParam().adapter);
+    ASSERT_TRUE(adapter);
+    const bool driver_bound = adapter->KernelDriverBound();
+    const std::string failure = OpeningFailure("ftdi");
+    EXPECT_NE(failure.find(GetParam().reason), std::string::npos) << failure;
+    EXPECT_EQ(adapter->KernelDriverBound(), driver_bound);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Adapters, Refusal,
+    testing::Values(RefusalCase{"OldChipWithoutBitBang", {"A1", 0x0200, false, false}, "has no bit-bang mode"},
+                    RefusalCase{"BitModeRefused", {"A1", 0x0600, true, false}, "the adapter cannot bit-bang"},
+                    RefusalCase{"ClaimedByAnotherProgram", {"A1", 0x0600, false, true}, "the adapter is busy"}),
+    [](const testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
+
+TEST_F(FtdiPort, NoAccessNamesTheUdevRule) {
+    ASSERT_TRUE(Start());
+    testsupport::RefuseUsbAccess(true);
+    const std::string failure = OpeningFailure("ftdi");
+    EXPECT_NE(failure.find("ftdi: no access to the adapter's USB device /dev/bus/usb/001/002 (" +
+                           std::string(std::strerror(EACCES)) + ")"),
+              std::string::npos)
+        << failure;
+    EXPECT_NE(failure.find("70-dds-ftdi.rules"), std::string::npos) << failure;
+}
+
+TEST_F(FtdiPort, NoAdapterAtAll) {
+    EXPECT_EQ(OpeningFailure("ftdi"), "ftdi: no such FTDI adapter (none found)");
+}
+
+TEST_F(FtdiPort, PulledOutMidLoadIsToldOnceAndNothingGoesOutAfter) {
+    const auto adapter = Start();
+    ASSERT_TRUE(adapter);
+    setenv("TIRVO_COM1", "ftdi", 1);
+    ASSERT_EQ(portlines::OPENCOM("COM1:"), 1);
+    EXPECT_EQ(portlines::LastError(), "");
+    adapter->PullOut();
+    synth::SetFrequency(1000, kClockKhz);
+    const std::string told = portlines::LastError();
+    EXPECT_NE(told.find("ftdi: the adapter stopped taking the stream"), std::string::npos) << told;
+    EXPECT_NE(told.find("(the adapter is gone, or no longer answers)"), std::string::npos) << told;
+    const std::size_t writes = adapter->BulkWrites().size();
+    const std::size_t requests = adapter->ControlRequests().size();
+    synth::SetFrequency(2000, kClockKhz);
+    EXPECT_EQ(portlines::LastError(), "");
+    portlines::CLOSECOM();
+    EXPECT_EQ(portlines::LastError(), "");
+    EXPECT_EQ(adapter->BulkWrites().size(), writes);
+    EXPECT_EQ(adapter->ControlRequests().size(), requests);
+}
+
+// The decoder catches each fault a port could make: a fixture of each, built from a good word.
+std::vector<std::uint8_t> WordStream(std::uint16_t word, std::uint8_t dtr, std::uint8_t rts, std::uint8_t txd,
+                                     bool inverted, bool data_with_clock) {
+    // A line at 1 is its pin low; `inverted` gets that wrong.
+    auto pins = [&](bool d, bool r, bool t) {
+        std::uint8_t byte = 0;
+        byte |= (d == inverted) ? dtr : 0;
+        byte |= (r == inverted) ? rts : 0;
+        byte |= (t == inverted) ? txd : 0;
+        return byte;
+    };
+    std::vector<std::uint8_t> stream{pins(false, false, false), pins(true, false, false)};
+    bool rts_level = false;
+    for (int bit = 15; bit >= 0; --bit) {
+        const bool next_rts = ((word >> bit) & 1) == 0;
+        if (!data_with_clock) stream.push_back(pins(true, next_rts, false));
+        rts_level = next_rts;
+        stream.push_back(pins(true, rts_level, true));
+        stream.push_back(pins(true, rts_level, false));
+        stream.push_back(pins(true, rts_level, false));
+    }
+    stream.push_back(pins(true, rts_level, false));
+    stream.push_back(pins(false, rts_level, false));
+    return stream;
+}
+
+TEST(BitBangDecoding, ReadsAGoodWordAndCatchesEachFault) {
+    const std::uint16_t word = 0x5A3C;
+    const DecodedStream good = DecodeBitBang({{0x15}, WordStream(word, 0x10, 0x04, 0x01, false, false)});
+    EXPECT_TRUE(good.faults.empty());
+    EXPECT_EQ(good.words, (std::vector<std::uint16_t>{word}));
+
+    struct Fault {
+        const char *name;
+        std::vector<std::vector<std::uint8_t>> writes;
+    };
+    const std::vector<std::uint8_t> whole = WordStream(word, 0x10, 0x04, 0x01, false, false);
+    const std::vector<Fault> faults{
+        {"WrongPin", {{0x15}, WordStream(word, 0x10, 0x02, 0x01, false, false)}},
+        {"WrongPolarity", {WordStream(word, 0x10, 0x04, 0x01, true, false)}},
+        {"DataWithTheClock", {{0x15}, WordStream(word, 0x10, 0x04, 0x01, false, true)}},
+        {"TornWord", {{0x15}, {whole.begin(), whole.begin() + 20}, {whole.begin() + 20, whole.end()}}},
+    };
+    for (const Fault &fault : faults) {
+        const DecodedStream decoded = DecodeBitBang(fault.writes);
+        EXPECT_FALSE(decoded.faults.empty() && decoded.words == good.words) << fault.name << " passes unseen";
+        EXPECT_FALSE(decoded.faults.empty()) << fault.name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// The library's filter of line changes that change nothing, below the C interface: what the
+// module sees through it is what it sees without it, change for change and pause for pause.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "known_levels.h"
+#include "open_port.h"
+#include "pause.h"
+#include "temporary_folder.h"
+#include "vcd_reader.h"
+#include "virtual/vcd_port.h"
+
+namespace {
+
+enum class Line { kDtr, kRts, kTxd, kPause };
+
+struct Call {
+    Line line;
+    bool high;
+};
+
+// The calls of one word on the module's lines: DTR frames it, RTS carries each bit inverted,
+// TXD clocks it in; a pause after each change and two after each clock pulse.
+std::vector<Call> WordCalls(std::uint16_t word) {
+    std::vector<Call> calls{{Line::kTxd, false}, {Line::kPause, false}, {Line::kDtr, true}, {Line::kPause, false}};
+    for (int bit = 15; bit >= 0; --bit) {
+        calls.push_back({Line::kRts, ((word >> bit) & 1) == 0});
+        calls.push_back({Line::kPause, false});
+        calls.push_back({Line::kTxd, true});
+        calls.push_back({Line::kPause, false});
+        calls.push_back({Line::kTxd, false});
+        calls.push_back({Line::kPause, false});
+        calls.push_back({Line::kPause, false});
+    }
+    for (const Call call : {Call{Line::kPause, false}, Call{Line::kDtr, false}, Call{Line::kPause, false}}) {
+        calls.push_back(call);
+    }
+    return calls;
+}
+
+void Drive(tirvo::LinePort &port, const std::vector<Call> &calls) {
+    for (const Call &call : calls) {
+        switch (call.line) {
+            case Line::kDtr: port.SetDtr(call.high); break;
+            case Line::kRts: port.SetRts(call.high); break;
+            case Line::kTxd: port.SetTxd(call.high); break;
+            case Line::kPause: tirvo::PauseMilliseconds(0.1); break;
+        }
+    }
+    port.Close();
+}
+
+// How many pauses come before each change that the calls make, from the opening's levels (0).
+std::vector<int> PausesBeforeChanges(const std::vector<Call> &calls) {
+    bool levels[3] = {false, false, false};
+    std::vector<int> pauses;
+    int since_change = 0;
+    for (const Call &call : calls) {
+        if (call.line == Line::kPause) {
+            ++since_change;
+            continue;
+        }
+        bool &level = levels[static_cast<int>(call.line)];
+        if (level == call.high) continue;
+        level = call.high;
+        pauses.push_back(since_change);
+        since_change = 0;
+    }
+    return pauses;
+}
+
+struct WordsCase {
+    const char *name;
+    std::vector<std::uint16_t> words;
+};
+
+void PrintTo(const WordsCase &c, std::ostream *os) { *os << c.name; }
+
+class SameRecording : public testing::TestWithParam<WordsCase> {
+protected:
+    testsupport::TemporaryFolder folder;
+};
+
+TEST_P(SameRecording, WithAndWithoutTheFilter) {
+    std::vector<Call> calls;
+    for (const std::uint16_t word : GetParam().words) {
+        const std::vector<Call> word_calls = WordCalls(word);
+        calls.insert(calls.end(), word_calls.begin(), word_calls.end());
+    }
+    const std::string unfiltered_file = folder.File("unfiltered.vcd");
+    const std::string filtered_file = folder.File("filtered.vcd");
+    tirvo::OpenResult unfiltered = tirvo::OpenVcdPort(unfiltered_file, "COM1");
+    tirvo::OpenResult filtered = tirvo::OpenPort({1, "vcd:" + filtered_file});
+    ASSERT_TRUE(unfiltered.port && filtered.port) << unfiltered.failure << filtered.failure;
+    Drive(*unfiltered.port, calls);
+    Drive(*filtered.port, calls);
+
+    const vcd::Dump before = vcd::Read(unfiltered_file);
+    const vcd::Dump after = vcd::Read(filtered_file);
+    ASSERT_TRUE(before.faults.empty() && after.faults.empty());
+    ASSERT_EQ(after.changes.size(), before.changes.size());
+    const std::vector<int> pauses = PausesBeforeChanges(calls);
+    ASSERT_EQ(after.changes.size(), pauses.size());
+    for (std::size_t i = 0; i < after.changes.size(); ++i) {
+        SCOPED_TRACE("change " + std::to_string(i));
+        EXPECT_EQ(after.changes[i].signal, before.changes[i].signal);
+        EXPECT_EQ(after.changes[i].level, before.changes[i].level);
+        // Every pause is kept: a change comes no sooner after the one before it than its pauses.
+        if (i > 0) {
+            EXPECT_GE(after.changes[i].time - after.changes[i - 1].time, pauses[i] * 100);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, SameRecording,
+    testing::Values(WordsCase{"AllZero", {0x0000, 0x0000}}, WordsCase{"AllOne", {0xFFFF, 0xFFFF}},
+                    WordsCase{"Alternating", {0x5555, 0x5555}}, WordsCase{"TopBitOnly", {0x8000, 0x8000}},
+                    WordsCase{"FrequencyLoad", {0x2100, 0x50C7, 0x4000, 0xC000, 0x2000}}),
+    [](const testing::TestParamInfo<WordsCase> &info) { return std::string(info.param.name); });
+
+// A port that records the calls reaching it and fails those it is told to.
+class RecordingPort final : public tirvo::LinePort {
+public:
+    explicit RecordingPort(std::vector<std::string> &calls) : calls_(calls) {}
+    void SetDtr(bool high) override { Record("DTR", high); }
+    void SetRts(bool high) override { Record("RTS", high); }
+    void SetTxd(bool high) override { Record("TXD", high); }
+    int failing = 0;
+
+private:
+    void Record(const char *line, bool high) {
+        calls_.push_back(std::string(line) + (high ? "1" : "0"));
+        if (failing > 0 && failing--) throw std::runtime_error("refused");
+    }
+    std::vector<std::string> &calls_;
+};
+
+TEST(KnownLevels, AnUnknownLevelAndOneWhoseCallFailedGoOut) {
+    std::vector<std::string> reached;
+    auto recording = std::make_unique<RecordingPort>(reached);
+    RecordingPort &port = *recording;
+    const std::unique_ptr<tirvo::LinePort> filtered = tirvo::WithKnownLevels(std::move(recording));
+
+    filtered->SetDtr(false);  // unknown since the opening: goes out
+    filtered->SetDtr(false);
+    filtered->SetRts(false);  // each line on its own
+    port.failing = 1;
+    EXPECT_THROW(filtered->SetTxd(true), std::runtime_error);
+    filtered->SetTxd(true);  // the failed call left the level unknown
+    filtered->SetTxd(true);
+    filtered->SetDtr(true);
+    EXPECT_EQ(reached, (std::vector<std::string>{"DTR0", "RTS0", "TXD1", "TXD1", "DTR1"}));
+}
+
+}  // namespace

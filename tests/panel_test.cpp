@@ -1,0 +1,286 @@
+// The panel's decisions without a window system, on the recording port-line library: what each
+// user action does, what the window is told to draw after it and in which order, how every message
+// is worded, the table the windows are made from, and the program's arguments on either system.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "arguments.h"
+#include "call_log.h"
+#include "library_says.h"
+#include "controls.h"
+#include "panel.h"
+#include "port_buttons.h"
+#include "port_caption.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using control::MessageKind;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+using Log = std::vector<std::string>;
+
+// A window that draws nothing: it writes down what it is told, answers every message at once and
+// runs what is posted to it when the test lets it.
+class RecordingView : public panel::View {
+public:
+    RecordingView() {
+        for (std::size_t at = 0; at < panel::kControlCount; ++at) {
+            values_[at] = panel::kControls[at].value;
+            texts_[at] = panel::kControls[at].caption;
+        }
+    }
+
+    void ShowFrequency(const std::string &text) override { Write("display" + text); }
+    void ShowPortPressed(panel::Control button, bool pressed) override {
+        Write(std::string(pressed ? "pressed " : "released ") + panel::kControls[button].caption);
+    }
+    void ShowMessage(const std::string &text, const std::string &reason) override {
+        Write("message " + text + (reason.empty() ? "" : " | " + reason));
+    }
+    void StartUpShown() override { Write("window shown"); }
+    int SliderValue(panel::Control slider) const override { return values_[slider]; }
+    std::string Text(panel::Control text_box) const override { return texts_[text_box]; }
+    void Post(std::function<void()> task) override {
+        std::lock_guard lock(mutex_);
+        posted_.push_back(std::move(task));
+    }
+    void EchoMessage(const std::string &text, const std::string &) override { Write("echo " + text); }
+
+    // Runs what is posted until the controller is idle and nothing waits; false after 20 s.
+    bool Settle(const control::Controller &controller) {
+        const auto give_up = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < give_up) {
+            std::function<void()> task;
+            {
+                std::lock_guard lock(mutex_);
+                if (!posted_.empty()) {
+                    task = std::move(posted_.front());
+                    posted_.pop_front();
+                }
+            }
+            if (task) {
+                task();
+                continue;
+            }
+            if (controller.Idle()) {
+                std::lock_guard lock(mutex_);
+                if (posted_.empty()) return true;
+                continue;
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+        return false;
+    }
+
+    Log log() const {
+        std::lock_guard lock(mutex_);
+        return log_;
+    }
+    void Set(panel::Control control, int value) { values_[control] = value; }
+    void Set(panel::Control control, std::string text) { texts_[control] = std::move(text); }
+
+private:
+    // From the line thread too, for a message echoed while the panel closes.
+    void Write(std::string line) {
+        std::lock_guard lock(mutex_);
+        log_.push_back(std::move(line));
+    }
+
+    mutable std::mutex mutex_;
+    std::deque<std::function<void()>> posted_;
+    std::array<int, panel::kControlCount> values_{};
+    std::array<std::string, panel::kControlCount> texts_{};
+    Log log_;
+};
+
+class PanelTest : public testing::Test {
+protected:
+    panel::Panel &Loaded(double clock_khz = 50000) {
+        panel_.emplace(view_, clock_khz);
+        panel_->Load();
+        EXPECT_TRUE(view_.Settle(panel_->controller()));
+        return *panel_;
+    }
+    void Settle() { EXPECT_TRUE(view_.Settle(panel_->controller())); }
+
+    testsupport::LibrarySays library_;
+    testsupport::RecordingFile recording_;
+    RecordingView view_;
+    std::optional<panel::Panel> panel_;
+};
+
+const Log kStartUp = {"pressed COM1", "released COM2", "released COM3", "released COM4", "window shown"};
+
+TEST_F(PanelTest, TheStartUpShowsCom1PressedAndThenTheWindow) {
+    Loaded();
+    EXPECT_EQ(view_.log(), kStartUp);
+}
+
+// A failed start-up opening presses no button, and the window waits for its message.
+TEST_F(PanelTest, AFailedStartUpIsToldBeforeTheWindowIsShown) {
+    library_.Set("TIRVO_RECORD_FAIL", "COM1:").Set("TIRVO_RECORD_REASON", "no such port");
+    Loaded();
+    EXPECT_THAT(view_.log(), ElementsAre("released COM1", "released COM2", "released COM3", "released COM4",
+                                         "message COM Interface Error | no such port", "window shown"));
+}
+
+// The button of a port that stopped working is released before its message, which tells the way back.
+TEST_F(PanelTest, APortThatStopsWorkingIsReleasedAndToldHowToOpenItAgain) {
+    library_.Set("TIRVO_RECORD_GONE", "COM1:");
+    Loaded();
+    Log expected = kStartUp;
+    expected.insert(expected.end(), {"released COM1", "message COM1 stopped working. Press COM1 to open it again. | "
+                                                      "COM1: the device is gone"});
+    EXPECT_EQ(view_.log(), expected);
+}
+
+TEST_F(PanelTest, APortButtonOpensItsPortAndOnlyItShowsPressed) {
+    panel::Panel &panel = Loaded();
+    recording_.Clear();
+    panel.Clicked(panel::CommandCOM3);
+    Settle();
+    Log expected = kStartUp;
+    expected.insert(expected.end(), {"released COM1", "released COM2", "pressed COM3", "released COM4"});
+    EXPECT_EQ(view_.log(), expected);
+    const std::vector<std::string> calls = recording_.Calls();
+    EXPECT_THAT(Log(calls.begin(), calls.begin() + 2), ElementsAre("CLOSECOM", "OPENCOM COM3:"));
+}
+
+// A preset and the sliders' sum are refused alike where they lie beyond the clock's range, and
+// change nothing; a label clicked does nothing.
+TEST_F(PanelTest, AFrequencyBeyondTheRangeIsRefusedFromAPresetAndFromTheSliders) {
+    panel::Panel &panel = Loaded(40000);
+    const std::string refusal = "message The frequency must be from 0 kHz up to, but not including, 20000 kHz.";
+    view_.Set(panel::Text1, "20000");
+    panel.Clicked(panel::CommandFreq1);
+    EXPECT_EQ(view_.log().back(), refusal);
+    view_.Set(panel::HScroll1, 21000);
+    panel.SliderMoved();
+    Log expected = kStartUp;
+    expected.insert(expected.end(), {refusal, refusal});
+    EXPECT_EQ(view_.log(), expected);
+    EXPECT_EQ(panel.controller().Frequency(), 100);
+    panel.Clicked(panel::Label1);
+    view_.Set(panel::Text2, "123.5 kHz");
+    panel.Clicked(panel::CommandFreq2);
+    EXPECT_EQ(view_.log().back(), "display 123.5 kHz");
+    view_.Set(panel::HScroll1, 19000);
+    panel.SliderMoved();
+    EXPECT_EQ(panel.controller().Frequency(), 19100);
+}
+
+struct Worded {
+    const char *name;
+    control::Message message;
+    std::string text;
+};
+
+const Worded kWorded[] = {
+    {"PortFailed", {"COM2 stopped working.", "gone", "COM2:", MessageKind::kPortFailed},
+     "COM2 stopped working. Press COM2 to open it again."},
+    {"PortWithoutButton", {"COM7 stopped working.", "gone", "COM7:", MessageKind::kPortFailed}, "COM7 stopped working."},
+    {"OpeningFailed", {"COM Interface Error", "busy", "COM1:", MessageKind::kOpeningFailed}, "COM Interface Error"},
+    {"Warning", {"COM1 works, but not as well as it should.", "", "COM1:", MessageKind::kPortWarning},
+     "COM1 works, but not as well as it should."},
+    {"Other", {"The port-line library is missing.", "", "", MessageKind::kOther}, "The port-line library is missing."},
+};
+
+class MessageWording : public testing::TestWithParam<Worded> {};
+
+TEST_P(MessageWording, OnlyAPortThatStoppedWorkingGetsTheWayBack) {
+    EXPECT_EQ(panel::MessageText(GetParam().message), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MessageWording, testing::ValuesIn(kWorded), [](const auto &info) { return info.param.name; });
+
+// The table both windows are made from: every control inside the window, none over another, the
+// sliders' first values in their ranges, every port button captioned with its port's name and
+// every control that a screen reader names by another named by a caption.
+TEST(ControlTable, IsAWindowThatCanBeLaidOut) {
+    for (std::size_t at = 0; at < panel::kControlCount; ++at) {
+        const panel::ControlPlace &a = panel::kControls[at];
+        EXPECT_TRUE(a.left >= 0 && a.top >= 0 && a.left + a.width <= panel::kClientWidth &&
+                    a.top + a.height <= panel::kClientHeight)
+            << at;
+        for (std::size_t other = at + 1; other < panel::kControlCount; ++other) {
+            const panel::ControlPlace &b = panel::kControls[other];
+            const bool apart = a.left + a.width <= b.left || b.left + b.width <= a.left || a.top + a.height <= b.top ||
+                               b.top + b.height <= a.top;
+            EXPECT_TRUE(apart) << at << " and " << other;
+        }
+        if (a.kind == panel::Kind::kScrollBar) {
+            EXPECT_TRUE(a.value >= a.range.minimum && a.value <= a.range.maximum) << at;
+        }
+        EXPECT_STRNE(panel::kControls[a.named_by].caption, "") << at;
+    }
+    for (const panel::PortButton &port : panel::kPortButtons) {
+        EXPECT_EQ(panel::kControls[port.button].kind, panel::Kind::kPortButton);
+        EXPECT_EQ(panel::kControls[port.button].caption, control::PortCaption(port.port_name));
+    }
+}
+
+struct Asked {
+    const char *name;
+    panel::System system;
+    std::vector<std::string> arguments;
+    int status;
+    std::vector<std::string> output;  // each somewhere in standard output
+    std::string errors;
+};
+
+const std::string kUsage = "usage: dds [-h|--help] [--version]\n";
+const std::vector<std::string> kBoth = {"DDS_CLOCK", "TIRVO_COM1", "vcd:FILE", "sim:FILE", "100 kHz"};
+
+std::vector<std::string> With(std::vector<std::string> texts, const std::vector<std::string> &more) {
+    texts.insert(texts.end(), more.begin(), more.end());
+    return texts;
+}
+
+const Asked kAsked[] = {
+    {"LinuxHelp", panel::System::kLinux, {"--help"}, 0, With(kBoth, {kUsage, "ddsctl(1)", "/usr/share/doc/dds/"}), ""},
+    {"WindowsHelp", panel::System::kWindows, {"-h"}, 0, With(kBoth, {kUsage, "COM7", "setx", "README.txt"}), ""},
+    {"WindowsSlashQuestion", panel::System::kWindows, {"/?"}, 0, {kUsage}, ""},
+    {"SlashQuestionOnLinux", panel::System::kLinux, {"/?"}, 2, {}, "dds: unknown argument \"/?\"\n" + kUsage},
+    {"Version", panel::System::kWindows, {"--version"}, 0, {"dds " DDS_VERSION "\n"}, ""},
+    {"UnknownOnWindows", panel::System::kWindows, {"--help", "COM2"}, 2, {}, "dds: unknown argument \"COM2\"\n" + kUsage},
+    {"UnknownOnLinux", panel::System::kLinux, {"-platform", "x"}, 2, {}, "dds: unknown argument \"-platform\"\n" + kUsage},
+    {"Empty", panel::System::kWindows, {""}, 2, {}, "dds: unknown argument \"\"\n" + kUsage},
+};
+
+class Arguments : public testing::TestWithParam<Asked> {};
+
+TEST_P(Arguments, AreAnsweredBeforeTheWindow) {
+    const std::optional<panel::Answer> answer = panel::AnswerArguments(GetParam().arguments, GetParam().system);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, GetParam().status);
+    for (const std::string &told : GetParam().output) EXPECT_THAT(answer->output, HasSubstr(told));
+    if (GetParam().output.empty()) {
+        EXPECT_EQ(answer->output, "");
+    }
+    EXPECT_EQ(answer->errors, GetParam().errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, Arguments, testing::ValuesIn(kAsked), [](const auto &info) { return info.param.name; });
+
+TEST(Arguments, NoneLetTheWindowOpen) {
+    EXPECT_FALSE(panel::AnswerArguments({}, panel::System::kLinux));
+    EXPECT_FALSE(panel::AnswerArguments({}, panel::System::kWindows));
+}
+
+// Each system's help speaks only of its own forms.
+TEST(Arguments, TheHelpOfEachSystemLeavesTheOthersFormsOut) {
+    EXPECT_THAT(panel::HelpText(panel::System::kWindows), Not(HasSubstr("/usr/share")));
+    EXPECT_THAT(panel::HelpText(panel::System::kWindows), Not(HasSubstr("ddsctl(1)")));
+    EXPECT_THAT(panel::HelpText(panel::System::kLinux), Not(HasSubstr("setx")));
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+#include "emulated_ft232r.h"
+
+// clang-format off
+#include <sys/ioctl.h>
+#include <linux/usbdevice_fs.h>
+// clang-format on
+#include <umockdev.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+
+namespace testsupport {
+
+// umockdev answers the ioctls on a thread of its own: everything here is under the lock.
+struct EmulatedFt232r::State {
+    EmulatedAdapter adapter;
+    UMockdevTestbed *testbed = nullptr;
+    UMockdevIoctlBase *handler = nullptr;
+    mutable std::mutex lock;
+    std::vector<std::vector<std::uint8_t>> bulk_writes;
+    std::vector<ControlRequest> control_requests;
+    std::deque<UMockdevIoctlData *> completed;  // submitted URBs, waiting to be reaped
+    bool driver_bound = true;
+    int writes_until_gone = -1;  // -1: never
+    bool gone = false;
+};
+
+namespace {
+
+std::string Hex(const std::vector<std::uint8_t> &bytes) {
+    std::string text;
+    char two[3];
+    for (const std::uint8_t byte : bytes) {
+        std::snprintf(two, sizeof two, "%02x", byte);
+        text += two;
+    }
+    return text;
+}
+
+// The device descriptor, then the one configuration: a vendor interface with a bulk endpoint
+// in (0x81) and out (0x02) of 64 bytes each.
+std::vector<std::uint8_t> Descriptors(std::uint16_t release) {
+    return {0x12, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 0x08, 0x03, 0x04, 0x01, 0x60,
+            static_cast<std::uint8_t>(release & 0xff), static_cast<std::uint8_t>(release >> 8), 0x01, 0x02, 0x03, 0x01,
+            0x09, 0x02, 0x20, 0x00, 0x01, 0x01, 0x00, 0x80, 0x2d,
+            0x09, 0x04, 0x00, 0x00, 0x02, 0xff, 0xff, 0xff, 0x02,
+            0x07, 0x05, 0x81, 0x02, 0x40, 0x00, 0x00,
+            0x07, 0x05, 0x02, 0x02, 0x40, 0x00, 0x00};
+}
+
+// A string descriptor: the language list for index 0, else the text in UTF-16LE.
+std::vector<std::uint8_t> StringDescriptor(std::uint8_t index, const std::string &serial) {
+    if (index == 0) return {0x04, 0x03, 0x09, 0x04};
+    const std::string text = index == 1 ? "FTDI" : index == 2 ? "FT232R USB UART" : serial;
+    std::vector<std::uint8_t> descriptor{static_cast<std::uint8_t>(2 + 2 * text.size()), 0x03};
+    for (const char c : text) {
+        descriptor.push_back(static_cast<std::uint8_t>(c));
+        descriptor.push_back(0);
+    }
+    return descriptor;
+}
+
+void Complete(UMockdevIoctlClient *client, long result, int error) { umockdev_ioctl_client_complete(client, result, error); }
+
+// Fills in a control URB's answer and gives its status.
+int AnswerControl(EmulatedFt232r::State &state, const std::uint8_t *setup, std::uint8_t *data, int length,
+                  int &actual) {
+    const ControlRequest request{setup[0], setup[1], static_cast<std::uint16_t>(setup[2] | setup[3] << 8),
+                                 static_cast<std::uint16_t>(setup[4] | setup[5] << 8)};
+    state.control_requests.push_back(request);
+    actual = 0;
+    if (request.type == 0x80 && request.request == 0x06 && (request.value >> 8) == 0x03) {
+        const std::vector<std::uint8_t> text = StringDescriptor(request.value & 0xff, state.adapter.serial);
+        actual = std::min(length, static_cast<int>(text.size()));
+        std::memcpy(data, text.data(), static_cast<std::size_t>(actual));
+        return 0;
+    }
+    if (request.type == 0x40 && request.request == 0x0b && state.adapter.refuses_bit_bang && request.value != 0) {
+        return -EPIPE;
+    }
+    if (request.type == 0xc0) {  // a read of the pins, the latency timer, the modem status
+        actual = std::min(length, 2);
+        std::memset(data, 0, static_cast<std::size_t>(actual));
+    }
+    return 0;
+}
+
+gboolean HandleIoctl(UMockdevIoctlBase *, UMockdevIoctlClient *client, gpointer user_data) {
+    auto &state = *static_cast<EmulatedFt232r::State *>(user_data);
+    const std::lock_guard<std::mutex> held(state.lock);
+    UMockdevIoctlData *argument = umockdev_ioctl_client_get_arg(client);
+    const unsigned long request = umockdev_ioctl_client_get_request(client);
+    switch (request) {
+    case USBDEVFS_GET_CAPABILITIES: {
+        UMockdevIoctlData *caps = umockdev_ioctl_data_resolve(argument, 0, sizeof(guint32), nullptr);
+        *reinterpret_cast<guint32 *>(caps->data) = USBDEVFS_CAP_BULK_CONTINUATION | USBDEVFS_CAP_NO_PACKET_SIZE_LIM;
+        umockdev_ioctl_data_unref(caps);
+        Complete(client, 0, 0);
+        return TRUE;
+    }
+    case USBDEVFS_GETDRIVER: {
+        if (!state.driver_bound) {
+            Complete(client, -1, ENODATA);
+            return TRUE;
+        }
+        UMockdevIoctlData *driver = umockdev_ioctl_data_resolve(argument, 0, sizeof(usbdevfs_getdriver), nullptr);
+        std::strcpy(reinterpret_cast<usbdevfs_getdriver *>(driver->data)->driver, "ftdi_sio");
+        umockdev_ioctl_data_unref(driver);
+        Complete(client, 0, 0);
+        return TRUE;
+    }
+    case USBDEVFS_IOCTL: {
+        UMockdevIoctlData *call = umockdev_ioctl_data_resolve(argument, 0, sizeof(usbdevfs_ioctl), nullptr);
+        const int code = reinterpret_cast<usbdevfs_ioctl *>(call->data)->ioctl_code;
+        umockdev_ioctl_data_unref(call);
+        if (code == static_cast<int>(USBDEVFS_DISCONNECT)) {
+            const bool was_bound = state.driver_bound;
+            state.driver_bound = false;
+            Complete(client, was_bound ? 0 : -1, was_bound ? 0 : ENODATA);
+        } else if (code == static_cast<int>(USBDEVFS_CONNECT)) {
+            state.driver_bound = true;
+            Complete(client, 0, 0);
+        } else {
+            Complete(client, -1, ENOTTY);
+        }
+        return TRUE;
+    }
+    case USBDEVFS_CLAIMINTERFACE:
+        if (state.adapter.claimed_elsewhere) {
+            Complete(client, -1, EBUSY);
+        } else {
+            Complete(client, 0, 0);
+        }
+        return TRUE;
+    case USBDEVFS_RELEASEINTERFACE:
+    case USBDEVFS_RESET:
+    case USBDEVFS_CLEAR_HALT:
+        Complete(client, 0, 0);
+        return TRUE;
+    case USBDEVFS_SUBMITURB: {
+        if (state.gone) {
+            Complete(client, -1, ENODEV);
+            return TRUE;
+        }
+        UMockdevIoctlData *urb_data = umockdev_ioctl_data_resolve(argument, 0, sizeof(usbdevfs_urb), nullptr);
+        auto *urb = reinterpret_cast<usbdevfs_urb *>(urb_data->data);
+        UMockdevIoctlData *buffer = umockdev_ioctl_data_resolve(urb_data, G_STRUCT_OFFSET(usbdevfs_urb, buffer),
+                                                                static_cast<gsize>(urb->buffer_length), nullptr);
+        auto *bytes = static_cast<std::uint8_t *>(static_cast<void *>(buffer->data));
+        urb->status = 0;
+        if (urb->type == USBDEVFS_URB_TYPE_CONTROL) {
+            int actual = 0;
+            urb->status = AnswerControl(state, bytes, bytes + 8, urb->buffer_length - 8, actual);
+            urb->actual_length = actual;
+        } else if (urb->endpoint == 0x02) {
+            state.bulk_writes.emplace_back(bytes, bytes + urb->buffer_length);
+            urb->actual_length = urb->buffer_length;
+            if (state.writes_until_gone > 0 && --state.writes_until_gone == 0) state.gone = true;
+        } else {  // a read: the two modem-status bytes alone, no data
+            const std::uint8_t status[2] = {0x01, 0x60};
+            urb->actual_length = std::min(urb->buffer_length, 2);
+            std::memcpy(bytes, status, static_cast<std::size_t>(urb->actual_length));
+        }
+        umockdev_ioctl_data_unref(buffer);
+        state.completed.push_back(urb_data);
+        Complete(client, 0, 0);
+        return TRUE;
+    }
+    case USBDEVFS_REAPURB:
+    case USBDEVFS_REAPURBNDELAY: {
+        if (state.completed.empty()) {
+            Complete(client, -1, state.gone ? ENODEV : EAGAIN);
+            return TRUE;
+        }
+        UMockdevIoctlData *urb_data = state.completed.front();
+        state.completed.pop_front();
+        UMockdevIoctlData *pointer = umockdev_ioctl_data_resolve(argument, 0, sizeof(gpointer), nullptr);
+        umockdev_ioctl_data_set_ptr(pointer, 0, urb_data);
+        umockdev_ioctl_data_unref(pointer);
+        umockdev_ioctl_data_unref(urb_data);
+        Complete(client, 0, 0);
+        return TRUE;
+    }
+    case USBDEVFS_DISCARDURB:
+        Complete(client, -1, EINVAL);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+}  // namespace testsupport
+
+#if defined(__SANITIZE_THREAD__)
+// umockdev and GLib, not built with ThreadSanitizer, hand each ioctl between the caller and their
+// worker thread through locks and sockets of their own, which ThreadSanitizer does not see: the
+// races it finds inside them are theirs. The emulation's own state is under its mutex, seen.
+extern "C" const char *__tsan_default_suppressions() {
+    return "race:libglib-2.0.so\nrace:libgobject-2.0.so\nrace:libgio-2.0.so\nrace:libumockdev.so\n"
+           "race:libumockdev-preload.so\n";
+}
+#endif
+
+namespace testsupport {
+
+bool UnderUmockdev(std::string &why_not) {
+    const char *preload = std::getenv("LD_PRELOAD");
+    if (preload != nullptr && std::strstr(preload, "libumockdev-preload") != nullptr) return true;
+    why_not = "not under umockdev's preload library (LD_PRELOAD=libumockdev-preload.so.0)";
+    return false;
+}
+
+std::unique_ptr<EmulatedFt232r> EmulatedFt232r::Start(const EmulatedAdapter &adapter) {
+    std::string why_not;
+    if (!UnderUmockdev(why_not)) return nullptr;
+    std::unique_ptr<EmulatedFt232r> emulated(new EmulatedFt232r);
+    emulated->state_ = std::make_unique<State>();
+    State &state = *emulated->state_;
+    state.adapter = adapter;
+    state.driver_bound = !adapter.claimed_elsewhere;  // a program that claimed it took it from the driver
+    state.testbed = umockdev_testbed_new();
+    state.handler = umockdev_ioctl_base_new();
+    g_signal_connect(state.handler, "handle-ioctl", G_CALLBACK(HandleIoctl), &state);
+    if (!umockdev_testbed_attach_ioctl(state.testbed, kNode, state.handler, nullptr)) return nullptr;
+    char release[8];
+    std::snprintf(release, sizeof release, "%04x", adapter.chip_release);
+    const std::string description = std::string("P: /devices/pci0000:00/0000:00:14.0/usb1/1-2\n"
+                                                 "N: bus/usb/001/002\n"
+                                                 "E: SUBSYSTEM=usb\n"
+                                                 "E: DEVTYPE=usb_device\n"
+                                                 "E: DRIVER=usb\n"
+                                                 "E: BUSNUM=001\n"
+                                                 "E: DEVNUM=002\n"
+                                                 "E: DEVNAME=/dev/bus/usb/001/002\n"
+                                                 "A: busnum=1\\n\n"
+                                                 "A: devnum=2\\n\n"
+                                                 "A: speed=12\\n\n"
+                                                 "A: bConfigurationValue=1\\n\n"
+                                                 "A: idVendor=0403\\n\n"
+                                                 "A: idProduct=6001\\n\n"
+                                                 "A: bcdDevice=") +
+                                     release + "\\n\n" + "A: serial=" + adapter.serial + "\\n\n" +
+                                     "H: descriptors=" + Hex(Descriptors(adapter.chip_release)) + "\n";
+    if (!umockdev_testbed_add_from_string(state.testbed, description.c_str(), nullptr)) return nullptr;
+    return emulated;
+}
+
+EmulatedFt232r::~EmulatedFt232r() {
+    if (!state_) return;
+    if (state_->testbed) umockdev_testbed_detach_ioctl(state_->testbed, kNode, nullptr);
+    {
+        const std::lock_guard<std::mutex> held(state_->lock);
+        for (UMockdevIoctlData *urb : state_->completed) umockdev_ioctl_data_unref(urb);
+        state_->completed.clear();
+    }
+    if (state_->handler) g_object_unref(state_->handler);
+    if (state_->testbed) g_object_unref(state_->testbed);
+}
+
+std::vector<std::vector<std::uint8_t>> EmulatedFt232r::BulkWrites() const {
+    const std::lock_guard<std::mutex> held(state_->lock);
+    return state_->bulk_writes;
+}
+
+std::vector<ControlRequest> EmulatedFt232r::ControlRequests() const {
+    const std::lock_guard<std::mutex> held(state_->lock);
+    return state_->control_requests;
+}
+
+bool EmulatedFt232r::KernelDriverBound() const {
+    const std::lock_guard<std::mutex> held(state_->lock);
+    return state_->driver_bound;
+}
+
+void EmulatedFt232r::PullOut() {
+    const std::lock_guard<std::mutex> held(state_->lock);
+    state_->gone = true;
+}
+
+void EmulatedFt232r::PullOutAfter(int writes) {
+    const std::lock_guard<std::mutex> held(state_->lock);
+    state_->writes_until_gone = writes;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,262 @@
+#include <fcntl.h>
+#include <ftdi.h>
+#include <libusb.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "bit_bang_stream.h"
+#include "ftdi_port.h"
+#include "line_failure.h"
+
+namespace tirvo {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The baud rate whose divisor gives the chip a sample clock of 10 kHz: in asynchronous bit-bang
+// mode the chip plays 16 samples in the time of one bit at the rate set, so one sample lasts
+// 0.1 ms, the pause between two line changes of a word.
+constexpr int kBaudRate = 625;
+constexpr int kSamplesPerBaud = 16;
+// One write is at most this long, which libftdi sends as one bulk transfer.
+constexpr std::size_t kWriteLimit = 4096;
+
+constexpr const char *kUdevRule = "/usr/lib/udev/rules.d/70-dds-ftdi.rules";
+
+struct FtdiFree {
+    void operator()(ftdi_context *context) const { ftdi_free(context); }
+};
+using Context = std::unique_ptr<ftdi_context, FtdiFree>;
+
+// Which adapter a setting names.
+struct Wanted {
+    std::optional<std::string> serial;
+    std::optional<std::pair<int, int>> place;  // bus, device
+};
+
+std::optional<Wanted> ReadWanted(const std::string &target) {
+    if (target == "ftdi") return Wanted{};
+    const std::string rest = target.substr(5);
+    if (rest.empty()) return std::nullopt;
+    int bus = 0, device = 0;
+    char end = 0;
+    if (std::sscanf(rest.c_str(), "%d:%d%c", &bus, &device, &end) == 2) {
+        if (bus < 1 || bus > 255 || device < 1 || device > 127) return std::nullopt;
+        return Wanted{std::nullopt, std::pair{bus, device}};
+    }
+    if (rest.find(':') != std::string::npos) return std::nullopt;
+    return Wanted{rest, std::nullopt};
+}
+
+std::string NodePath(libusb_device *device) {
+    char path[32];
+    std::snprintf(path, sizeof path, "/dev/bus/usb/%03u/%03u", libusb_get_bus_number(device),
+                  libusb_get_device_address(device));
+    return path;
+}
+
+std::string Place(libusb_device *device) {
+    return std::to_string(libusb_get_bus_number(device)) + ":" + std::to_string(libusb_get_device_address(device));
+}
+
+std::string Serial(ftdi_context *context, libusb_device *device) {
+    char serial[128] = "";
+    if (ftdi_usb_get_strings2(context, device, nullptr, 0, nullptr, 0, serial, sizeof serial) < 0) return {};
+    return serial;
+}
+
+std::string NoAccess(const std::string &target, const std::string &node, int error) {
+    return target + ": no access to the adapter's USB device " + node + " (" + std::strerror(error) +
+           "): the udev rule " + kUdevRule +
+           " that the package installs gives it to the person at the machine; plug the adapter in again "
+           "after installing, or run the program as that person";
+}
+
+class FtdiPort final : public LinePort {
+public:
+    FtdiPort(Context context, std::string name, double sample_milliseconds)
+        : context_(std::move(context)), name_(std::move(name)), stream_(sample_milliseconds) {}
+    ~FtdiPort() override {
+        try {
+            Close();
+        } catch (...) {
+            // the program ends without closing the port: nobody is left to tell
+        }
+    }
+    FtdiPort(const FtdiPort &) = delete;
+    FtdiPort &operator=(const FtdiPort &) = delete;
+
+    void SetDtr(bool high) override { stream_.SetDtr(high); }
+    void SetRts(bool high) override { stream_.SetRts(high); }
+    void SetTxd(bool high) override { stream_.SetTxd(high); }
+
+    bool TakePause(double milliseconds) override {
+        CheckWorking();
+        const bool was_in_frame = !stream_.EndsOutsideFrame() && stream_.pending() > 0;
+        stream_.Pause(milliseconds);
+        // A caller that never asks how its calls went (LASTERROR) gets each word written as its
+        // frame ends; one that asks gets everything up to the question in one write.
+        const bool frame_ended = was_in_frame && stream_.EndsOutsideFrame();
+        if (!caller_asks_ && frame_ended) WriteHeld();
+        while (stream_.pending() >= kWriteLimit) Write(stream_.Take(kWriteLimit));
+        return true;
+    }
+
+    void Flush() override {
+        caller_asks_ = true;
+        CheckWorking();
+        stream_.Settle();
+        WriteHeld();
+        std::this_thread::sleep_until(played_by_);
+    }
+
+    void Close() override {
+        if (!context_) return;
+        std::optional<LineFailure> failure;
+        if (!failure_) {
+            try {  // the stream's last samples go out first
+                stream_.Settle();
+                WriteHeld();
+                std::this_thread::sleep_until(played_by_);
+            } catch (const LineFailure &write_failure) {
+                failure = write_failure;
+            }
+        }
+        // Back in UART mode, and the interface released, which gives the adapter back to the
+        // kernel's serial driver.
+        if (!failure_) ftdi_set_bitmode(context_.get(), 0, BITMODE_RESET);
+        ftdi_usb_close(context_.get());
+        context_.reset();
+        if (failure) throw *failure;
+    }
+
+private:
+    void CheckWorking() const {
+        if (failure_) throw *failure_;
+    }
+
+    void WriteHeld() {
+        while (stream_.pending() > 0) Write(stream_.Take(kWriteLimit));
+    }
+
+    void Write(const std::vector<std::uint8_t> &samples) {
+        if (samples.empty()) return;
+        const Clock::time_point start = Clock::now();
+        const int written = ftdi_write_data(context_.get(), samples.data(), static_cast<int>(samples.size()));
+        if (written != static_cast<int>(samples.size())) {
+            failure_ = LineFailure(name_ + ": stopped", name_ + ": the adapter stopped taking the stream: " +
+                                                            ftdi_get_error_string(context_.get()) +
+                                                            " (the adapter is gone, or no longer answers)");
+            throw *failure_;
+        }
+        const auto duration = std::chrono::duration<double, std::milli>(stream_.sample_milliseconds() *
+                                                                        static_cast<double>(samples.size()));
+        played_by_ = std::max(played_by_, start) + std::chrono::duration_cast<Clock::duration>(duration);
+    }
+
+    Context context_;
+    std::string name_;
+    BitBangStream stream_;
+    bool caller_asks_ = false;
+    std::optional<LineFailure> failure_;
+    Clock::time_point played_by_ = Clock::now();
+};
+
+// Finds the adapter the setting names among the FTDI devices on the machine.
+struct Found {
+    libusb_device *device = nullptr;
+    std::string failure;
+};
+
+Found FindAdapter(ftdi_context *context, ftdi_device_list *list, const std::string &target, const Wanted &wanted) {
+    std::string present;
+    for (ftdi_device_list *entry = list; entry != nullptr; entry = entry->next) {
+        libusb_device *device = entry->dev;
+        const std::string place = Place(device);
+        if (wanted.place) {
+            if (libusb_get_bus_number(device) == wanted.place->first &&
+                libusb_get_device_address(device) == wanted.place->second) {
+                return {device, {}};
+            }
+        } else if (wanted.serial) {
+            const std::string serial = Serial(context, device);
+            if (serial == *wanted.serial) return {device, {}};
+            present += (present.empty() ? "" : ", ") + (serial.empty() ? "ftdi:" + place : "ftdi:" + serial);
+            continue;
+        } else {
+            return {device, {}};
+        }
+        present += (present.empty() ? "" : ", ") + ("ftdi:" + place);
+    }
+    return {nullptr, target + ": no such FTDI adapter (" + (present.empty() ? "none found" : "found: " + present) + ")"};
+}
+
+}  // namespace
+
+bool IsFtdiTarget(const std::string &target) { return target == "ftdi" || target.rfind("ftdi:", 0) == 0; }
+
+OpenResult OpenFtdiPort(const std::string &target) {
+    const std::optional<Wanted> wanted = ReadWanted(target);
+    if (!wanted) return Failed("\"" + target + "\": an FTDI adapter is ftdi, ftdi:SERIAL or ftdi:BUS:DEVICE");
+    Context context(ftdi_new());
+    if (!context) return Failed(target + ": libftdi cannot start");
+    context->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
+
+    ftdi_device_list *list = nullptr;
+    if (ftdi_usb_find_all(context.get(), &list, 0, 0) < 0) {
+        return Failed(target + ": cannot look for FTDI adapters: " + ftdi_get_error_string(context.get()));
+    }
+    const Found found = FindAdapter(context.get(), list, target, *wanted);
+    if (!found.device) {
+        ftdi_list_free(&list);
+        return Failed(found.failure);
+    }
+    const std::string node = NodePath(found.device);
+    const int opened = ftdi_usb_open_dev(context.get(), found.device);
+    ftdi_list_free(&list);
+    if (opened == -5) {
+        return Failed(target + ": the adapter is busy: another program has claimed it (" +
+                      ftdi_get_error_string(context.get()) + ")");
+    }
+    if (opened < 0) {
+        // libftdi does not say why the device would not open; the device node does.
+        const int fd = open(node.c_str(), O_RDWR | O_CLOEXEC);
+        const int error = errno;
+        if (fd >= 0) close(fd);
+        if (fd < 0 && (error == EACCES || error == EPERM)) return Failed(NoAccess(target, node, error));
+        return Failed(target + ": cannot open the adapter: " + ftdi_get_error_string(context.get()));
+    }
+
+    auto fail = [&](const std::string &reason) {
+        ftdi_usb_close(context.get());
+        return Failed(target + ": " + reason);
+    };
+    if (context->type == TYPE_AM) return fail("the adapter's chip (FT8U232AM) has no bit-bang mode; use its COM port");
+    if (ftdi_set_baudrate(context.get(), kBaudRate) < 0 ||
+        ftdi_write_data_set_chunksize(context.get(), kWriteLimit) < 0) {
+        return fail(std::string("cannot set the adapter's clock: ") + ftdi_get_error_string(context.get()));
+    }
+    if (ftdi_set_bitmode(context.get(), kLinePins, BITMODE_BITBANG) < 0) {
+        return fail(std::string("the adapter cannot bit-bang: ") + ftdi_get_error_string(context.get()) +
+                    "; use its COM port");
+    }
+    // The module sees no frame: all three lines at 0.
+    const std::uint8_t idle = PinByte(false, false, false);
+    if (ftdi_write_data(context.get(), &idle, 1) != 1) {
+        return fail(std::string("cannot set the adapter's pins: ") + ftdi_get_error_string(context.get()));
+    }
+    const double sample_milliseconds = 1000.0 / (kSamplesPerBaud * static_cast<double>(context->baudrate));
+    return Opened(std::make_unique<FtdiPort>(std::move(context), target, sample_milliseconds));
+}
+
+}  // namespace tirvo
