@@ -175,7 +175,9 @@ private:
             group_ = group;
             Publish();
         } else if (state == AVAHI_ENTRY_GROUP_ESTABLISHED && name_ != told_name_) {
-            WriteLine("ddsctl: announced on the network as \"" + name_ + "\" (" + kServiceType + ")");
+            // On standard error, as the other lines of this thread: standard output's state is
+            // the serving thread's.
+            WriteErrorLine("ddsctl: announced on the network as \"" + name_ + "\" (" + kServiceType + ")");
             told_name_ = name_;
         } else if (state == AVAHI_ENTRY_GROUP_FAILURE) {
             Refuse(avahi_strerror(avahi_client_errno(avahi_entry_group_get_client(group))));

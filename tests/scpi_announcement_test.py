@@ -190,6 +190,11 @@ class Server:
             self.lines.append(line.rstrip("\n"))
         return next(line for line in self.lines if text in line)
 
+    def wait_for_error_line(self, text, seconds=20):
+        line = wait_until(lambda: next((l for l in self.error_lines() if text in l), None), seconds,
+                          "ddsctl writing %r on standard error" % text)
+        return line
+
     def error_lines(self):
         if self.errors.closed:
             return self.ended_errors
@@ -250,7 +255,7 @@ class Found(NetworkTest):
             with self.subTest(listen=listen):
                 server = self.serve(listen)
                 name = "DDS on %s (%d)" % (HOST, port)
-                self.assertEqual(server.wait_for_line("announced"),
+                self.assertEqual(server.wait_for_error_line("announced"),
                                  'ddsctl: announced on the network as "%s" (%s)' % (name, SERVICE))
                 services = wait_until(browse, 10, "the service in avahi-browse")
                 self.assertEqual([(s["name"], s["address"], s["port"]) for s in services], [(name, ADDRESS, port)])
@@ -262,10 +267,11 @@ class Found(NetworkTest):
                                          "FirmwareVersion=" + version]))
                 self.assertEqual(model, "DDS signal generator module")
 
-                self.assertEqual(server.stop(), 128 + signal.SIGTERM)
+                self.assertEqual(server.stop(), 128 + signal.SIGTERM, server.error_lines())
                 self.servers.remove(server)
                 wait_until(lambda: browse() == [], 10, "the service withdrawn")
-                self.assertEqual(announcement_lines(server.error_lines()), [])
+                self.assertEqual(announcement_lines(server.error_lines()),
+                                 ['ddsctl: announced on the network as "%s" (%s)' % (name, SERVICE)])
 
 
 class NotAnnounced(NetworkTest):
@@ -275,7 +281,7 @@ class NotAnnounced(NetworkTest):
         quiet = [self.serve("%s:5031" % ADDRESS, "--no-announce"), self.serve("127.0.0.1:5032"),
                  self.serve("localhost:5033")]
         control = self.serve("%s:5030" % ADDRESS)
-        control.wait_for_line("announced")
+        control.wait_for_error_line("announced")
         # The control server's entry shows that the others would have had time to show.
         services = wait_until(browse, 10, "the control server in avahi-browse")
         self.assertEqual([s["port"] for s in services], [5030])
@@ -310,7 +316,8 @@ class NoDaemon(NetworkTest):
             self.assertEqual([(s["address"], s["port"]) for s in services], [(ADDRESS, 5036)])
             self.avahi.stop()
             self.avahi = None
-        self.assertEqual(len(announcement_lines(server.error_lines())), 1)
+        self.assertEqual([line for line in server.error_lines() if "not announced" in line],
+                         ["ddsctl: no Avahi daemon runs: the server is not announced on the network until one starts"])
         self.assertTrue(identity(ADDRESS, 5036).startswith("DDS,"))
 
 
@@ -324,7 +331,7 @@ class Collision(NetworkTest):
         try:
             wait_until(browse, 10, "the other service in avahi-browse")
             server = self.serve("%s:5040" % ADDRESS)
-            self.assertEqual(server.wait_for_line("announced"),
+            self.assertEqual(server.wait_for_error_line("announced"),
                              'ddsctl: announced on the network as "%s #2" (%s)' % (name, SERVICE))
             services = wait_until(lambda: len(browse()) == 2 and browse(), 10, "both services")
             self.assertEqual(sorted((s["name"], s["port"]) for s in services), [(name, 5041), (name + " #2", 5040)])
