@@ -19,8 +19,10 @@ import unittest
 
 DDSCTL = None
 SKIPPED = 77
-# The processes of the namespace's own end with the test (--pid --kill-child).
-NAMESPACES = ["unshare", "--net", "--mount", "--uts", "--pid", "--fork", "--kill-child", "--propagation", "private"]
+# The processes of the namespace's own end with the test (--pid --kill-child); /proc is the new
+# PID namespace's, where LeakSanitizer reads the program's threads.
+NAMESPACES = ["unshare", "--net", "--mount", "--uts", "--pid", "--fork", "--kill-child", "--mount-proc",
+              "--propagation", "private"]
 HOST = "bench"
 ADDRESS = "192.0.2.10"  # on lab0, the namespace's own interface
 SERVICE = "_scpi-raw._tcp"
