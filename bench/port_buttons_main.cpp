@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "x_server.h"
+#include "virtual_display.h"
 
 namespace {
 
@@ -180,12 +180,12 @@ int main(int argc, char *argv[]) {
     char pattern_folder[] = "/tmp/dds-port-buttons-XXXXXX";
     if (mkdtemp(pattern_folder) == nullptr) return 1;
     const std::string folder = pattern_folder;
-    const bench::XServer server;
+    const testsupport::VirtualDisplay server;
 
     std::vector<double> openings, clicks, closed;
     bool all_ok = true;
     for (int round = 0; round < rounds; ++round) {
-        const RoundFigures figures = RunRound(program, server.display(), folder);
+        const RoundFigures figures = RunRound(program, server.name(), folder);
         if (!figures.ok) {
             std::fprintf(stderr, "round %d did not run as planned; the program's errors:\n%s\n", round + 1,
                          CommandOutput("cat " + folder + "/errors.txt").c_str());

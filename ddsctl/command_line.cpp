@@ -124,7 +124,7 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
 
     if (Has(split, "--port")) {
         const std::optional<PortChoice> choice = ChoosePort(split.values.at("--port"));
-        if (!choice) return UsageError("unknown port \"" + split.values.at("--port") + "\": " + kPortForms);
+        if (!choice) return UsageError(UnknownPortReason(split.values.at("--port")));
         invocation.port = choice->shown;
         invocation.port_name = choice->port_name;
         invocation.port_setting = choice->setting;

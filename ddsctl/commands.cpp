@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "frequency_text.h"
@@ -19,6 +20,7 @@
 #include "run_line.h"
 #include "serve.h"
 #include "step_list.h"
+#include "step_plans.h"
 #include "step_runner.h"
 #include "sweep_plan.h"
 #include "tuning_word.h"
@@ -33,40 +35,12 @@ void Answer(const std::string &line) { WriteLine(line); }
 // The exit status for the end of a command: the signal's, if one came.
 int Ending() { return TerminationSignal() != 0 ? 128 + TerminationSignal() : kDone; }
 
-// The steps of a sweep: its frequencies, each held for the same dwell.
-StepPlan SweepSteps(const SweepPlan &plan, const SweepRequest &sweep) {
-    StepPlan steps;
-    steps.steps = plan.steps();
-    steps.first_of_later_passes = plan.FirstStepOfLaterPasses();
-    steps.passes = sweep.repeat;
-    const double dwell = sweep.dwell_seconds;
-    steps.step = [&plan, dwell](std::uint64_t k) { return Step{plan.Frequency(k), dwell}; };
-    const std::uint64_t count = plan.steps();
-    steps.seconds_after = [count, dwell](std::uint64_t k) { return static_cast<double>(count - 1 - k) * dwell; };
-    steps.later_pass_seconds = static_cast<double>(count - steps.first_of_later_passes) * dwell;
-    return steps;
-}
-
-// The steps of a list, each with its own dwell, and the dwells still to come after each.
-struct ListSteps {
+// The steps of the list, each line's dwell or else --dwell's.
+ListSteps StepsOfList(const StepList &list, double dwell_seconds) {
     std::vector<Step> steps;
-    std::vector<double> seconds_after;
-
-    ListSteps(const StepList &list, double dwell_seconds) {
-        for (const ListStep &step : list.steps) steps.push_back({step.frequency_khz, step.dwell_seconds.value_or(dwell_seconds)});
-        seconds_after.assign(steps.size(), 0);
-        for (std::size_t k = steps.size(); k-- > 1;) seconds_after[k - 1] = seconds_after[k] + steps[k].dwell_seconds;
-    }
-    StepPlan Plan(std::uint64_t passes) const {
-        StepPlan plan;
-        plan.steps = steps.size();
-        plan.passes = passes;
-        plan.step = [this](std::uint64_t k) { return steps[k]; };
-        plan.seconds_after = [this](std::uint64_t k) { return seconds_after[k]; };
-        plan.later_pass_seconds = steps.empty() ? 0 : seconds_after[0] + steps[0].dwell_seconds;
-        return plan;
-    }
-};
+    for (const ListStep &step : list.steps) steps.push_back({step.frequency_khz, step.dwell_seconds.value_or(dwell_seconds)});
+    return ListSteps(std::move(steps));
+}
 
 int SetCommand(Generator &generator, const Invocation &invocation) {
     if (TerminationSignal() != 0) return Ending();
@@ -244,7 +218,7 @@ int Perform(Generator &generator, const Invocation &invocation, bool terminal, i
         int status = kDone;
         const std::optional<StepList> read = ReadList(invocation, input, status);
         if (!read) return status;
-        list.emplace(*read, invocation.list_dwell_seconds);
+        list.emplace(StepsOfList(*read, invocation.list_dwell_seconds));
     }
     if (!generator.Open(invocation.port_name)) {
         generator.Close();

@@ -9,10 +9,11 @@
 #include <string>
 
 #include "port_session.h"
+#include "step_port.h"
 
 namespace ddsctl {
 
-class Generator {
+class Generator final : public StepPort {
 public:
     // `tell` receives what the user must see, as one line (control::MessageLine): the text, then
     // the port-line library's reason where it gives one, after ": " ("COM Interface Error:
@@ -33,10 +34,10 @@ public:
     // once the last word of the sequence is on the lines: false when the words did not all go
     // out (told through tell the first time the port fails) or the driver refused the frequency;
     // every later call on a port that failed gives false too.
-    bool Program(double kilohertz);
+    bool Program(double kilohertz) override;
     // Loads the frequency into the register not at the output, for the Program that follows:
     // four words, none when a register holds it already. False as for Program.
-    bool Preload(double kilohertz);
+    bool Preload(double kilohertz) override;
 
     // The output off (the chip held in sleep and reset) or on (running at the frequency it holds),
     // one word; false as for Program. While it is off, Program loads and leaves it off.
@@ -48,7 +49,7 @@ public:
     void Close();
 
     // The command words the last Program, Preload or SetOutput sent.
-    std::size_t LastWords() const { return last_words_; }
+    std::size_t LastWords() const override { return last_words_; }
 
     // Why the last Open, Program or SetOutput gave false, as told (for `run`'s error answers); ""
     // after one that worked.

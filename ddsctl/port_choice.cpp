@@ -53,6 +53,19 @@ std::optional<PortChoice> ChoosePort(const std::string &text) {
     return std::nullopt;
 }
 
+std::string UnknownPortReason(const std::string &text) {
+    std::string reason = "unknown port \"" + text + "\"";
+#ifndef _WIN32
+    for (const char *device : {"tty", "serial/"}) {
+        if (text.compare(0, std::string(device).size(), device) == 0) {
+            reason += " (a device is named by its path: /dev/" + text + ")";
+            break;
+        }
+    }
+#endif
+    return reason + ": " + kPortForms;
+}
+
 void ApplyPortSetting(const std::optional<std::string> &setting) {
     if (!setting) return;
 #ifdef _WIN32

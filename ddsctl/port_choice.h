@@ -22,6 +22,10 @@ extern const char *const kPortForms;
 // "ftdi:" is left for the library to check when it opens the port.
 std::optional<PortChoice> ChoosePort(const std::string &text);
 
+// Why -p does not take `text`, with the forms it takes; a device's name without its folder
+// ("ttyUSB0") is told its path ("/dev/ttyUSB0").
+std::string UnknownPortReason(const std::string &text);
+
 // A choice's setting, where it has one, put in this process's environment as TIRVO_COM1; called
 // before any thread starts, as the environment may not change under a thread that reads it.
 void ApplyPortSetting(const std::optional<std::string> &setting);

@@ -20,6 +20,11 @@ LineHandler::Outcome ScpiConnections::Line(Client client, std::string_view line)
 
 LineHandler::Outcome ScpiConnections::Continue(Client client, scpi::Session &session) {
     if (!session.Advance()) return {false, session.TakeAnswer()};
+    if (session.WaitsForSweep()) {
+        // Looked at again each time the serving thread is woken: a sweep's end wakes it.
+        waiting_for_sweep_.insert(client);
+        return {true, std::nullopt};
+    }
     // The session is the worker's until its unit is over: the serving thread leaves it alone.
     at_worker_.insert(client);
     worker_.Post([this, client, &session] {
@@ -51,6 +56,14 @@ std::vector<LineHandler::Finished> ScpiConnections::TakeFinished() {
         Outcome outcome = Continue(client, *found->second);
         if (!outcome.later) finished.push_back({client, std::move(outcome.answer)});
     }
+    std::set<Client> waiting;
+    waiting.swap(waiting_for_sweep_);
+    for (const Client client : waiting) {
+        const auto found = sessions_.find(client);
+        if (found == sessions_.end()) continue;
+        Outcome outcome = Continue(client, *found->second);
+        if (!outcome.later) finished.push_back({client, std::move(outcome.answer)});
+    }
     return finished;
 }
 
@@ -64,6 +77,7 @@ void ScpiConnections::Disconnected(Client client) {
         gone_.insert(client);
         return;
     }
+    waiting_for_sweep_.erase(client);
     sessions_.erase(client);
 }
 

@@ -2,7 +2,8 @@
 // line's units that run at once (command_table.h) run on the serving thread as they come; a unit
 // that runs in turn goes to the port's worker, and the rest of its line goes on once it is over,
 // so that every other client is answered meanwhile and its port work waits at most for the job in
-// progress.
+// progress. A unit that waits for the sweep its client started (*OPC? after INIT) waits here,
+// and its line goes on once the sweep is over.
 #pragma once
 
 #include <functional>
@@ -41,6 +42,7 @@ private:
     std::map<Client, std::unique_ptr<scpi::Session>> sessions_;
     std::set<Client> at_worker_;  // a unit of theirs is with the worker
     std::set<Client> gone_;       // disconnected while one was
+    std::set<Client> waiting_for_sweep_;
 
     std::mutex mutex_;
     std::vector<Client> over_;  // their units at the worker are over; under mutex_

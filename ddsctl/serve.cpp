@@ -22,13 +22,16 @@ void TellWhereItServes(const LineServer &server, const Invocation &invocation) {
     WriteLine("ddsctl: serving SCPI for " + invocation.port + " on " + server.bound());
 }
 
-// The port's work goes on on a worker while the server answers; once serving ends (a signal) the
-// worker finishes the job in progress before the port is closed.
+// The port's work goes on on a worker while the server answers; once serving ends (a signal) a
+// sweep that goes on ends at its step in progress, and the worker finishes the job in progress
+// before the port is closed.
 void Serve(LineServer &server, Generator &generator) {
-    GeneratorInstrument instrument(generator, scpi::kDefaultKhz);
     PortWorker worker;
-    ScpiConnections connections(instrument, worker, [&server] { server.Wake(); });
+    const auto wake = [&server] { server.Wake(); };
+    GeneratorInstrument instrument(generator, scpi::kDefaultKhz, worker, wake);
+    ScpiConnections connections(instrument, worker, wake);
     server.Serve(connections);
+    instrument.StopSweeps();
     worker.Stop();
 }
 

@@ -17,8 +17,10 @@ Clock::duration Duration(double seconds) {
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
-// Waits until the time point, or less when a signal comes; true when it has come.
-bool WaitUntil(Clock::time_point when) { return WaitUnlessInterrupted(std::max(0.0, Seconds(when - Clock::now()))); }
+// Waits until the time point, or less when the steps are to end; true when it has come.
+bool WaitUntil(StepControl &control, Clock::time_point when) {
+    return control.Wait(std::max(0.0, Seconds(when - Clock::now())));
+}
 
 // Where the run is: step k of a pass, from 0, and the pass, from 1.
 struct Place {
@@ -33,7 +35,11 @@ Place After(const StepPlan &plan, Place place) {
     return place;
 }
 
-bool Ended(const StepPlan &plan, Place place) { return plan.steps == 0 || (plan.passes != 0 && place.pass > plan.passes); }
+bool Ended(const StepPlan &plan, Place place, const StepControl &control) {
+    if (plan.steps == 0 || (plan.passes != 0 && place.pass > plan.passes)) return true;
+    const bool pass_begins = place.pass > 1 && place.k == std::min(plan.first_of_later_passes, plan.steps - 1);
+    return pass_begins && !control.AnotherPass();
+}
 
 // The time from this step's landing to the end of the last dwell: the schedule's, or where the
 // port is slower, the steps' own time.
@@ -48,26 +54,36 @@ std::optional<double> SecondsLeft(const StepPlan &plan, Place place, double dwel
 
 }  // namespace
 
-StepSummary RunSteps(Generator &generator, const StepPlan &plan, const std::function<void(const StepLanded &)> &tell) {
+bool UntilSignal::Wait(double seconds) { return WaitUnlessInterrupted(seconds); }
+
+bool UntilSignal::Ending() const { return TerminationSignal() != 0; }
+
+StepSummary RunSteps(StepPort &port, const StepPlan &plan, const std::function<void(const StepLanded &)> &tell) {
+    UntilSignal control;
+    return RunSteps(port, plan, tell, control);
+}
+
+StepSummary RunSteps(StepPort &port, const StepPlan &plan, const std::function<void(const StepLanded &)> &tell,
+                     StepControl &control) {
     StepSummary summary;
     Clock::time_point start;       // when the first step landed
     Clock::duration due{};         // when the step is due, after start
     Clock::duration word_time{};   // one word's time, as the last load took it
     double previous_dwell = 0;
     double load_seconds = 0;       // what the last load into the idle register took
-    for (Place place; !Ended(plan, place); place = After(plan, place)) {
-        if (TerminationSignal() != 0) {
+    for (Place place; !Ended(plan, place, control); place = After(plan, place)) {
+        if (control.Ending()) {
             summary.outcome = StepOutcome::kInterrupted;
             return summary;
         }
         const Step step = plan.step(place.k);
         const bool first = summary.steps_landed == 0;
-        if (!first && !WaitUntil(start + due - word_time)) {
+        if (!first && !WaitUntil(control, start + due - word_time)) {
             summary.outcome = StepOutcome::kInterrupted;
             return summary;
         }
         const Clock::time_point begun = Clock::now();
-        if (!generator.Program(step.frequency_khz)) {
+        if (!port.Program(step.frequency_khz)) {
             summary.outcome = StepOutcome::kPortFailed;
             return summary;
         }
@@ -93,16 +109,16 @@ StepSummary RunSteps(Generator &generator, const StepPlan &plan, const std::func
 
         // The next step's frequency goes into the idle register while this one dwells.
         const Place next = After(plan, place);
-        if (Ended(plan, next)) continue;
+        if (Ended(plan, next, control)) continue;
         const Clock::time_point load_begun = Clock::now();
-        if (!generator.Preload(plan.step(next.k).frequency_khz)) {
+        if (!port.Preload(plan.step(next.k).frequency_khz)) {
             summary.outcome = StepOutcome::kPortFailed;
             return summary;
         }
         load_seconds = Seconds(Clock::now() - load_begun);
-        if (generator.LastWords() > 0) word_time = (Clock::now() - load_begun) / generator.LastWords();
+        if (port.LastWords() > 0) word_time = (Clock::now() - load_begun) / port.LastWords();
     }
-    if (summary.steps_landed > 0 && !WaitUntil(start + due)) summary.outcome = StepOutcome::kInterrupted;
+    if (summary.steps_landed > 0 && !WaitUntil(control, start + due)) summary.outcome = StepOutcome::kInterrupted;
     return summary;
 }
 

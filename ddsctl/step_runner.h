@@ -5,13 +5,17 @@
 // word; that word is begun early by one word's time, so that it lands on time. Where a step's
 // words take longer than the dwell, the steps come as fast as the port allows and each tells how
 // late it landed.
+//
+// What the steps go to is a StepPort (the generator, or a port driven from elsewhere), and what
+// ends them early a StepControl: by default a termination signal, which ends the dwell in
+// progress at once.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 
-#include "generator.h"
+#include "step_port.h"
 
 namespace ddsctl {
 
@@ -52,7 +56,30 @@ struct StepSummary {
     double last_frequency_khz = 0;
 };
 
-// Runs the plan; ends early when a termination signal comes or a step's words do not go out.
-StepSummary RunSteps(Generator &generator, const StepPlan &plan, const std::function<void(const StepLanded &)> &tell);
+// When the steps wait, and what ends them before the plan does.
+class StepControl {
+public:
+    virtual ~StepControl() = default;
+    // Waits that long, or less when the steps are to end; true when the whole time has passed.
+    virtual bool Wait(double seconds) = 0;
+    // True once the steps are to end before the next one.
+    virtual bool Ending() const = 0;
+    // Asked as each pass after the first would begin: false ends the steps there, whatever
+    // the plan's passes.
+    virtual bool AnotherPass() const { return true; }
+};
+
+// The steps end at a termination signal (interruption.h).
+class UntilSignal final : public StepControl {
+public:
+    bool Wait(double seconds) override;
+    bool Ending() const override;
+};
+
+// Runs the plan; ends early when the control ends it or a step's words do not go out.
+StepSummary RunSteps(StepPort &port, const StepPlan &plan, const std::function<void(const StepLanded &)> &tell,
+                     StepControl &control);
+// The same, ended by a termination signal.
+StepSummary RunSteps(StepPort &port, const StepPlan &plan, const std::function<void(const StepLanded &)> &tell);
 
 }  // namespace ddsctl

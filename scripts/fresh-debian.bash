@@ -233,9 +233,10 @@ fresh_debootstrap() {
 fresh_in_system() { "${fresh_chroot[@]}" "$@"; }
 
 # A virtual X server, outside the fresh system; the programs inside reach it by its abstract
-# socket. Sets fresh_display.
+# socket. Sets fresh_display. It never resets (-noreset), which would close a program still
+# setting up its connection when the last of the window searches left.
 fresh_start_x_server() {
-  Xvfb -displayfd 3 -screen 0 640x400x24 -nolisten tcp 3>"$fresh_work/display" 2>"$fresh_work/xvfb.log" &
+  Xvfb -displayfd 3 -noreset -screen 0 640x400x24 -nolisten tcp 3>"$fresh_work/display" 2>"$fresh_work/xvfb.log" &
   fresh_pids+=($!)
   local _
   for _ in $(seq 100); do [[ -s $fresh_work/display ]] && break; sleep 0.1; done

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,15 @@
 #include "tuning_word.h"
 
 namespace ddsctlcases {
+
+// A sweep's or list's progress without what depends on the machine's speed: the time left, and
+// the lateness a step and the closing line tell when the machine held the program back past a
+// step's time (its own test makes the port slower than the dwell on purpose).
+inline std::string WithoutTimes(const std::string &text) {
+    const std::string left = std::regex_replace(text, std::regex("[0-9]+:[0-9][0-9] left"), "#:## left");
+    const std::string steps = std::regex_replace(left, std::regex(", [0-9.]+ (ms|s) late(?=\n|\x1b)"), "");
+    return std::regex_replace(steps, std::regex("[^\n]*: the steps ran up to [^\n]* late: [^\n]*\n"), "");
+}
 
 // --- set: the frequency, and what ddsctl tells of it. ----------------------------------------
 

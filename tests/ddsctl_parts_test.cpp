@@ -201,6 +201,7 @@ struct PortForm {
     std::string given;
     std::string port_name;               // "" when refused
     std::optional<std::string> setting;  // TIRVO_COM1 for the run
+    std::string hint = "";               // what the refusal adds after the name
 };
 
 void PrintTo(const PortForm &c, std::ostream *out) { *out << '"' << c.given << '"'; }
@@ -223,7 +224,12 @@ const PortForm kPortForms[] = {
     {"ftdi2", "", std::nullopt},
     {"COM5", "", std::nullopt},
     {"COM", "", std::nullopt},
-    {"ttyUSB0", "", std::nullopt},
+    // A device named without its folder: its path is told.
+    {"ttyUSB0", "", std::nullopt, " (a device is named by its path: /dev/ttyUSB0)"},
+    {"ttyS1", "", std::nullopt, " (a device is named by its path: /dev/ttyS1)"},
+    {"serial/by-id/usb-x-if00-port0", "", std::nullopt,
+     " (a device is named by its path: /dev/serial/by-id/usb-x-if00-port0)"},
+    {"TTYUSB0", "", std::nullopt},
     {"simulator", "", std::nullopt},
     {"SIM", "", std::nullopt},
     {"tcp:host", "", std::nullopt},
@@ -239,8 +245,8 @@ TEST_P(PortOption, TakesEachFormAndNamesItAsGiven) {
     if (c.port_name.empty()) {
         ASSERT_TRUE(std::holds_alternative<Refusal>(read));
         const Refusal &refusal = std::get<Refusal>(read);
-        EXPECT_EQ(refusal.message, "unknown port \"" + c.given +
-                                       "\": COM1 to COM4, or what TIRVO_COM1 to TIRVO_COM4 take: a device such as "
+        EXPECT_EQ(refusal.message, "unknown port \"" + c.given + "\"" + c.hint +
+                                       ": COM1 to COM4, or what TIRVO_COM1 to TIRVO_COM4 take: a device such as "
                                        "/dev/ttyUSB0, sim, sim:FILE or vcd:FILE, each of these three also with @TIME "
                                        "for a line change's cost (sim@1ms), or an FTDI adapter in bit-bang "
                                        "mode: ftdi, ftdi:SERIAL or ftdi:BUS:DEVICE");

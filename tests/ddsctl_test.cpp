@@ -297,10 +297,6 @@ TEST_F(DdsctlPortStops, RunAnswersAnErrorToEachLineThatNeedsThePort) {
 
 // --- sweep ---------------------------------------------------------------------------------------
 
-std::string WithoutTimes(const std::string &text) {
-    return std::regex_replace(text, std::regex("[0-9]+:[0-9][0-9] left"), "#:## left");
-}
-
 class DdsctlSweep : public Ddsctl, public ::testing::WithParamInterface<SweepCase> {};
 
 TEST_P(DdsctlSweep, SendsEachStepAndTellsItOnALineOfItsOwn) {

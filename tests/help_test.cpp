@@ -51,6 +51,23 @@ INSTANTIATE_TEST_SUITE_P(Programs, HelpAndVersion, testing::ValuesIn(kAsked), []
     return testsupport::NumberedName(info.index, std::filesystem::path(info.param.program).filename().string() + info.param.argument);
 });
 
+// Without a display (no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM) dds says so in one line and
+// ends with status 1, before it opens a port.
+TEST(NoDisplay, IsToldInOneLineWithStatus1AndNoPortOpened) {
+    const testsupport::RecordingFile recording;
+    const testsupport::Finished finished = testsupport::RunProgram(
+        DDS_PROGRAM, {},
+        {{"LD_LIBRARY_PATH", RECORDING_DIR}, {"TIRVO_RECORD", recording.path()}, {"DISPLAY", ""},
+         {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}});
+    ASSERT_TRUE(WIFEXITED(finished.status)) << finished.status;
+    EXPECT_EQ(WEXITSTATUS(finished.status), 1) << finished.errors;
+    EXPECT_EQ(finished.errors,
+              "dds: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set): start it on the "
+              "desktop, or use ddsctl in a terminal\n");
+    EXPECT_EQ(finished.output, "");
+    EXPECT_EQ(recording.Calls(), std::vector<std::string>{});
+}
+
 // Whatever else dds is given, Qt's own options too, it refuses with the usage and exit status 2,
 // before it opens a window (which this platform could not make) or a port.
 struct Refused {

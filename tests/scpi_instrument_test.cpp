@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "call_log.h"
 #include "generator.h"
 #include "generator_instrument.h"
+#include "port_worker.h"
+#include "scpi_connections.h"
 #include "session.h"
 
 namespace {
@@ -41,7 +47,8 @@ protected:
 
     testsupport::RecordingFile recording_;
     ddsctl::Generator generator_{[](const std::string &) {}};
-    ddsctl::GeneratorInstrument instrument_{generator_, 100};
+    ddsctl::PortWorker worker_;
+    ddsctl::GeneratorInstrument instrument_{generator_, 100, worker_};
     scpi::Session session_{instrument_};
 };
 
@@ -62,11 +69,90 @@ TEST_F(AfterAFailedLoad, EveryConnectionSeesIt) {
     EXPECT_EQ(other.Execute("FREQ?;SYST:ERR?"), "9.91E+37;0,\"No error\"");
 }
 
+// The server's connections on the generator, without the sockets: a line's answer, waited for
+// when it goes on elsewhere.
+class Served {
+public:
+    explicit Served(ddsctl::Generator &generator)
+        : instrument_(generator, 100, worker_, [this] { Wake(); }), connections_(instrument_, worker_, [this] { Wake(); }) {
+        connections_.Connected(1);
+        connections_.Connected(2);
+    }
+    ~Served() {
+        instrument_.StopSweeps();
+        worker_.Stop();
+    }
+
+    std::optional<std::string> Ask(ddsctl::LineHandler::Client client, const std::string &line) {
+        const ddsctl::LineHandler::Outcome outcome = connections_.Line(client, line);
+        if (!outcome.later) return outcome.answer;
+        for (;;) {
+            {
+                std::unique_lock lock(mutex_);
+                woken_.wait_for(lock, std::chrono::seconds(10), [this] { return wakes_ > 0; });
+                if (wakes_ == 0) return "no answer";
+                wakes_ = 0;
+            }
+            for (ddsctl::LineHandler::Finished &finished : connections_.TakeFinished()) {
+                if (finished.client == client) return finished.answer;
+            }
+        }
+    }
+
+private:
+    void Wake() {
+        {
+            std::lock_guard lock(mutex_);
+            ++wakes_;
+        }
+        woken_.notify_one();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable woken_;
+    int wakes_ = 0;
+    ddsctl::PortWorker worker_;
+    ddsctl::GeneratorInstrument instrument_;
+    ddsctl::ScpiConnections connections_;
+};
+
+// A list's steps, each held for its dwell: *OPC? answers once the last dwell is over, FREQ?
+// tells the last step, and the other connection is answered meanwhile.
+TEST(GeneratorInstrument, ASweepRunsWhileTheConnectionsAreAnswered) {
+    testsupport::RecordingFile recording;
+    ddsctl::Generator generator{[](const std::string &) {}};
+    ASSERT_TRUE(generator.Open("COM1"));
+    {
+        Served served(generator);
+        EXPECT_EQ(served.Ask(1, "LIST:FREQ 1kHz,2kHz,3kHz;DWEL 0.1;:FREQ:MODE LIST"), std::nullopt);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(served.Ask(2, "INIT;SYST:ERR?"), "0,\"No error\"");
+        EXPECT_EQ(served.Ask(1, "INIT;SYST:ERR?"), "-213,\"Init ignored\"");
+        // Client 2 started it: its *OPC? waits for the end, client 1's does not.
+        EXPECT_EQ(served.Ask(1, "*OPC?"), "1");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+        EXPECT_EQ(served.Ask(2, "*OPC?;:FREQ?"), "1;2.999999560E+03");
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+        EXPECT_EQ(served.Ask(1, "INIT;SYST:ERR?"), "0,\"No error\"");
+        EXPECT_EQ(served.Ask(2, "ABOR;*OPC?;:SYST:ERR?"), "1;0,\"No error\"");
+    }
+    generator.Close();
+}
+
+// A port that stops working ends the sweep: FREQ? tells that the frequency is not known.
+TEST_F(AfterAFailedLoad, ASweepEndsWhenThePortFails) {
+    session_.Execute("*IDN?");  // the fixture's session is not used by the server's connections
+    Served served(generator_);
+    EXPECT_EQ(served.Ask(1, "FREQ:MODE LIST;:LIST:FREQ 1kHz,2kHz;DWEL 0;:INIT;*OPC?;:FREQ?"), "1;9.91E+37");
+    EXPECT_EQ(served.Ask(1, "INIT:CONT?"), "0");
+}
+
 TEST(GeneratorInstrument, AFrequencyThatWentOutIsTheOneOnTheOutput) {
     testsupport::RecordingFile recording;
     ddsctl::Generator generator{[](const std::string &) {}};
     ASSERT_TRUE(generator.Open("COM1"));
-    ddsctl::GeneratorInstrument instrument{generator, 100};
+    ddsctl::PortWorker worker;
+    ddsctl::GeneratorInstrument instrument{generator, 100, worker};
     scpi::Session session{instrument};
     EXPECT_EQ(session.Execute("FREQ 1kHz;FREQ?;SYST:ERR?"), "9.999959730E+02;0,\"No error\"");
     EXPECT_EQ(session.Execute("OUTP OFF;OUTP?"), "0");

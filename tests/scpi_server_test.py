@@ -514,6 +514,147 @@ class TakenAddress(ServerTest):
         self.assertEqual(self.connect().ask("*IDN?")[:4], "DDS,")
 
 
+def list_text(frequencies):
+    """Frequencies in kHz as SCPI numbers that read back as the same doubles."""
+    return ",".join("%rkHz" % float(kilohertz) for kilohertz in frequencies)
+
+
+def just_above(word, clock_khz="50000"):
+    """A frequency in kHz whose tuning word is `word`."""
+    return float((word + Fraction(1, 2)) * Fraction(clock_khz) / 2**32)
+
+
+class Sweeps(ServerTest):
+    """Sweeps and lists that run while the server goes on answering, their steps clean."""
+
+    def not_asked_for(self):
+        with open(self.server.log) as log:
+            return [line for line in log if "NOT ASKED FOR" in line]
+
+    def test_a_log_sweep_as_a_user_writes_it_with_pyvisa(self):
+        import pyvisa
+        manager = pyvisa.ResourceManager("@py")
+        generator = manager.open_resource("TCPIP0::127.0.0.1::%d::SOCKET" % self.server.port,
+                                          read_termination="\n", write_termination="\n", timeout=10000)
+        try:
+            generator.write("FREQ:STAR 1 kHz;STOP 1 MHz")
+            generator.write("SWE:POIN 7;SPAC LOG;DWEL 20 ms")
+            generator.write("FREQ:MODE SWE")
+            start = time.monotonic()
+            generator.write("INIT")
+            # *OPC? answers once the sweep's last dwell is over.
+            self.assertEqual(generator.query("*OPC?"), "1")
+            seconds = time.monotonic() - start
+            self.assertEqual(generator.query("SYST:ERR?"), '0,"No error"')
+            self.assertEqual(generator.query("FREQ?"), actual_hertz(1000))
+        finally:
+            generator.close()
+            manager.close()
+        self.assertGreaterEqual(seconds, 7 * 0.020 * 0.95)
+        points = [1 * 1000 ** (k / 6) for k in range(7)]
+        points[-1] = 1000
+        # The steps' words as clean steps make them: each loaded while the one before dwells.
+        self.assertEqual(self.server.new_words(), expand([Step(p) for p in points], self.steps))
+        self.assertEqual(self.not_asked_for(), [])
+
+    def test_a_list_across_16_bit_boundaries_steps_cleanly(self):
+        words = [0xFFFE, 0xFFFF, 0x10000, 0x1FFFF, 0x20000, 0xFFFF, 0xFFFFFF, 0x1000000, 0x10000]
+        frequencies = [just_above(word) for word in words]
+        client = self.connect()
+        client.send("LIST:FREQ %s;DWEL 5ms,1ms,0,2ms,0,0,1ms,0,0;:FREQ:MODE LIST" % list_text(frequencies))
+        self.assertEqual(client.ask("LIST:FREQ:POIN?;:SYST:ERR?"), '9;0,"No error"')
+        self.assertEqual(client.ask("INIT;*OPC?;:FREQ?"), "1;" + actual_hertz(frequencies[-1]))
+        sent = self.server.new_words()
+        self.assertEqual(switched_to(sent), words)
+        self.assertEqual(sent, expand([Step(f) for f in frequencies], self.steps))
+        self.assertEqual(self.not_asked_for(), [])
+        # Once more, from the registers as the first run left them.
+        self.assertEqual(client.ask("INIT;*OPC?"), "1")
+        self.assertEqual(self.server.new_words(), expand([Step(f) for f in frequencies], self.steps))
+        self.assertEqual(self.not_asked_for(), [])
+
+    def test_the_frequency_is_the_step_on_the_output_while_a_sweep_runs(self):
+        runner, asker = self.connect(), self.connect()
+        frequencies = [100, 200, 300, 400, 500]
+        runner.send("FREQ:STAR 100kHz;STOP 500kHz;:SWE:POIN 5;DWEL 0.3;:FREQ:MODE SWE;:INIT;*OPC?")
+        answers = []
+        deadline = time.monotonic() + 20
+        while len(set(answers)) < 3 and time.monotonic() < deadline:
+            answers.append(asker.ask("FREQ?"))
+            time.sleep(0.05)
+        self.assertEqual(runner.answer(), "1")
+        made = [actual_hertz(f) for f in frequencies]
+        self.assertGreaterEqual(len(set(answers)), 3)
+        # Each answer a step of the sweep, in the sweep's order.
+        positions = [made.index(answer) for answer in answers]
+        self.assertEqual(positions, sorted(positions))
+        self.assertEqual(self.server.new_words(), expand([Step(f) for f in frequencies], self.steps))
+
+    def test_another_clients_abort_ends_the_sweep_at_the_step_in_progress(self):
+        owner, other = self.connect(), self.connect()
+        owner.send("FREQ:STAR 1kHz;STOP 100kHz;:SWE:POIN 100;DWEL 0.1;:FREQ:MODE SWE;:INIT;*OPC?")
+        deadline = time.monotonic() + 10
+        while select_words(self.server.words()[self.server.words_seen:]) < 3 and time.monotonic() < deadline:
+            time.sleep(0.01)
+        # The sweep belongs to the port: another client's INIT is ignored, its frequency refused.
+        self.assertEqual(other.ask("INIT;SYST:ERR?"), '-213,"Init ignored"')
+        self.assertEqual(other.ask("FREQ 5kHz;SYST:ERR?"), '-221,"Settings conflict"')
+        self.assertEqual(other.ask("INIT:CONT?;*OPC?"), "0;1")
+        # ABORt runs in turn with the port's work: once it is over no step goes out, and FREQ?
+        # tells the last one; the owner's *OPC? is answered.
+        frequency = other.ask("ABOR;FREQ?")
+        self.assertEqual(owner.answer(), "1")
+        switched = switched_to(self.server.new_words())
+        self.assertLess(len(switched), 100)
+        self.assertEqual(frequency, hertz_of_word(switched[-1]))
+        time.sleep(0.3)
+        self.assertEqual(self.server.new_words(), [])
+        self.assertEqual(owner.ask("FREQ?;:SYST:ERR?"), frequency + ';0,"No error"')
+        # Another run may start at once; *RST ends a continuous one and the settings are as at start-up.
+        self.assertEqual(other.ask("SWE:POIN 2;DWEL 0;:INIT;*OPC?;:SYST:ERR?"), '1;0,"No error"')
+        self.assertEqual(switched_to(self.server.new_words()), [tuning_word(1, "50000"), tuning_word(100, "50000")])
+        self.assertEqual(other.ask("INIT:CONT ON;CONT?"), "1")
+        self.assertEqual(owner.ask("*RST;INIT:CONT?;:FREQ:MODE?;:SWE:POIN?;:FREQ?"), "0;CW;101;" + actual_hertz(100))
+        # *RST's words are its last: the start-up frequency's step, the output on.
+        last = self.server.new_words()[-2:]
+        self.assertEqual((last[0] >> 12, last[1]), (0x6, ON))
+        time.sleep(0.3)
+        self.assertEqual(self.server.new_words(), [])
+
+    def test_a_continuous_list_repeats_until_off_ends_it_after_the_pass_in_progress(self):
+        client = self.connect()
+        client.send("LIST:FREQ 3kHz,4kHz,5kHz;DWEL 20ms;:FREQ:MODE LIST;:INIT:CONT ON")
+        deadline = time.monotonic() + 10
+        while select_words(self.server.words()[self.server.words_seen:]) < 7 and time.monotonic() < deadline:
+            time.sleep(0.005)
+        self.assertEqual(client.ask("INIT:CONT?;:INIT:CONT OFF;CONT?"), "1;0")
+        deadline = time.monotonic() + 10
+        while client.ask("FREQ:MODE CW;:SYST:ERR?") != '0,"No error"' and time.monotonic() < deadline:
+            time.sleep(0.01)
+        switched = switched_to(self.server.new_words())
+        passes = len(switched) // 3
+        self.assertGreaterEqual(passes, 3)
+        self.assertEqual(switched, [tuning_word(f, "50000") for f in [3, 4, 5]] * passes)
+        self.assertEqual(self.not_asked_for(), [])
+
+    def test_a_list_of_1001_frequencies_is_too_much_data(self):
+        client = self.connect()
+        client.send("LIST:FREQ " + ",".join("%dHZ" % (1000 + n) for n in range(1001)))
+        self.assertEqual(client.ask("SYST:ERR?;:LIST:FREQ:POIN?"), '-223,"Too much data";1')
+        client.send("LIST:FREQ " + ",".join("%dHZ" % (1000 + n) for n in range(1000)))
+        self.assertEqual(client.ask("SYST:ERR?;:LIST:FREQ:POIN?"), '0,"No error";1000')
+        self.assertEqual(self.server.new_words(), [])
+
+
+def select_words(words):
+    """How many clean steps went out: one select word each."""
+    return sum(1 for word in words if word >> 12 == 0x6)
+
+
+def hertz_of_word(word, clock_khz="50000"):
+    return "%.9E" % float(word * Fraction(clock_khz) / 2**32 * 1000)
+
+
 class Signals(unittest.TestCase):
     def test_a_signal_is_taken_between_the_commands_of_one_line(self):
         # How long a server with nothing to do takes to end, on this machine and this build.
@@ -546,6 +687,39 @@ class Signals(unittest.TestCase):
                                 "the server ended %.3f s after the signal, a load takes %.3f s, an idle one ends in %.3f s"
                                 % (seconds, load, ending))
                 client.close()
+            finally:
+                server.close()
+
+    def test_a_signal_ends_a_running_sweep_within_one_load(self):
+        with tempfile.TemporaryDirectory() as folder:
+            idle = Server(folder)
+            try:
+                start = time.monotonic()
+                self.assertEqual(idle.stop(), 143)
+                ending = time.monotonic() - start
+            finally:
+                idle.close()
+        with tempfile.TemporaryDirectory() as folder:
+            server = Server(folder)
+            try:
+                client = Client(server.port)
+                load = load_seconds(client)
+                before = len(server.words())
+                client.send("FREQ:STAR 1kHz;STOP 1MHz;:SWE:POIN 1000;DWEL 0;:FREQ:MODE SWE;:INIT;*OPC?")
+                deadline = time.monotonic() + 10
+                while select_words(server.words()[before:]) < 3 and time.monotonic() < deadline:
+                    time.sleep(0.002)
+                start = time.monotonic()
+                self.assertEqual(server.stop(), 143)
+                seconds = time.monotonic() - start
+                self.assertLess(select_words(server.words()[before:]), 1000)
+                self.assertLess(seconds, 2 * ending + 3 * load,
+                                "the server ended %.3f s after the signal, a load takes %.3f s, an idle one ends in %.3f s"
+                                % (seconds, load, ending))
+                self.assertTrue(client.ended())
+                client.close()
+                with open(server.log) as log:
+                    self.assertEqual(log.read().splitlines()[-1], "COM1 closed")
             finally:
                 server.close()
 

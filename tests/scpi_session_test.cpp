@@ -33,6 +33,44 @@ public:
         return working;
     }
     std::string Identity() const override { return "maker,model,0,1.0"; }
+    // A run goes on until the test ends it (`going`).
+    std::uint64_t StartSweep(const scpi::SweepSettings &settings, bool continuous_run) override {
+        if (going) return 0;
+        calls.push_back(std::string(continuous_run ? "continuous " : "single ") + RunText(settings));
+        going = true;
+        continuous = continuous_run;
+        return ++runs;
+    }
+    bool SetContinuous(bool on) override {
+        if (!going) return false;
+        calls.push_back(on ? "continuous on" : "continuous off");
+        continuous = on;
+        return true;
+    }
+    void AbortSweep() override {
+        if (going) calls.push_back("abort");
+        going = false;
+    }
+    bool SweepGoing() const override { return going; }
+    bool ContinuousSweep() const override { return going && continuous; }
+    bool SweepPending(std::uint64_t run) const override { return going && !continuous && run == runs; }
+
+    static std::string RunText(const scpi::SweepSettings &s) {
+        std::string text;
+        if (s.mode == scpi::FrequencyMode::kSweep) {
+            text = "sweep " + Text(s.start_khz) + ".." + Text(s.stop_khz) + " kHz, " + std::to_string(s.points) +
+                   (s.spacing == scpi::SweepSpacing::kLogarithmic ? " log" : " lin") + ", " + Text(s.dwell_seconds) + " s";
+        } else {
+            text = "list";
+            for (std::size_t k = 0; k < s.list_khz.size(); ++k) text += (k == 0 ? " " : ",") + Text(s.list_khz[k]);
+            text += " kHz,";
+            for (std::size_t k = 0; k < s.list_dwell_seconds.size(); ++k) {
+                text += (k == 0 ? " " : ",") + Text(s.list_dwell_seconds[k]);
+            }
+            text += " s";
+        }
+        return text;
+    }
 
     static std::string Text(double number) {
         char text[64];
@@ -44,6 +82,9 @@ public:
     double kilohertz = 100;
     bool on = true;
     bool working = true;
+    bool going = false;
+    bool continuous = false;
+    std::uint64_t runs = 0;
     std::vector<std::string> calls;
 };
 
@@ -199,6 +240,77 @@ const SessionCase kSessionCases[] = {
       {"SYST:ERR?", kNoError},
       {"*ESR?", "48"}},
      {}},
+    // The sweep's settings, shared by the instrument's connections, each with its query; the
+    // centre keeps the span and the span the centre; the time is the dwell times the points.
+    {"sweep settings",
+     {{"FREQ:MODE?;FREQ:STAR?;STOP?;SWE:POIN?;DWEL?;SPAC?", "CW;1.000000000E+03;1.000000000E+06;101;1.000000000E-02;LIN"},
+      {"SOUR:FREQ:STAR 10kHz;STOP 1 MHZ;CENT?;SPAN?", "5.050000000E+05;9.900000000E+05"},
+      {"FREQ:CENT 600kHz;STAR?;STOP?", "1.050000000E+05;1.095000000E+06"},
+      {"FREQ:SPAN 200kHz;STAR?;STOP?", "5.000000000E+05;7.000000000E+05"},
+      {"SWE:POIN 11;DWEL 20ms;TIME?", "2.200000000E-01"},
+      {"SWE:TIME 1.1;DWEL?", "1.000000000E-01"},
+      {"SOUR1:SWE:SPAC LOG;SPAC?", "LOG"},
+      {"FREQ:STAR MAX;STAR?;:FREQ:STAR DEF;STAR?", "2.499999999E+07;1.000000000E+05"},
+      {"FREQ:MODE SWE;MODE?;MODE LIST;MODE?;MODE FIX;MODE?", "SWE;LIST;CW"},
+      {"SYST:ERR?", kNoError}},
+     {}},
+    {"sweep settings refused",
+     {{"FREQ:STAR 30MHZ", kNothing},
+      {"FREQ:STOP -1", kNothing},
+      {"FREQ:CENT 24.9MHZ", kNothing},
+      {"SWE:POIN 1", kNothing},
+      {"SWE:DWEL -1ms", kNothing},
+      {"SWE:TIME 1e9", kNothing},
+      {"SWE:SPAC CURVED", kNothing},
+      {"FREQ:MODE HOP", kNothing},
+      {"LIST:FREQ 1kHz,30MHZ", kNothing},
+      {"LIST:DWEL 1 HZ", kNothing},
+      {"SYST:ERR?", "-222,\"Data out of range\""},
+      {"SYST:ERR?", "-222,\"Data out of range\""},
+      {"SYST:ERR?", "-222,\"Data out of range\""},
+      {"SYST:ERR?", "-222,\"Data out of range\""},
+      {"SYST:ERR?", "-222,\"Data out of range\""},
+      {"SYST:ERR?", "-222,\"Data out of range\""},
+      {"SYST:ERR?", "-224,\"Illegal parameter value\""},
+      {"SYST:ERR?", "-224,\"Illegal parameter value\""},
+      {"SYST:ERR?", "-222,\"Data out of range\""},
+      {"SYST:ERR?", "-131,\"Invalid suffix\""},
+      // Nothing refused changed anything.
+      {"FREQ:STAR?;STOP?;SWE:POIN?;DWEL?;SPAC?;:FREQ:MODE?", "1.000000000E+03;1.000000000E+06;101;1.000000000E-02;LIN;CW"}},
+     {}},
+    // A single sweep: started with a copy of the settings, one at a time; while the mode is a
+    // sweep's the frequency is the sweep's.
+    {"a sweep",
+     {{"FREQ:STAR 1kHz;STOP 100kHz;:SWE:POIN 3;SPAC LOG;DWEL 5ms;:FREQ:MODE SWE;:INIT", kNothing},
+      {"INIT:IMM;SYST:ERR?", "-213,\"Init ignored\""},
+      {"FREQ 5kHz;SYST:ERR?", "-221,\"Settings conflict\""},
+      {"FREQ:MODE CW;SYST:ERR?;FREQ:MODE?", "-221,\"Settings conflict\";SWE"},
+      {"INIT:CONT?", "0"},
+      {"ABOR;FREQ:MODE CW;FREQ 5kHz;SYST:ERR?", kNoError},
+      {"INIT;SYST:ERR?", "-221,\"Settings conflict\""}},
+     {"single sweep 1..100 kHz, 3 log, 0.005 s", "abort", "program 5"}},
+    {"settings that cannot run",
+     {{"FREQ:STAR 0;:SWE:SPAC LOG;:FREQ:MODE SWE;:INIT;SYST:ERR?", "-221,\"Settings conflict\""},
+      {"FREQ:MODE LIST;:LIST:FREQ 1kHz,2kHz,3kHz;DWEL 0.1,0.2;:INIT;SYST:ERR?", "-221,\"Settings conflict\""},
+      {"INIT:CONT ON;SYST:ERR?", "-221,\"Settings conflict\""},
+      {"LIST:DWEL 0.1,0.2,0.3;:INIT;SYST:ERR?", kNoError}},
+     {"single list 1,2,3 kHz, 0.1,0.2,0.3 s"}},
+    {"a list",
+     {{"LIST:FREQ 1kHz,2.5kHz, 1MHZ;FREQ?;FREQ:POIN?", "1.000000000E+03,2.500000000E+03,1.000000000E+06;3"},
+      {"LIST:DWEL 10ms;DWEL?;DWEL:POIN?", "1.000000000E-02;1"},
+      {"FREQ:MODE LIST;:INIT", kNothing},
+      {"LIST:FREQ 7kHz;:ABOR;:INIT", kNothing}},
+     {"single list 1,2.5,1000 kHz, 0.01 s", "abort", "single list 7 kHz, 0.01 s"}},
+    // INITiate:CONTinuous ON starts a run that repeats, or has the one that goes on repeat; OFF
+    // lets it end after its pass; ABORt and *RST end it.
+    {"continuous",
+     {{"FREQ:MODE SWE;:INIT:CONT ON;CONT?", "1"},
+      {"INIT;SYST:ERR?", "-213,\"Init ignored\""},
+      {"INIT:CONT OFF;CONT?", "0"},
+      {"ABOR;INIT;INIT:CONT ON;CONT?", "1"},
+      {"*RST;INIT:CONT?;:FREQ:MODE?;STAR?", "0;CW;1.000000000E+03"}},
+     {"continuous sweep 1..1000 kHz, 101 lin, 0.01 s", "continuous off", "abort",
+      "single sweep 1..1000 kHz, 101 lin, 0.01 s", "continuous on", "abort", "program 100", "output on"}},
 };
 
 class SessionRuns : public testing::TestWithParam<SessionCase> {};
@@ -286,6 +398,8 @@ TEST(Session, WhatSendsWordsRunsInTurnAndTheRestAtOnce) {
         {"OUTP OFF", true, {"output off"}}, {"*RST", true, {"program 100", "output on"}},
         {"*OPC?", false, {}},          {"*OPC", false, {}},           {"*WAI", false, {}},
         {"FREQ 30MHZ", true, {}},  // refused by its handler, in turn like every frequency
+        {"ABOR", true, {}},            {"FREQ:STAR 1kHz", false, {}}, {"LIST:FREQ 1,2", false, {}},
+        {"INIT:CONT?", false, {}},
     };
     for (const WhereCase &c : cases) {
         NotingInstrument instrument;
@@ -313,6 +427,39 @@ TEST(Session, ALineRunsInStepsAroundItsPortCommands) {
     EXPECT_FALSE(session.Advance());
     EXPECT_EQ(session.TakeAnswer(), "maker,model,0,1.0;9.999959730E+02;0");
     EXPECT_EQ(session.TakeAnswer(), std::nullopt);
+}
+
+// *OPC?, *OPC and *WAI after INIT wait for the connection's single sweep to end; another
+// connection's do not, nor a continuous run's.
+TEST(Session, WhatWaitsForTheOperationsWaitsForTheOwnSweep) {
+    NotingInstrument instrument;
+    scpi::Session session(instrument), other(instrument);
+    session.Begin("FREQ:MODE SWE;INIT;*WAI;*OPC;*OPC?;*ESR?");
+    ASSERT_TRUE(session.Advance());
+    EXPECT_TRUE(session.WaitsForSweep());
+    session.RunInTurn();  // runs nothing: it is not the port's turn it waits for
+    EXPECT_TRUE(session.Advance());
+    EXPECT_EQ(other.Execute("*OPC?"), "1");
+    instrument.going = false;
+    EXPECT_FALSE(session.Advance());
+    EXPECT_EQ(session.TakeAnswer(), "1;1");
+
+    EXPECT_EQ(session.Execute("INIT:CONT ON;*OPC?"), "1");
+    instrument.going = false;
+    session.Begin("INIT;INIT:CONT ON;*OPC?");
+    EXPECT_FALSE(session.Advance());
+    EXPECT_EQ(session.TakeAnswer(), "1");
+}
+
+// A list holds up to 1000 frequencies; more is too much data, and the list stays as it was.
+TEST(Session, AListTakesUpTo1000Frequencies) {
+    NotingInstrument instrument;
+    scpi::Session session(instrument);
+    std::string list = "LIST:FREQ 1";
+    for (int k = 2; k <= 1000; ++k) list += "," + std::to_string(k);
+    EXPECT_EQ(session.Execute(list + ";FREQ:POIN?;:SYST:ERR?"), "1000;" + kNoError);
+    EXPECT_EQ(session.Execute(list + ",1001;:SYST:ERR?;:LIST:FREQ:POIN?"), "-223,\"Too much data\";1000");
+    EXPECT_EQ(session.Execute("LIST:DWEL " + list.substr(10) + ",1001;:SYST:ERR?"), "-223,\"Too much data\"");
 }
 
 // The one reader of numbers: each text's value in the unit's own terms, or the error.

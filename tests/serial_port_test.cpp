@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -269,7 +270,7 @@ TEST_P(RefusedOpening, GivesZeroAndOneLineNamingTheDeviceAndReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, RefusedOpening,
-    testing::Values(RefusedCase{"COM1:", "/nonexistent/ttyS9", "No such file or directory"},
+    testing::Values(RefusedCase{"COM1:", "/nonexistent/ttyS9", "No such file or directory (no such port; "},
                     RefusedCase{"COM1:", "REGULAR_FILE", "not a terminal device"},
                     RefusedCase{"COM1:", "/dev/null", "not a terminal device"},
                     RefusedCase{"COM5:", nullptr, "not a port name"},
@@ -427,7 +428,9 @@ TEST_P(DebugSetting, DecidesAloneWhetherTheLibraryWritesOnStandardError) {
     // The ports that exist follow, as this machine has them.
     const std::string missing = std::string("/nonexistent/ttyS9: ") + std::strerror(ENOENT) + " (no such port; ";
     EXPECT_EQ(not_opened.rfind(missing, 0), 0u) << not_opened;
-    EXPECT_TRUE(not_opened.find("found", missing.size()) != std::string::npos && not_opened.back() == ')') << not_opened;
+    EXPECT_TRUE(not_opened.find("found", missing.size()) != std::string::npos) << not_opened;
+    const std::string hint = "; plug in the adapter: ls /dev/serial/by-id/ lists those plugged in)";
+    EXPECT_EQ(not_opened.substr(not_opened.size() - std::min(hint.size(), not_opened.size())), hint) << not_opened;
     EXPECT_NE(notice.find("the adapter emulates the break"), std::string::npos) << notice;
     EXPECT_EQ(line_failure, terminal.device() + ": setting RTS failed: " + std::strerror(EINVAL));
     const std::string lines = c.lines ? "TIRVO: cannot open COM1: " + not_opened + "\nTIRVO: COM2: " + notice +
@@ -442,6 +445,13 @@ INSTANTIATE_TEST_SUITE_P(Values, DebugSetting,
                                          DebugSettingCase{"AnyOther", "yes", true}),
                          [](const testing::TestParamInfo<DebugSettingCase> &info) { return std::string(info.param.name); });
 
+// Reads the figure that `text` begins with, which must end where its unit begins: "2.5 s" is
+// 2.5, while "2,5 s" (a decimal comma) is no figure.
+bool ReadsUpToItsUnit(const std::string &text, double &value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end != text.data() + text.size() && *end == ' ';
+}
+
 // The estimate the notice gives: "... so one frequency change will take about 2.5 s".
 double EstimatedSeconds(const std::string &notice) {
     const std::string about = "one frequency change will take about ";
@@ -449,7 +459,7 @@ double EstimatedSeconds(const std::string &notice) {
     if (at == std::string::npos) return -1;
     const std::string rest = notice.substr(at + about.size());
     double value = -1;
-    std::from_chars(rest.data(), rest.data() + rest.size(), value);
+    if (!ReadsUpToItsUnit(rest, value)) return -1;
     if (rest.find(" min") != std::string::npos) return value * 60;
     if (rest.find(" ms") != std::string::npos) return value / 1000;
     return value;
@@ -462,8 +472,32 @@ double TookSeconds(const std::string &notice) {
     if (at == std::string::npos) return -1;
     const std::string rest = notice.substr(at + took.size());
     double value = -1;
-    std::from_chars(rest.data(), rest.data() + rest.size(), value);
+    if (!ReadsUpToItsUnit(rest, value)) return -1;
     return rest.find(" ms") != std::string::npos ? value / 1000 : value;
+}
+
+// The figures of a slow-break notice, against the delay each break change was given and the time
+// the whole opening took as this test measured it: a busy machine stretches both the break and
+// the opening, so no bound is fixed in advance. The estimate is 80 clock pulses of at least the
+// delay each, and a little for the other line changes and the pauses. The notice rounds what the
+// break took up: to a millisecond below a second, a tenth below 10 s, a second above.
+void ExpectTheBreakFigures(const std::string &notice, double delayed_seconds, double opening_seconds) {
+    const double took = TookSeconds(notice);
+    const double rounding = opening_seconds < 1 ? 0.001 : opening_seconds < 10 ? 0.1 : 1;
+    EXPECT_GE(took, delayed_seconds) << notice;
+    EXPECT_LE(took, opening_seconds + rounding) << notice;
+    const double seconds = EstimatedSeconds(notice);
+    EXPECT_GE(seconds, 80 * delayed_seconds) << notice;
+    EXPECT_LE(seconds, 80 * took + 1.6) << notice;
+}
+
+// Opens the port and gives how long the opening took, in seconds.
+double OpeningSeconds(const char *port) {
+    const auto started = std::chrono::steady_clock::now();
+    const int opened = OPENCOM(port);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(opened, 1) << port;
+    return took.count();
 }
 
 struct SlowBreakCase {
@@ -486,21 +520,15 @@ TEST_P(SlowBreak, OpensAndTellsOnceWhatAFrequencyChangeWillTake) {
     if (c.set_milliseconds > 0) testsupport::SlowIoctl(TIOCSBRK, std::chrono::milliseconds(c.set_milliseconds));
     if (c.clear_milliseconds > 0) testsupport::SlowIoctl(TIOCCBRK, std::chrono::milliseconds(c.clear_milliseconds));
     testing::internal::CaptureStderr();
-    ASSERT_EQ(OPENCOM("COM2:"), 1);
+    const double opening_seconds = OpeningSeconds("COM2:");
     const std::string told = testing::internal::GetCapturedStderr();
+    if (HasFailure()) return;
 
     const std::string notice = LASTERROR();
     EXPECT_EQ(notice.rfind(terminal.device() + ": the adapter emulates the break (setting and clearing it took ", 0), 0u)
         << notice;
     EXPECT_EQ(told, "TIRVO: COM2: " + notice + "\n");
-    const double delayed = (c.set_milliseconds + c.clear_milliseconds) / 1000.0;
-    EXPECT_GE(TookSeconds(notice), delayed) << notice;
-    EXPECT_LE(TookSeconds(notice), delayed + 0.5) << notice;
-    // 80 clock pulses of at least the delay each, and a little for the other line changes and the
-    // pauses; bounded above by what the opening measured, which a busy machine stretches.
-    const double seconds = EstimatedSeconds(notice);
-    EXPECT_GE(seconds, 80 * delayed) << notice;
-    EXPECT_LE(seconds, 80 * TookSeconds(notice) + 1.6) << notice;
+    ExpectTheBreakFigures(notice, (c.set_milliseconds + c.clear_milliseconds) / 1000.0, opening_seconds);
     EXPECT_STREQ(LASTERROR(), "");
     EXPECT_TRUE(terminal.Locked());
 
@@ -526,12 +554,10 @@ TEST_F(RealPort, TheEmulatedBreakNoticeKeepsThePointInACommaLocale) {
     setenv("TIRVO_COM2", terminal.device().c_str(), 1);
     testsupport::SlowIoctl(TIOCCBRK, std::chrono::milliseconds(30));
     testing::internal::CaptureStderr();
-    ASSERT_EQ(OPENCOM("COM2:"), 1);
+    const double opening_seconds = OpeningSeconds("COM2:");
     testing::internal::GetCapturedStderr();
-    const std::string notice = LASTERROR();
-    const double seconds = EstimatedSeconds(notice);
-    EXPECT_GE(seconds, 2.4) << notice;
-    EXPECT_LE(seconds, 4.0) << notice;
+    if (HasFailure()) return;
+    ExpectTheBreakFigures(LASTERROR(), 0.030, opening_seconds);
 }
 
 // A USB adapter's own break takes a control transfer or two: a millisecond or two, no notice.

@@ -113,10 +113,11 @@ std::string Reason(const std::string &path, int error) {
     std::string text = path + ": " + std::strerror(error);
     if (error == EACCES || error == EPERM) {
         text += " (the user needs access to the device, e.g. membership of the dialout group)";
+    } else if (error == ENOENT) {
+        text += " (no such port; " + FoundPorts(ListSerialPorts("/")) +
+                "; plug in the adapter: ls /dev/serial/by-id/ lists those plugged in)";
     } else if (error == EBUSY || error == EWOULDBLOCK) {
         text += " (another program is using the port)";
-    } else if (error == ENOENT) {
-        text += " (no such port; " + FoundPorts(ListSerialPorts("/")) + ")";
     }
     return text;
 }

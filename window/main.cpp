@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstdlib>
 
 #include "application.h"
@@ -8,10 +9,29 @@
 #include "module_clock.h"
 #include "standard_descriptors.h"
 
+namespace {
+
+bool Set(const char *variable) {
+    const char *value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+// Where no platform is named (QT_QPA_PLATFORM) and no desktop's display either, Qt could only
+// fail, and with a page of text about its plugins: one line says what is missing instead.
+bool HasADisplay() { return Set("QT_QPA_PLATFORM") || Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
+
+}  // namespace
+
 int main(int argc, char *argv[]) {
     // Before the signal socket and Qt make descriptors of their own.
     if (!process::OpenStandardDescriptors()) return 1;
     if (const std::optional<int> status = AnswerHelpOrVersion(argc, argv)) return *status;
+    if (!HasADisplay()) {
+        std::fputs("dds: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set): start it "
+                   "on the desktop, or use ddsctl in a terminal\n",
+                   stderr);
+        return 1;
+    }
     CatchTerminationSignals();
     Application application(argc, argv);
     const ClockReading clock = ClockFromSetting(std::getenv(kClockSetting));

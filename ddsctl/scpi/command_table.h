@@ -4,6 +4,7 @@
 // row names and hands their values to the handler.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,10 +17,12 @@
 
 namespace scpi {
 
-// What a handler works on: the shared instrument and the connection's own errors and status.
+// What a handler works on: the shared instrument and the connection's own errors and status,
+// with the number of the single sweep it started last (0: none), which *OPC? waits for.
 struct Context {
     Instrument &instrument;
     ErrorQueue &errors;
+    std::uint64_t &own_sweep;
 };
 
 // What a handler gives: an answer for a query, nothing for a command, or an error for the queue.
@@ -34,8 +37,10 @@ inline Reply Refuse(Error error) { return {std::nullopt, error}; }
 // Where a command's handler runs in a server: at once, on what the instrument's state tells
 // (queries, the connection's own registers); or in turn with every connection's port work, one
 // at a time and in the order they came, where the port's work is done (anything that sends
-// words). Either way a connection's next command runs once its last one is over.
-enum class Runs { kAtOnce, kInTurn };
+// words); or at once when the single sweep that the connection started is over (what waits for
+// the connection's operations to be complete). Either way a connection's next command runs once
+// its last one is over.
+enum class Runs { kAtOnce, kInTurn, kAfterOwnSweep };
 
 using Handler = std::function<Reply(Context &context, const Values &values)>;
 

@@ -18,6 +18,8 @@ const char *Description(Error error) {
     case Error::kSuffixNotAllowed: return "Suffix not allowed";
     case Error::kCharacterDataNotAllowed: return "Character data not allowed";
     case Error::kStringDataNotAllowed: return "String data not allowed";
+    case Error::kInitIgnored: return "Init ignored";
+    case Error::kSettingsConflict: return "Settings conflict";
     case Error::kDataOutOfRange: return "Data out of range";
     case Error::kTooMuchData: return "Too much data";
     case Error::kIllegalParameterValue: return "Illegal parameter value";

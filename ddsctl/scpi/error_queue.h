@@ -21,6 +21,8 @@ enum class Error : int {
     kSuffixNotAllowed = -138,
     kCharacterDataNotAllowed = -148,
     kStringDataNotAllowed = -158,
+    kInitIgnored = -213,
+    kSettingsConflict = -221,
     kDataOutOfRange = -222,
     kTooMuchData = -223,
     kIllegalParameterValue = -224,

@@ -20,9 +20,12 @@ double MaximumKhz(double clock_khz) {
 
 std::string ActualFrequencyText(double kilohertz, double clock_khz) {
     if (std::isnan(kilohertz)) return "9.91E+37";
-    const double hertz = synth::MadeKilohertz(synth::TuningWord(kilohertz, clock_khz), clock_khz) * 1000;
+    return NumberText(synth::MadeKilohertz(synth::TuningWord(kilohertz, clock_khz), clock_khz) * 1000);
+}
+
+std::string NumberText(double number) {
     char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, hertz, std::chars_format::scientific, 9).ptr;
+    const auto end = std::to_chars(text, text + sizeof text, number, std::chars_format::scientific, 9).ptr;
     std::string answer(text, end);
     for (char &c : answer) {
         if (c == 'e') c = 'E';

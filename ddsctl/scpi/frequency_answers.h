@@ -11,6 +11,9 @@ namespace scpi {
 // a number", "9.91E+37".
 std::string ActualFrequencyText(double kilohertz, double clock_khz);
 
+// A number as an NR3 answer with ten digits: "1.000000000E+03".
+std::string NumberText(double number);
+
 // The largest frequency the clock takes, in kHz: the one of the largest tuning word.
 double MaximumKhz(double clock_khz);
 

@@ -1,43 +1,59 @@
 #include "session.h"
 
+#include <chrono>
+#include <thread>
+
 namespace scpi {
 
 std::optional<std::string> Session::Execute(std::string_view line) {
     Begin(line);
-    while (Advance()) RunInTurn();
+    while (Advance()) {
+        if (WaitsForSweep()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        RunInTurn();
+    }
     return TakeAnswer();
 }
 
 void Session::Begin(std::string_view line) {
     units_ = ReadMessage(line);
     next_unit_ = 0;
-    in_turn_ = nullptr;
+    held_ = nullptr;
     answers_.clear();
     answered_ = false;
 }
 
 bool Session::Advance() {
-    while (in_turn_ == nullptr && next_unit_ < units_.size()) {
+    for (;;) {
+        if (held_ != nullptr) {
+            if (held_->runs == Runs::kInTurn || instrument_.SweepPending(own_sweep_)) return true;
+            const Command *command = held_;
+            held_ = nullptr;
+            Run(*command, held_values_);
+            continue;
+        }
+        if (next_unit_ == units_.size()) return false;
         Values values;
         const Command *command = Prepare(units_[next_unit_++], values);
         if (command == nullptr) continue;
-        if (command->runs == Runs::kInTurn) {
-            in_turn_ = command;
-            in_turn_values_ = std::move(values);
-            break;
+        if (command->runs == Runs::kAtOnce) {
+            Run(*command, values);
+            continue;
         }
-        Context context{instrument_, errors_};
-        Apply(command->handler(context, values));
+        held_ = command;
+        held_values_ = std::move(values);
     }
-    return in_turn_ != nullptr;
 }
 
 void Session::RunInTurn() {
-    if (in_turn_ == nullptr) return;
-    const Command *command = in_turn_;
-    in_turn_ = nullptr;
-    Context context{instrument_, errors_};
-    Apply(command->handler(context, in_turn_values_));
+    if (held_ == nullptr || held_->runs != Runs::kInTurn) return;
+    const Command *command = held_;
+    held_ = nullptr;
+    Run(*command, held_values_);
+}
+
+void Session::Run(const Command &command, const Values &values) {
+    Context context{instrument_, errors_, own_sweep_};
+    Apply(command.handler(context, values));
 }
 
 std::optional<std::string> Session::TakeAnswer() {

@@ -4,8 +4,9 @@
 //
 // A line runs unit by unit. A server runs the units that run at once on its own thread and hands
 // each unit that runs in turn with the port's work to where that work is done (Advance, then
-// RunInTurn there), so that what needs no port is answered while words go out; Execute runs a
-// whole line on the calling thread.
+// RunInTurn there), so that what needs no port is answered while words go out, and holds back a
+// unit that waits for the connection's sweep until it is over; Execute runs a whole line on the
+// calling thread, waiting there for the sweep.
 #pragma once
 
 #include <cstddef>
@@ -30,10 +31,13 @@ public:
     std::optional<std::string> Execute(std::string_view line);
 
     // A line run in steps: Begin reads its units; Advance runs those that run at once up to the
-    // first that runs in turn, and tells whether one waits (RunInTurn runs it, then Advance goes
-    // on); once Advance gives false the line is over and TakeAnswer gives its answers.
+    // first that runs in turn or waits for the sweep, and tells whether one waits: RunInTurn runs
+    // one that runs in turn, and one that waits for the sweep runs once Advance is called after
+    // the sweep is over; then Advance goes on. Once Advance gives false the line is over and
+    // TakeAnswer gives its answers.
     void Begin(std::string_view line);
     bool Advance();
+    bool WaitsForSweep() const { return held_ != nullptr && held_->runs == Runs::kAfterOwnSweep; }
     void RunInTurn();
     std::optional<std::string> TakeAnswer();
 
@@ -46,6 +50,7 @@ private:
     // The row of a unit and the values of its parameters; nothing when it is refused (queued).
     const Command *Prepare(const Unit &unit, Values &values);
     void Apply(const Reply &reply);
+    void Run(const Command &command, const Values &values);
 
     Instrument &instrument_;
     ErrorQueue errors_;
@@ -53,8 +58,9 @@ private:
 
     std::vector<Unit> units_;        // the line in progress
     std::size_t next_unit_ = 0;
-    const Command *in_turn_ = nullptr;  // the unit that waits to run in turn, with its values
-    Values in_turn_values_;
+    const Command *held_ = nullptr;  // the unit that waits to run in turn or for the sweep, with its values
+    Values held_values_;
+    std::uint64_t own_sweep_ = 0;    // the single sweep this connection started last
     std::string answers_;
     bool answered_ = false;
 };

@@ -1,5 +1,6 @@
 #include "virtual_display.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,15 +11,16 @@
 namespace testsupport {
 
 VirtualDisplay::VirtualDisplay() {
+    // Closed on exec, so that no other program this process starts holds the pipe open.
     int pipe_ends[2];
-    if (pipe(pipe_ends) != 0) throw std::runtime_error("cannot make a pipe for Xvfb");
+    if (pipe2(pipe_ends, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe for Xvfb");
     pid_ = fork();
     if (pid_ == 0) {
-        close(pipe_ends[0]);
+        fcntl(pipe_ends[1], F_SETFD, 0);  // but Xvfb's own end stays open in it
         const std::string display_fd = std::to_string(pipe_ends[1]);
         // Xvfb writes the display number it took to that descriptor once it accepts clients.
-        execlp("Xvfb", "Xvfb", "-displayfd", display_fd.c_str(), "-screen", "0", "640x400x24", "-nolisten", "tcp",
-               static_cast<char *>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", display_fd.c_str(), "-noreset", "-screen", "0", "640x400x24",
+               "-nolisten", "tcp", static_cast<char *>(nullptr));
         _exit(127);
     }
     close(pipe_ends[1]);

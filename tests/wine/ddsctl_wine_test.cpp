@@ -100,10 +100,6 @@ Environment EveryPort(const std::string &kind, const std::string &file) {
     return environment;
 }
 
-std::string WithoutTimes(const std::string &text) {
-    return std::regex_replace(text, std::regex("[0-9]+:[0-9][0-9] left"), "#:## left");
-}
-
 class DdsctlExe : public ::testing::Test {
 protected:
     void SetUp() override {
