@@ -22,7 +22,7 @@ const char *const kUsage =
     "       ddsctl [-p|--port PORT] [--clock CLOCK] list [FILE] [--dwell TIME] [--repeat N]\n"
     "       ddsctl [-p|--port PORT] [--clock CLOCK] output off|on\n"
     "       ddsctl [-p|--port PORT] [--clock CLOCK] run\n"
-    "       ddsctl [-p|--port PORT] [--clock CLOCK] serve [--listen ADDRESS:PORT]\n"
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] serve [--listen ADDRESS:PORT] [--no-announce]\n"
     "       ddsctl [--clock CLOCK] calibrate SET MEASURED\n"
     "       ddsctl --help | --version\n";
 
@@ -55,6 +55,9 @@ const char *const kHelp =
     "                       " DDSCTL_HELP_MANUAL "); the port opens at 100 kHz, output on\n"
     "    --listen ADDRESS:PORT  where to listen (default 127.0.0.1:5025); SCPI has no login, so\n"
     "                       anyone who can reach the address can drive the generator\n"
+    "    --no-announce      not announced on the network; otherwise a server on an address\n"
+    "                       other than loopback is announced by DNS-SD (_scpi-raw._tcp) while\n"
+    "                       an Avahi daemon runs (never on Windows)\n"
     "  calibrate SET MEASURED  works out the module's clock from SET, the frequency programmed\n"
     "                       with the current clock, and MEASURED, what a counter reads; prints\n"
     "                       it as a DDS_CLOCK= line; opens no port\n"
@@ -101,9 +104,12 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
     const auto split_or_refusal = Split(arguments,
                                         {{"--port", 'p'}, {"--step"}, {"--points"}, {"--spacing"}, {"--shape"},
                                          {"--dwell"}, {"--time"}, {"--repeat"}, {"--clock"}, {"--listen"}},
-                                        {"--help", "--version"});
+                                        {"--help", "--version", "--no-announce"});
     if (const Refusal *refusal = std::get_if<Refusal>(&split_or_refusal)) return *refusal;
-    const SplitWords &split = std::get<SplitWords>(split_or_refusal);
+    SplitWords split = std::get<SplitWords>(split_or_refusal);
+    const auto no_announce = std::remove(split.flags.begin(), split.flags.end(), "--no-announce");
+    const bool announce = no_announce == split.flags.end();
+    split.flags.erase(no_announce, split.flags.end());
 
     Invocation invocation;
     if (!split.flags.empty()) {
@@ -129,6 +135,7 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
     if (!clock.ok()) return Refusal{Has(split, "--clock") ? "--clock " + clock.refusal : clock.refusal};
     invocation.clock_khz = clock.kilohertz;
     if (Has(split, "--listen") && command != "serve") return UsageError("--listen goes only with serve");
+    if (!announce && command != "serve") return UsageError("--no-announce goes only with serve");
     if (command == "sweep") {
         invocation.action = Action::kSweep;
         auto sweep = ReadSweep(operands, split.values, invocation.clock_khz);
@@ -175,12 +182,13 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
         return invocation;
     }
     if (command == "serve") {
-        if (!operands.empty()) return UsageError("serve takes no arguments but --listen ADDRESS:PORT");
+        if (!operands.empty()) return UsageError("serve takes no arguments but --listen ADDRESS:PORT and --no-announce");
         if (Has(split, "--listen")) invocation.listen = split.values.at("--listen");
         if (!ReadListenAddress(invocation.listen)) {
             return UsageError("--listen \"" + invocation.listen + "\": ADDRESS:PORT is needed, such as 127.0.0.1:5025");
         }
         invocation.action = Action::kServe;
+        invocation.announce = announce;
         return invocation;
     }
     if (command == "calibrate") {

@@ -5,7 +5,7 @@
 //   ddsctl [-p|--port PORT] [--clock CLOCK] list [FILE] [--dwell TIME] [--repeat N]
 //   ddsctl [-p|--port PORT] [--clock CLOCK] output off|on
 //   ddsctl [-p|--port PORT] [--clock CLOCK] run
-//   ddsctl [-p|--port PORT] [--clock CLOCK] serve [--listen ADDRESS:PORT]
+//   ddsctl [-p|--port PORT] [--clock CLOCK] serve [--listen ADDRESS:PORT] [--no-announce]
 //   ddsctl [--clock CLOCK] calibrate SET MEASURED
 //   ddsctl --help | --version
 // Options may stand before the command as well as after it.
@@ -39,6 +39,7 @@ struct Invocation {
     std::uint64_t list_repeat = 1;            // list: the passes, 0 until interrupted
     bool output_on = true;                    // output
     std::string listen = kDefaultListen;      // serve
+    bool announce = true;                     // serve: on the network, unless --no-announce
     double calibrate_set_khz = 0;             // calibrate: the frequency programmed
     double calibrate_measured_khz = 0;        // and the frequency measured
     double clock_khz = control::kNominalClockKhz;      // the module's clock: --clock, else DDS_CLOCK

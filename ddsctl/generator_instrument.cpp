@@ -3,6 +3,8 @@
 #include <limits>
 #include <utility>
 
+#include "identity.h"
+
 namespace ddsctl {
 
 GeneratorInstrument::GeneratorInstrument(Generator &generator, double kilohertz, PortWorker &worker,
@@ -23,7 +25,7 @@ bool GeneratorInstrument::SetOutput(bool on) {
 }
 
 std::string GeneratorInstrument::Identity() const {
-    return std::string("DDS,DDS signal generator module,0,") + DDS_VERSION;
+    return std::string(kMaker) + "," + kModel + ",0," + DDS_VERSION;
 }
 
 std::uint64_t GeneratorInstrument::StartSweep(const scpi::SweepSettings &settings, bool continuous) {

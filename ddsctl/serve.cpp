@@ -1,5 +1,6 @@
 #include "serve.h"
 
+#include "announcement.h"
 #include "commands.h"
 #include "generator_instrument.h"
 #include "interruption.h"
@@ -53,6 +54,7 @@ int ServeCommand(Generator &generator, const Invocation &invocation) {
     int status = kDone;
     if (TerminationSignal() == 0 && generator.Program(scpi::kDefaultKhz)) {
         TellWhereItServes(server, invocation);
+        const auto announcement = invocation.announce ? Announce(server.bound()) : nullptr;
         Serve(server, generator);
     } else if (TerminationSignal() == 0) {
         status = kPortFailed;

@@ -276,6 +276,11 @@ TEST(CommandLine, ServeOutputCalibrateAndTheClock) {
     EXPECT_EQ(read("serve --listen 0.0.0.0:5025").listen, "0.0.0.0:5025");
     EXPECT_EQ(read("-p COM2 serve --listen=[::1]:0").port, "COM2");
     EXPECT_EQ(read("serve").action, Action::kServe);
+    // Announced unless --no-announce stands anywhere among the words.
+    EXPECT_TRUE(read("serve --listen 0.0.0.0:5025").announce);
+    EXPECT_FALSE(read("serve --no-announce --listen 0.0.0.0:5025").announce);
+    EXPECT_FALSE(read("--no-announce serve").announce);
+    EXPECT_EQ(read("serve --no-announce --help").action, Action::kHelp);
     EXPECT_FALSE(read("output off").output_on);
     EXPECT_TRUE(read("output On").output_on);
     const Invocation calibrate = read("calibrate 10 MHz 9999840 Hz");

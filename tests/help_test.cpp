@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -51,22 +52,47 @@ INSTANTIATE_TEST_SUITE_P(Programs, HelpAndVersion, testing::ValuesIn(kAsked), []
     return testsupport::NumberedName(info.index, std::filesystem::path(info.param.program).filename().string() + info.param.argument);
 });
 
-// Without a display (no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM) dds says so in one line and
-// ends with status 1, before it opens a port.
-TEST(NoDisplay, IsToldInOneLineWithStatus1AndNoPortOpened) {
+// Where the window cannot be opened, dds says why in one line and ends with status 1, before it
+// opens a port: no display named at all, a display that is not there, a platform Qt does not have.
+struct WithoutWindow {
+    const char *name;
+    const char *display;
+    const char *platform;
+    std::string told;
+};
+
+void PrintTo(const WithoutWindow &c, std::ostream *out) { *out << c.name; }
+
+const WithoutWindow kWithoutWindow[] = {
+    {"NoDisplayNamed", "", "",
+     "dds: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set): start it on the "
+     "desktop, or use ddsctl in a terminal\n"},
+    // No X server takes a display number this high: the servers of the tests take the lowest free.
+    {"ADisplayThatIsNotThere", ":65001", "", "dds: the window cannot be opened: could not connect to display :65001\n"},
+    {"APlatformQtDoesNotHave", "", "no-such-platform",
+     "dds: the window cannot be opened: Could not find the Qt platform plugin \"no-such-platform\" in \"\" "
+     "(Available platform plugins are: "},
+};
+
+class NoWindow : public testing::TestWithParam<WithoutWindow> {};
+
+TEST_P(NoWindow, IsToldInOneLineWithStatus1AndNoPortOpened) {
+    const WithoutWindow &c = GetParam();
     const testsupport::RecordingFile recording;
     const testsupport::Finished finished = testsupport::RunProgram(
         DDS_PROGRAM, {},
-        {{"LD_LIBRARY_PATH", RECORDING_DIR}, {"TIRVO_RECORD", recording.path()}, {"DISPLAY", ""},
-         {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}});
+        {{"LD_LIBRARY_PATH", RECORDING_DIR}, {"TIRVO_RECORD", recording.path()}, {"DISPLAY", c.display},
+         {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", c.platform}});
     ASSERT_TRUE(WIFEXITED(finished.status)) << finished.status;
     EXPECT_EQ(WEXITSTATUS(finished.status), 1) << finished.errors;
-    EXPECT_EQ(finished.errors,
-              "dds: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set): start it on the "
-              "desktop, or use ddsctl in a terminal\n");
+    EXPECT_EQ(finished.errors.rfind(c.told, 0), 0u) << finished.errors;
+    EXPECT_EQ(std::count(finished.errors.begin(), finished.errors.end(), '\n'), 1) << finished.errors;
     EXPECT_EQ(finished.output, "");
     EXPECT_EQ(recording.Calls(), std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Display, NoWindow, testing::ValuesIn(kWithoutWindow),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // Whatever else dds is given, Qt's own options too, it refuses with the usage and exit status 2,
 // before it opens a window (which this platform could not make) or a port.
@@ -137,7 +163,7 @@ const Listing kListings[] = {
                           "SIGINT", "SIGTERM", "COM1 (default) to COM4", "s, ms or us"})},
     {"ddsctl_1", Rendered("ddsctl.1"),
      With(kPortSettings, {"-p, --port PORT", "EXIT STATUS", "130, 143, 129", "SIGHUP", "s, ms or us"})},
-    {"dds_1", Rendered("dds.1"), With(kPortSettings, {"EXIT STATUS", "134", "SIGHUP", "QT_QPA_PLATFORM"})},
+    {"dds_1", Rendered("dds.1"), With(kPortSettings, {"EXIT STATUS", "cannot be reached", "SIGHUP", "QT_QPA_PLATFORM"})},
 };
 
 class SettingsAndStatuses : public testing::TestWithParam<Listing> {};

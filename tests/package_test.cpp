@@ -242,7 +242,7 @@ TEST_P(NeededPackage, IsADependency) {
 
 INSTANTIATE_TEST_SUITE_P(Dependencies, NeededPackage,
                          testing::Values("libqt6widgets6", "libqt6gui6", "libqt6core6", "libstdc++6", "libc6",
-                                         "libftdi1-2"),
+                                         "libftdi1-2", "libavahi-client3", "libavahi-common3"),
                          [](const auto &info) {
                              std::string name = info.param;
                              std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');

@@ -7,6 +7,7 @@
 #include "help_and_version.h"
 #include "message_box.h"
 #include "module_clock.h"
+#include "platform_start.h"
 #include "standard_descriptors.h"
 
 namespace {
@@ -33,7 +34,9 @@ int main(int argc, char *argv[]) {
         return 1;
     }
     CatchTerminationSignals();
+    HoldPlatformMessagesUntilStarted();
     Application application(argc, argv);
+    StartedOnThePlatform();
     const control::ClockReading clock = control::ClockFromSetting(std::getenv(control::kClockSetting));
     if (!clock.ok()) {
         // Refused before the window opens: nothing is sent on a clock the module cannot have. A
