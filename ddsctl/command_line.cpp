@@ -7,7 +7,7 @@
 #include "duration_text.h"
 #include "frequency_text.h"
 #include "help_forms.h"
-#include "line_server.h"
+#include "text_server.h"
 #include "port_choice.h"
 #include "run_instruction.h"
 #include "tuning_word.h"

@@ -11,14 +11,14 @@ void ScpiConnections::Connected(Client client) {
     connections_.emplace(client, std::make_unique<scpi::Connection>(instrument_));
 }
 
-LineHandler::Outcome ScpiConnections::Line(Client client, std::string_view line) {
+TextHandler::Outcome ScpiConnections::Line(Client client, std::string_view line) {
     const auto found = connections_.find(client);
     if (found == connections_.end()) return {};
     found->second->Begin(line);
     return Continue(client, *found->second);
 }
 
-LineHandler::Outcome ScpiConnections::Continue(Client client, scpi::Connection &connection) {
+TextHandler::Outcome ScpiConnections::Continue(Client client, scpi::Connection &connection) {
     if (!connection.Advance()) return {false, connection.TakeAnswer()};
     if (connection.WaitsForSweep()) {
         // Looked at again each time the serving thread is woken: a sweep's end wakes it.
@@ -38,7 +38,7 @@ LineHandler::Outcome ScpiConnections::Continue(Client client, scpi::Connection &
     return {true, std::nullopt};
 }
 
-std::vector<LineHandler::Finished> ScpiConnections::TakeFinished() {
+std::vector<TextHandler::Finished> ScpiConnections::TakeFinished() {
     std::vector<Client> over;
     {
         std::lock_guard lock(mutex_);

@@ -1,4 +1,4 @@
-// The SCPI server's connections (a LineHandler): a scpi::Connection for each client, all on the
+// The SCPI server's connections (a TextHandler): a scpi::Connection for each client, all on the
 // one instrument. A line's units that run at once (command_table.h) run on the serving thread as
 // they come; a unit that runs in turn goes to the port's worker, and the rest of its line goes on
 // once it is over, so that every other client is answered meanwhile and its port work waits at
@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "instrument.h"
-#include "line_server.h"
+#include "text_server.h"
 #include "port_worker.h"
 #include "connection.h"
 
 namespace ddsctl {
 
-class ScpiConnections final : public LineHandler {
+class ScpiConnections final : public TextHandler {
 public:
-    // `wake` tells the serving thread that a unit is over (LineServer::Wake). The worker must be
+    // `wake` tells the serving thread that a unit is over (TextServer::Wake). The worker must be
     // stopped before the connections are destroyed: its jobs run on them.
     ScpiConnections(scpi::Instrument &instrument, PortWorker &worker, std::function<void()> wake);
 

@@ -1,4 +1,4 @@
-// A socket's address as the line server tells it, on every system.
+// A socket's address as the text server tells it, on every system.
 #pragma once
 
 #ifdef _WIN32

@@ -83,8 +83,8 @@ public:
         worker_.Stop();
     }
 
-    std::optional<std::string> Ask(ddsctl::LineHandler::Client client, const std::string &line) {
-        const ddsctl::LineHandler::Outcome outcome = connections_.Line(client, line);
+    std::optional<std::string> Ask(ddsctl::TextHandler::Client client, const std::string &line) {
+        const ddsctl::TextHandler::Outcome outcome = connections_.Line(client, line);
         if (!outcome.later) return outcome.answer;
         for (;;) {
             {
@@ -93,7 +93,7 @@ public:
                 if (wakes_ == 0) return "no answer";
                 wakes_ = 0;
             }
-            for (ddsctl::LineHandler::Finished &finished : connections_.TakeFinished()) {
+            for (ddsctl::TextHandler::Finished &finished : connections_.TakeFinished()) {
                 if (finished.client == client) return finished.answer;
             }
         }

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "interruption.h"
-#include "line_server.h"
-#include "line_server_loop.h"
+#include "text_server.h"
+#include "text_server_loop.h"
 
 namespace ddsctl {
 
@@ -93,22 +93,22 @@ struct PosixSockets {
 
 }  // namespace
 
-bool LineServer::MakeWaker(std::string &failure) {
+bool TextServer::MakeWaker(std::string &failure) {
     if (waker_ >= 0) return true;
     waker_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (waker_ < 0) failure = std::strerror(errno);
     return waker_ >= 0;
 }
 
-void LineServer::Wake() {
+void TextServer::Wake() {
     if (waker_ >= 0) eventfd_write(static_cast<int>(waker_), 1);
 }
 
-bool LineServer::StartSockets(std::string &) { return true; }
+bool TextServer::StartSockets(std::string &) { return true; }
 
-std::string LineServer::LookUpFailure(int code) { return gai_strerror(code); }
+std::string TextServer::LookUpFailure(int code) { return gai_strerror(code); }
 
-std::intptr_t LineServer::OpenListener(const addrinfo &at, std::string &failure) {
+std::intptr_t TextServer::OpenListener(const addrinfo &at, std::string &failure) {
     const int fd = socket(at.ai_family, at.ai_socktype | SOCK_CLOEXEC, at.ai_protocol);
     if (fd < 0) {
         failure = std::strerror(errno);
@@ -125,7 +125,7 @@ std::intptr_t LineServer::OpenListener(const addrinfo &at, std::string &failure)
     return fd;
 }
 
-void LineServer::Serve(LineHandler &handler) {
+void TextServer::Serve(TextHandler &handler) {
     if (listener_ < 0) return;
     PosixSockets sockets;
     const int listener = static_cast<int>(listener_);
@@ -137,7 +137,7 @@ void LineServer::Serve(LineHandler &handler) {
     listener_ = -1;
 }
 
-LineServer::~LineServer() {
+TextServer::~TextServer() {
     if (listener_ >= 0) close(static_cast<int>(listener_));
     if (waker_ >= 0) close(static_cast<int>(waker_));
 }

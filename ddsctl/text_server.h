@@ -7,9 +7,9 @@
 // only itself: it is read only while it has room for more lines and its answers are being read,
 // and a line longer than kLongestLine is dropped and told.
 // Lines end in LF; a CR before it is taken off; each answer is sent with an LF.
-// The listening and the serving are the same on every system (line_server.cpp,
-// line_server_loop.h); the sockets are the system's own (line_server_posix.cpp,
-// line_server_windows.cpp).
+// The listening and the serving are the same on every system (text_server.cpp,
+// text_server_loop.h); the sockets are the system's own (text_server_posix.cpp,
+// text_server_windows.cpp).
 #pragma once
 
 #include <cstddef>
@@ -23,9 +23,9 @@ struct addrinfo;
 
 namespace ddsctl {
 
-class LineHandler {
+class TextHandler {
 public:
-    virtual ~LineHandler() = default;
+    virtual ~TextHandler() = default;
     using Client = std::uint64_t;  // never used twice
     virtual void Connected(Client client) = 0;
 
@@ -39,7 +39,7 @@ public:
     virtual Outcome Line(Client client, std::string_view line) = 0;
 
     // The lines that went on elsewhere and are over now, with their answers. Called on the
-    // serving thread once the handler has called LineServer::Wake.
+    // serving thread once the handler has called TextServer::Wake.
     struct Finished {
         Client client;
         std::optional<std::string> answer;
@@ -60,7 +60,7 @@ struct ListenAddress {
 // "127.0.0.1:5025", "[::1]:5025", "localhost:0"; empty when the text is not HOST:PORT.
 std::optional<ListenAddress> ReadListenAddress(const std::string &text);
 
-class LineServer {
+class TextServer {
 public:
     static constexpr std::size_t kLongestLine = 64 * 1024;
     static constexpr std::size_t kMostClients = 16;
@@ -76,16 +76,16 @@ public:
 
     // Serves until a termination signal comes (interruption.h); then closes every connection and
     // the listening socket.
-    void Serve(LineHandler &handler);
+    void Serve(TextHandler &handler);
 
     // Has the serving thread ask the handler for its finished lines; from any thread, once
     // listening.
     void Wake();
 
-    ~LineServer();
+    ~TextServer();
 
 private:
-    // The system's own (line_server_posix.cpp, line_server_windows.cpp): the sockets started,
+    // The system's own (text_server_posix.cpp, text_server_windows.cpp): the sockets started,
     // once (Winsock; nothing on POSIX); getaddrinfo's failure in words; a socket bound to `at`,
     // listening and non-blocking, or -1 with `failure` and address_in_use_ set when it cannot be;
     // the waker.

@@ -1,6 +1,6 @@
-// The serving of a LineServer, the same on every system: the lines of each connection, the turns
+// The serving of a TextServer, the same on every system: the lines of each connection, the turns
 // of the connections, the limits on what waits, and the answers. The system's own part, its
-// sockets and its wait, is `Sockets` (line_server_posix.cpp, line_server_windows.cpp):
+// sockets and its wait, is `Sockets` (text_server_posix.cpp, text_server_windows.cpp):
 //   Socket                       the system's socket
 //   Socket Accept(Socket listener)  the next connection that waits, kNoSocket when none
 //   bool Prepare(Socket)         non-blocking and without delay for small answers; false when not
@@ -8,7 +8,7 @@
 //   long Write(Socket, const char *, std::size_t)  bytes sent; 0 on a failure, -1 when none can go now
 //   void Close(Socket)
 //   void CloseAtEnd(Socket)      reads what the client sent last and closes in the ordinary way
-//   void Drain(Socket waker)     takes what LineServer::Wake made readable
+//   void Drain(Socket waker)     takes what TextServer::Wake made readable
 //   bool Wait(std::vector<Watched<Socket>> &, bool at_once)
 //                                waits for the listener (first), the waker (second) and the
 //                                connections, not at all when `at_once`; false when serving is to
@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "interruption.h"
-#include "line_server.h"
+#include "text_server.h"
 
 namespace ddsctl::serving {
 
@@ -49,7 +49,7 @@ class Loop {
 public:
     using Socket = typename Sockets::Socket;
 
-    Loop(Sockets &sockets, Socket listener, Socket waker, LineHandler &handler)
+    Loop(Sockets &sockets, Socket listener, Socket waker, TextHandler &handler)
         : sockets_(sockets), listener_(listener), waker_(waker), handler_(handler) {}
 
     // The end of serving: each connection is closed in the ordinary way, so that the client sees
@@ -64,7 +64,7 @@ public:
     void Run() {
         while (TerminationSignal() == 0) {
             std::vector<Watched<Socket>> watched;
-            std::vector<LineHandler::Client> clients;
+            std::vector<TextHandler::Client> clients;
             watched.push_back({listener_, true, false});
             watched.push_back({waker_, true, false});
             bool runnable = false;
@@ -115,11 +115,11 @@ private:
         for (;;) {
             const Socket socket = sockets_.Accept(listener_);
             if (socket == Sockets::kNoSocket) return;
-            if (connections_.size() >= LineServer::kMostClients || !sockets_.Prepare(socket)) {
+            if (connections_.size() >= TextServer::kMostClients || !sockets_.Prepare(socket)) {
                 sockets_.Close(socket);
                 continue;
             }
-            const LineHandler::Client client = next_client_++;
+            const TextHandler::Client client = next_client_++;
             Connection &connection = connections_[client];
             connection.socket = socket;
             handler_.Connected(client);
@@ -150,7 +150,7 @@ private:
             const std::size_t stop = end == std::string::npos ? received.size() : end;
             if (!connection.skipping) {
                 connection.partial.append(received, at, stop - at);
-                if (connection.partial.size() > LineServer::kLongestLine) {
+                if (connection.partial.size() > TextServer::kLongestLine) {
                     connection.partial.clear();
                     connection.skipping = true;
                     connection.lines.push_back({{}, true});
@@ -179,7 +179,7 @@ private:
             if (line.too_long) {
                 handler_.LineTooLong(client);
             } else {
-                LineHandler::Outcome outcome = handler_.Line(client, line.text);
+                TextHandler::Outcome outcome = handler_.Line(client, line.text);
                 connection.busy = outcome.later;
                 if (!outcome.later) Answer(connection, outcome.answer);
             }
@@ -189,7 +189,7 @@ private:
 
     void TakeFinished() {
         sockets_.Drain(waker_);
-        for (LineHandler::Finished &finished : handler_.TakeFinished()) {
+        for (TextHandler::Finished &finished : handler_.TakeFinished()) {
             auto found = connections_.find(finished.client);
             if (found == connections_.end()) continue;
             found->second.busy = false;
@@ -236,9 +236,9 @@ private:
     Sockets &sockets_;
     Socket listener_;
     Socket waker_;
-    LineHandler &handler_;
-    std::map<LineHandler::Client, Connection> connections_;
-    LineHandler::Client next_client_ = 1;
+    TextHandler &handler_;
+    std::map<TextHandler::Client, Connection> connections_;
+    TextHandler::Client next_client_ = 1;
 };
 
 }  // namespace ddsctl::serving

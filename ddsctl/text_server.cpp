@@ -1,11 +1,11 @@
-#include "line_server.h"
+#include "text_server.h"
 
 #include "socket_address.h"
 
 namespace ddsctl {
 
 // The first of the host's addresses that can be bound and listened on.
-bool LineServer::Listen(const ListenAddress &address, std::string &failure) {
+bool TextServer::Listen(const ListenAddress &address, std::string &failure) {
     if (!StartSockets(failure) || !MakeWaker(failure)) return false;
     addrinfo hints {};
     hints.ai_family = AF_UNSPEC;

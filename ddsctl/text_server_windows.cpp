@@ -1,4 +1,4 @@
-// The line server's sockets on Windows: Winsock 2. The console's Ctrl-C cannot be waited on
+// The text server's sockets on Windows: Winsock 2. The console's Ctrl-C cannot be waited on
 // together with sockets, so the wait is done in short pieces and the interruption looked at
 // between them: serving ends within a piece of its coming.
 #include <winsock2.h>
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "interruption.h"
-#include "line_server.h"
-#include "line_server_loop.h"
+#include "text_server.h"
+#include "text_server_loop.h"
 #include "windows_text.h"
 
 namespace ddsctl {
@@ -109,7 +109,7 @@ struct WinsockSockets {
 }  // namespace
 
 // Winsock waits on sockets alone: the waker is a UDP socket on loopback that sends to itself.
-bool LineServer::MakeWaker(std::string &failure) {
+bool TextServer::MakeWaker(std::string &failure) {
     if (waker_ >= 0) return true;
     const SOCKET socket = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
     if (socket == INVALID_SOCKET) {
@@ -131,19 +131,19 @@ bool LineServer::MakeWaker(std::string &failure) {
     return true;
 }
 
-void LineServer::Wake() {
+void TextServer::Wake() {
     if (waker_ >= 0) send(static_cast<SOCKET>(waker_), "!", 1, 0);
 }
 
-bool LineServer::StartSockets(std::string &failure) {
+bool TextServer::StartSockets(std::string &failure) {
     const int started = StartWinsock();
     if (started != 0) failure = platform::ErrorText(static_cast<DWORD>(started));
     return started == 0;
 }
 
-std::string LineServer::LookUpFailure(int code) { return platform::ErrorText(static_cast<DWORD>(code)); }
+std::string TextServer::LookUpFailure(int code) { return platform::ErrorText(static_cast<DWORD>(code)); }
 
-std::intptr_t LineServer::OpenListener(const addrinfo &at, std::string &failure) {
+std::intptr_t TextServer::OpenListener(const addrinfo &at, std::string &failure) {
     const SOCKET socket = ::socket(at.ai_family, at.ai_socktype, at.ai_protocol);
     if (socket == INVALID_SOCKET) {
         failure = SocketFailure();
@@ -163,7 +163,7 @@ std::intptr_t LineServer::OpenListener(const addrinfo &at, std::string &failure)
     return static_cast<std::intptr_t>(socket);
 }
 
-void LineServer::Serve(LineHandler &handler) {
+void TextServer::Serve(TextHandler &handler) {
     if (listener_ < 0) return;
     WinsockSockets sockets;
     const SOCKET listener = static_cast<SOCKET>(listener_);
@@ -175,7 +175,7 @@ void LineServer::Serve(LineHandler &handler) {
     listener_ = -1;
 }
 
-LineServer::~LineServer() {
+TextServer::~TextServer() {
     if (listener_ >= 0) closesocket(static_cast<SOCKET>(listener_));
     if (waker_ >= 0) closesocket(static_cast<SOCKET>(waker_));
 }
