@@ -180,7 +180,7 @@ int main(int argc, char *argv[]) {
     char pattern_folder[] = "/tmp/dds-port-buttons-XXXXXX";
     if (mkdtemp(pattern_folder) == nullptr) return 1;
     const std::string folder = pattern_folder;
-    const testsupport::VirtualDisplay server;
+    const testbed::VirtualDisplay server;
 
     std::vector<double> openings, clicks, closed;
     bool all_ok = true;

@@ -28,6 +28,7 @@ function(dds_add_version_info target file_name description)
     target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/version-${target}.rc)
 endfunction()
 
+add_subdirectory(platform)
 add_subdirectory(tirvo)
 add_subdirectory(portlines)
 add_subdirectory(synth)

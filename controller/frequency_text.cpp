@@ -8,6 +8,8 @@
 #include "preset_range.h"
 #include "typed_text.h"
 
+namespace control {
+
 namespace {
 
 // The power of ten that turns a number in the unit into kHz.
@@ -76,3 +78,5 @@ std::string PresetRefusal(double clock_khz) {
     return "The frequency must be from 0 kHz up to, but not including, " + FrequencyText(FrequencyLimitKhz(clock_khz)) +
            ".";
 }
+
+}  // namespace control

@@ -9,6 +9,8 @@
 #include "module_clock.h"
 #include "number_text.h"
 
+namespace control {
+
 // Either a frequency in kHz or, when `refusal` is not empty, the sentence that says why the text
 // is not one.
 // `fit` tells a number refused because a double cannot hold it (number_text.h).
@@ -37,3 +39,5 @@ std::string PlainNumberText(double number);
 
 // A frequency in kHz so written, with its unit: "1234.5 kHz".
 std::string FrequencyText(double kilohertz);
+
+}  // namespace control

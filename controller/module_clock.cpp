@@ -8,6 +8,8 @@
 #include "number_text.h"
 #include "typed_text.h"
 
+namespace control {
+
 namespace {
 
 bool EndsWithPpm(std::string_view text) { return text.size() >= 3 && SameLetters(text.substr(text.size() - 3), "ppm"); }
@@ -70,3 +72,5 @@ std::string ClockSettingText(double clock_khz) {
 double CalibratedClockKhz(double assumed_clock_khz, double made, double measured) {
     return assumed_clock_khz * measured / made;
 }
+
+}  // namespace control

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace control {
+
 inline constexpr double kNominalClockKhz = 50000;
 inline constexpr const char *kClockSetting = "DDS_CLOCK";
 
@@ -43,3 +45,5 @@ std::string ClockSettingText(double clock_khz);
 // is the tuning word times the clock, so the real clock is assumed x measured / made.
 // Frequencies in any one unit.
 double CalibratedClockKhz(double assumed_clock_khz, double made, double measured);
+
+}  // namespace control

@@ -5,6 +5,8 @@
 #include <limits>
 #include <system_error>
 
+namespace control {
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -172,3 +174,5 @@ std::string NumberText(double x) {
     const std::string fraction = digits.size() > 1 ? "." + digits.substr(1) : "";
     return sign + digits.substr(0, 1) + fraction + "E" + (power < 0 ? "-" : "+") + exponent;
 }
+
+}  // namespace control

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace control {
+
 // The decimal number at the start of the text, blanks, tabs and line feeds ignored wherever they
 // stand: an optional sign, digits with at most one point, an optional exponent (E or e, optional
 // sign, digits). Reading stops at the first character that cannot continue the number. Gives 0
@@ -39,3 +41,5 @@ std::string NumberFitText(NumberFit fit, std::string_view unit);
 // without trailing zeros and without a zero before the point (" .5"). Magnitudes from 1E-04 up
 // to, not including, 1E+15 are written plainly; others as " 1.5E+20" or "-2E-05".
 std::string NumberText(double x);
+
+}  // namespace control

@@ -48,9 +48,11 @@ std::string MessageLine(const Message &message) {
 PortSession::PortSession(SessionEvents events, double clock_khz) : events_(std::move(events)), clock_khz_(clock_khz) {}
 
 // Right after OPENCOM the library's text is about that opening: why it failed, or a warning
-// about the port it opened. Any text later on is a line call's failure (TellPortFailure).
-SessionResult PortSession::Open(const std::string &port_name, bool close_first, const FrequencySource &program_with) {
+// about the port it opened. Any text later on is a line call's failure (AddPortFailure).
+SessionResult PortSession::Open(const std::string &port_name, bool close_first, const FrequencySource &program_with,
+                                const std::string &shown_as) {
     SessionResult result;
+    shown_port_ = shown_as.empty() ? PortCaption(port_name) : shown_as;
     if (close_first) portlines::CLOSECOM();
     const bool opened = portlines::OPENCOM(port_name.c_str()) != 0;
     const PortOpening opening{port_name, opened, portlines::LastError()};
@@ -59,12 +61,12 @@ SessionResult PortSession::Open(const std::string &port_name, bool close_first, 
     told_failures_.clear();
     unprogrammed_ = false;
     registers_.Forget();
-    TellMissing(result);
+    AddMissingReports(result);
     OpenedPort(opening);
     if (!opened) {
-        Tell(result, {"COM Interface Error", opening.reason, port_name, MessageKind::kOpeningFailed});
+        AddMessage(result, {"COM Interface Error", opening.reason, port_name, MessageKind::kOpeningFailed});
     } else if (!opening.reason.empty()) {
-        Tell(result, {PortCaption(port_name) + " works, but not as well as it should.", opening.reason, port_name,
+        AddMessage(result, {shown_port_ + " works, but not as well as it should.", opening.reason, port_name,
                       MessageKind::kPortWarning});
     }
     portlines::DTR(0);
@@ -80,8 +82,8 @@ SessionResult PortSession::Open(const std::string &port_name, bool close_first, 
     } else {
         unprogrammed_ = true;
     }
-    TellPortFailure(result);
-    TellMissing(result);
+    AddPortFailure(result);
+    AddMissingReports(result);
     result.done = opened && driven && port_failure_.empty();
     return result;
 }
@@ -132,8 +134,8 @@ SessionResult PortSession::Preload(double kilohertz) {
 }
 
 SessionResult PortSession::Finish(SessionResult result, bool driven) {
-    TellPortFailure(result);
-    TellMissing(result);
+    AddPortFailure(result);
+    AddMissingReports(result);
     result.done = driven && !open_port_.empty() && port_failure_.empty();
     return result;
 }
@@ -154,12 +156,12 @@ SessionResult PortSession::Close() {
     told_failures_.clear();
     unprogrammed_ = false;
     registers_.Forget();
-    TellMissing(result);
+    AddMissingReports(result);
     result.done = true;
     return result;
 }
 
-void PortSession::Tell(SessionResult &result, Message message) {
+void PortSession::AddMessage(SessionResult &result, Message message) {
     result.messages.push_back(message);
     CallEvent(events_.message, message, "The message", MessageLine(message));
 }
@@ -168,20 +170,20 @@ void PortSession::OpenedPort(const PortOpening &opening) {
     CallEvent(events_.port_opened, opening, "The result of opening", opening.port_name);
 }
 
-void PortSession::TellMissing(SessionResult &result) {
+void PortSession::AddMissingReports(SessionResult &result) {
     const std::vector<std::string> reports = portlines::MissingReports();
-    while (missing_told_ < reports.size()) Tell(result, Plain(reports[missing_told_++]));
+    while (missing_told_ < reports.size()) AddMessage(result, Plain(reports[missing_told_++]));
 }
 
 // After each sequence on an open port: a text of the library's is a line call that failed (an
 // adapter pulled out). The port has failed from then on; each reason is told once an opening.
-void PortSession::TellPortFailure(SessionResult &result) {
+void PortSession::AddPortFailure(SessionResult &result) {
     if (open_port_.empty()) return;
     std::string reason = portlines::LastError();
     if (reason.empty()) return;
     port_failure_ = reason;
     if (!told_failures_.insert(reason).second) return;
-    Tell(result, {PortCaption(open_port_) + " stopped working.", std::move(reason), open_port_, MessageKind::kPortFailed});
+    AddMessage(result, {shown_port_ + " stopped working.", std::move(reason), open_port_, MessageKind::kPortFailed});
 }
 
 bool PortSession::RunDriver(SessionResult &result, const std::function<void()> &sequence) {
@@ -189,9 +191,9 @@ bool PortSession::RunDriver(SessionResult &result, const std::function<void()> &
         sequence();
         return true;
     } catch (const std::exception &failure) {
-        Tell(result, Plain(failure.what()));
+        AddMessage(result, Plain(failure.what()));
     } catch (...) {
-        Tell(result, Plain("An unexpected error occurred."));
+        AddMessage(result, Plain("An unexpected error occurred."));
     }
     return false;
 }

@@ -8,7 +8,7 @@
 //    Either way DTR, RTS and TXD go to 0 and, unless the opening is unprogrammed, InitSynthesizer
 //    follows, as after any opening.
 //  - After each sequence on an open port, a text from the library is a line call that failed:
-//    "COMn stopped working.", each distinct reason once for each opening. From then on the port
+//    "COMn stopped working.", the port named as the user gave it, each distinct reason once for each opening. From then on the port
 //    counts as failed until it is opened again: every later Program gives false.
 //  - What the port-line binding found missing (portlines::MissingReports) is told right after
 //    OPENCOM and after each sequence, each report once to each session.
@@ -55,11 +55,15 @@ public:
     // CLOSECOM first where `close_first`, OPENCOM, the messages of the opening, DTR, RTS and TXD
     // to 0, then InitSynthesizer with the frequency `program_with` gives, asked for only then (a
     // window's newest). Without `program_with` the opening is unprogrammed and leaves the chip as
-    // it is: the first Program after it goes out with InitSynthesizer.
+    // it is: the first Program after it goes out with InitSynthesizer. The messages about the
+    // port name it `shown_as`, as the user gave it ("COM5", "/dev/ttyUSB0" for a port the library
+    // opens as "COM1:"), or by the library's name without its colon where that is "".
     using FrequencySource = std::function<double()>;
-    SessionResult Open(const std::string &port_name, bool close_first, const FrequencySource &program_with);
-    SessionResult Open(const std::string &port_name, bool close_first, double kilohertz) {
-        return Open(port_name, close_first, [kilohertz] { return kilohertz; });
+    SessionResult Open(const std::string &port_name, bool close_first, const FrequencySource &program_with,
+                       const std::string &shown_as = {});
+    SessionResult Open(const std::string &port_name, bool close_first, double kilohertz,
+                       const std::string &shown_as = {}) {
+        return Open(port_name, close_first, [kilohertz] { return kilohertz; }, shown_as);
     }
 
     // InitSynthesizer for the first frequency after an unprogrammed opening, else SetFrequency.
@@ -97,9 +101,9 @@ public:
     const std::string &PortFailure() const { return port_failure_; }
 
 private:
-    void Tell(SessionResult &result, Message message);
-    void TellMissing(SessionResult &result);
-    void TellPortFailure(SessionResult &result);
+    void AddMessage(SessionResult &result, Message message);
+    void AddMissingReports(SessionResult &result);
+    void AddPortFailure(SessionResult &result);
     bool RunDriver(SessionResult &result, const std::function<void()> &sequence);
     SessionResult Finish(SessionResult result, bool driven);
     void OpenedPort(const PortOpening &opening);
@@ -108,6 +112,7 @@ private:
     double clock_khz_;
     bool output_on_ = true;
     std::string open_port_;
+    std::string shown_port_;  // how the messages name the port of the last opening
     std::string port_failure_;
     std::set<std::string> told_failures_;  // the reasons told since the last opening
     std::size_t missing_told_ = 0;

@@ -10,6 +10,8 @@
 #include "module_clock.h"
 #include "tuning_word.h"
 
+namespace control {
+
 // Half the clock: the first frequency whose tuning word does not fit.
 inline double FrequencyLimitKhz(double clock_khz = kNominalClockKhz) { return clock_khz / 2; }
 
@@ -27,3 +29,5 @@ std::optional<double> ReadPreset(std::string_view text, double clock_khz = kNomi
 // What the user is told when a frequency is refused: "The frequency must be from 0 kHz up to, but
 // not including, 25000 kHz."
 std::string PresetRefusal(double clock_khz = kNominalClockKhz);
+
+}  // namespace control

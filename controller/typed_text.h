@@ -6,6 +6,8 @@
 #include <cctype>
 #include <string_view>
 
+namespace control {
+
 inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 // The text without the blanks, tabs and line feeds at its ends.
@@ -21,3 +23,5 @@ inline bool SameLetters(std::string_view a, std::string_view b) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
 }
+
+}  // namespace control

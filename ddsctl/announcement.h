@@ -16,7 +16,7 @@ public:
     virtual ~Announcement() = default;
 };
 
-// Announces the server bound to `bound` (LineServer::bound(): "192.168.1.20:5025", "0.0.0.0:5025",
+// Announces the server bound to `bound` (TextServer::bound(): "192.168.1.20:5025", "0.0.0.0:5025",
 // "[::]:5025"): on the interface that holds the address, or on every interface for a wildcard
 // address. Loopback is never announced. Without a daemon to announce it, says so in one line on
 // standard error. Nothing where nothing is announced.

@@ -12,7 +12,7 @@
 
 #include "announcement.h"
 #include "identity.h"
-#include "line_server.h"
+#include "text_server.h"
 #include "output.h"
 #include "socket_address.h"
 

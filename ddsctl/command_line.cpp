@@ -7,9 +7,9 @@
 #include "duration_text.h"
 #include "frequency_text.h"
 #include "help_forms.h"
-#include "line_server.h"
+#include "text_server.h"
 #include "port_choice.h"
-#include "run_line.h"
+#include "run_instruction.h"
 #include "tuning_word.h"
 #include "words.h"
 
@@ -130,8 +130,8 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
         invocation.port_setting = choice->setting;
     }
     // The clock first: the range of every frequency follows it.
-    const ClockReading clock = Has(split, "--clock") ? ReadModuleClock(split.values.at("--clock"))
-                                                     : ClockFromSetting(clock_setting);
+    const control::ClockReading clock = Has(split, "--clock") ? control::ReadModuleClock(split.values.at("--clock"))
+                                                     : control::ClockFromSetting(clock_setting);
     if (!clock.ok()) return Refusal{Has(split, "--clock") ? "--clock " + clock.refusal : clock.refusal};
     invocation.clock_khz = clock.kilohertz;
     if (Has(split, "--listen") && command != "serve") return UsageError("--listen goes only with serve");
@@ -193,15 +193,15 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
     }
     if (command == "calibrate") {
         if (operands.size() != 2) return UsageError("calibrate takes two frequencies, SET and MEASURED");
-        const FrequencyReading set = ReadFrequency(operands[0], invocation.clock_khz);
+        const control::FrequencyReading set = control::ReadFrequency(operands[0], invocation.clock_khz);
         if (!set.ok()) return Refusal{"SET " + set.refusal};
         if (set.kilohertz == 0) return Refusal{"SET must be above 0 kHz: a clock cannot be worked out from 0."};
         if (synth::TuningWord(set.kilohertz, invocation.clock_khz) == 0) {
             return Refusal{"SET \"" + operands[0] + "\" is below the synthesizer's smallest step, " +
-                           FrequencyText(synth::MadeKilohertz(1, invocation.clock_khz)) +
+                           control::FrequencyText(synth::MadeKilohertz(1, invocation.clock_khz)) +
                            ": it makes 0 kHz, from which a clock cannot be worked out."};
         }
-        const FrequencyReading measured = ReadKilohertz(operands[1]);
+        const control::FrequencyReading measured = control::ReadKilohertz(operands[1]);
         if (!measured.ok()) return Refusal{"MEASURED " + measured.refusal};
         if (!(measured.kilohertz > 0)) {
             return Refusal{"MEASURED \"" + operands[1] + "\" must be above 0 kHz: a clock cannot be worked out from it."};
@@ -212,7 +212,7 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
         return invocation;
     }
     if (operands.size() != 1) return UsageError("set takes one frequency");
-    const FrequencyReading frequency = ReadFrequency(operands.front(), invocation.clock_khz);
+    const control::FrequencyReading frequency = control::ReadFrequency(operands.front(), invocation.clock_khz);
     if (!frequency.ok()) return Refusal{frequency.refusal};
     invocation.action = Action::kSet;
     invocation.frequency_khz = frequency.kilohertz;

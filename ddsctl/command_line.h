@@ -42,7 +42,7 @@ struct Invocation {
     bool announce = true;                     // serve: on the network, unless --no-announce
     double calibrate_set_khz = 0;             // calibrate: the frequency programmed
     double calibrate_measured_khz = 0;        // and the frequency measured
-    double clock_khz = kNominalClockKhz;      // the module's clock: --clock, else DDS_CLOCK
+    double clock_khz = control::kNominalClockKhz;      // the module's clock: --clock, else DDS_CLOCK
 };
 
 // The arguments after the program's name; `clock_setting` is DDS_CLOCK (nullptr when not set).

@@ -13,11 +13,11 @@
 
 #include "frequency_text.h"
 #include "interruption.h"
-#include "line_reader.h"
+#include "input_reader.h"
 #include "module_clock.h"
 #include "output.h"
 #include "progress.h"
-#include "run_line.h"
+#include "run_instruction.h"
 #include "serve.h"
 #include "step_list.h"
 #include "step_plans.h"
@@ -45,7 +45,7 @@ ListSteps StepsOfList(const StepList &list, double dwell_seconds) {
 int SetCommand(Generator &generator, const Invocation &invocation) {
     if (TerminationSignal() != 0) return Ending();
     if (!generator.Program(invocation.frequency_khz)) return kPortFailed;
-    Answer(invocation.port + ": " + FrequencyText(invocation.frequency_khz) + ", " +
+    Answer(invocation.port + ": " + control::FrequencyText(invocation.frequency_khz) + ", " +
            MadeText(invocation.frequency_khz, invocation.clock_khz));
     return Ending();
 }
@@ -83,7 +83,7 @@ public:
     Run(Generator &generator, double clock_khz) : generator_(generator), clock_khz_(clock_khz) {}
 
     // Answers one line; gives false for quit.
-    bool AnswerLine(const InputLine &line);
+    bool AnswerLine(const InputText &line);
     bool port_failed() const { return port_failed_; }
 
 private:
@@ -97,37 +97,37 @@ private:
     bool port_failed_ = false;
 };
 
-bool Run::AnswerLine(const InputLine &line) {
+bool Run::AnswerLine(const InputText &line) {
     if (line.too_long) {
-        Answer("error the line is longer than " + std::to_string(LineReader::kLongestLine) + " characters");
+        Answer("error the line is longer than " + std::to_string(InputReader::kLongestLine) + " characters");
         return true;
     }
-    const RunLine command = ReadRunLine(line.text, clock_khz_);
-    if (const auto *set = std::get_if<SetLine>(&command)) {
+    const RunInstruction command = ReadInstruction(line.text, clock_khz_);
+    if (const auto *set = std::get_if<SetInstruction>(&command)) {
         if (!generator_.Program(set->frequency_khz)) {
             AnswerPortFailure();
             return true;
         }
-        Answer("ok " + FrequencyText(set->frequency_khz) + ", " + MadeText(set->frequency_khz, clock_khz_) +
+        Answer("ok " + control::FrequencyText(set->frequency_khz) + ", " + MadeText(set->frequency_khz, clock_khz_) +
                (generator_.OutputOn() ? "" : ", output off"));
-    } else if (const auto *output = std::get_if<OutputLine>(&command)) {
+    } else if (const auto *output = std::get_if<OutputInstruction>(&command)) {
         if (!generator_.SetOutput(output->on)) {
             AnswerPortFailure();
             return true;
         }
         Answer("ok " + OutputText(output->on));
-    } else if (const auto *sweep_line = std::get_if<SweepLine>(&command)) {
-        const SweepRequest &sweep = sweep_line->sweep;
+    } else if (const auto *sweep_instruction = std::get_if<SweepInstruction>(&command)) {
+        const SweepRequest &sweep = sweep_instruction->sweep;
         const SweepPlan plan(sweep);
         const StepSummary summary = RunSteps(generator_, SweepSteps(plan, sweep), [](const StepLanded &) {});
         if (summary.outcome == StepOutcome::kPortFailed) AnswerPortFailure();
         if (summary.outcome == StepOutcome::kDone) {
-            Answer("ok " + std::to_string(plan.steps()) + " steps from " + FrequencyText(sweep.start_khz) + " to " +
-                   FrequencyText(summary.last_frequency_khz) + ", " + MadeText(summary.last_frequency_khz, clock_khz_));
+            Answer("ok " + std::to_string(plan.steps()) + " steps from " + control::FrequencyText(sweep.start_khz) + " to " +
+                   control::FrequencyText(summary.last_frequency_khz) + ", " + MadeText(summary.last_frequency_khz, clock_khz_));
         }
-    } else if (const auto *wait = std::get_if<WaitLine>(&command)) {
-        if (WaitUnlessInterrupted(wait->seconds)) Answer("ok waited " + PlainNumberText(wait->seconds) + " s");
-    } else if (std::holds_alternative<QuitLine>(command)) {
+    } else if (const auto *wait = std::get_if<WaitInstruction>(&command)) {
+        if (WaitUnlessInterrupted(wait->seconds)) Answer("ok waited " + control::PlainNumberText(wait->seconds) + " s");
+    } else if (std::holds_alternative<QuitInstruction>(command)) {
         Answer("ok quit");
         return false;
     } else if (const auto *refusal = std::get_if<Refusal>(&command)) {
@@ -156,8 +156,8 @@ std::optional<StepList> ReadList(const Invocation &invocation, int input, int &s
     }
     StepListReader reader(invocation.clock_khz);
     {
-        LineReader lines(fd);
-        while (const std::optional<InputLine> line = lines.Next()) reader.Add(line->text, line->too_long);
+        InputReader lines(fd);
+        while (const std::optional<InputText> line = lines.Next()) reader.Add(line->text, line->too_long);
     }
     if (invocation.list_file) close(fd);
     if (TerminationSignal() != 0) {
@@ -174,9 +174,9 @@ std::optional<StepList> ReadList(const Invocation &invocation, int input, int &s
 }
 
 int RunCommand(Generator &generator, int input, double clock_khz) {
-    LineReader reader(input);
+    InputReader reader(input);
     Run run(generator, clock_khz);
-    while (const std::optional<InputLine> line = reader.Next()) {
+    while (const std::optional<InputText> line = reader.Next()) {
         if (!run.AnswerLine(*line) || TerminationSignal() != 0) break;
     }
     if (TerminationSignal() != 0) return Ending();
@@ -198,16 +198,16 @@ int CalibrateCommand(const Invocation &invocation) {
     // The frequency the chip made for SET, to its tuning word's step, was what the counter measured.
     const double made = synth::MadeKilohertz(synth::TuningWord(invocation.calibrate_set_khz, invocation.clock_khz),
                                              invocation.clock_khz);
-    const double clock = CalibratedClockKhz(invocation.clock_khz, made, invocation.calibrate_measured_khz);
-    if (!(clock >= kLowestClockKhz && clock <= kHighestClockKhz)) {
-        const std::string worked_out = std::isfinite(clock) ? "the clock " + FrequencyText(clock)
+    const double clock = control::CalibratedClockKhz(invocation.clock_khz, made, invocation.calibrate_measured_khz);
+    if (!(clock >= control::kLowestClockKhz && clock <= control::kHighestClockKhz)) {
+        const std::string worked_out = std::isfinite(clock) ? "the clock " + control::FrequencyText(clock)
                                                             : "a clock too large to be held";
-        WriteErrorLine("ddsctl: " + FrequencyText(invocation.calibrate_measured_khz) + " measured for " +
-                       FrequencyText(invocation.calibrate_set_khz) + " gives " + worked_out + ": " +
-                       ClockRangeSentence());
+        WriteErrorLine("ddsctl: " + control::FrequencyText(invocation.calibrate_measured_khz) + " measured for " +
+                       control::FrequencyText(invocation.calibrate_set_khz) + " gives " + worked_out + ": " +
+                       control::ClockRangeSentence());
         return kRefused;
     }
-    Answer(std::string(kClockSetting) + "=" + ClockSettingText(clock));
+    Answer(std::string(control::kClockSetting) + "=" + control::ClockSettingText(clock));
     return kDone;
 }
 

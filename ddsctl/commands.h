@@ -20,7 +20,7 @@ constexpr int kRefused = 2;
 int Perform(Generator &generator, const Invocation &invocation, bool terminal, int input);
 
 // "the synthesizer makes 1234.499994 kHz (tuning word 106044742)", on the module's clock.
-std::string MadeText(double kilohertz, double clock_khz = kNominalClockKhz);
+std::string MadeText(double kilohertz, double clock_khz = control::kNominalClockKhz);
 
 // `calibrate SET MEASURED`: prints the clock as a DDS_CLOCK= line; opens no port.
 int CalibrateCommand(const Invocation &invocation);

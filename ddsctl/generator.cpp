@@ -4,14 +4,16 @@
 
 namespace ddsctl {
 
-Generator::Generator(Tell tell, double clock_khz)
-    : tell_(std::move(tell)), session_({{}, [this](const control::Message &message) {
-                                            if (tell_) tell_(control::MessageLine(message));
-                                        }},
-                                       clock_khz) {}
+Generator::Generator(MessageWriter write_message, double clock_khz, std::string shown_port)
+    : write_message_(std::move(write_message)),
+      shown_port_(std::move(shown_port)),
+      session_({{}, [this](const control::Message &message) {
+                    if (write_message_) write_message_(control::MessageLine(message));
+                }},
+               clock_khz) {}
 
 bool Generator::Open(const std::string &port) {
-    return Finish(session_.Open(port + ":", false, control::PortSession::FrequencySource()));
+    return Finish(session_.Open(port + ":", false, control::PortSession::FrequencySource(), shown_port_));
 }
 
 // Once the port has stopped working, no more words are sent to it: the command line has told the

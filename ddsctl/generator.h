@@ -15,24 +15,27 @@ namespace ddsctl {
 
 class Generator final : public StepPort {
 public:
-    // `tell` receives what the user must see, as one line (control::MessageLine): the text, then
+    // `write_message` receives what the user must see, as one line (control::MessageLine): the text, then
     // the port-line library's reason where it gives one, after ": " ("COM Interface Error:
     // /dev/ttyUSB0: Permission denied") or after a sentence's full stop: a failed opening, a
     // warning about the port, a port that stopped working, a missing library or operation, a
     // frequency the driver refuses.
-    using Tell = std::function<void(const std::string &message)>;
-    // `clock_khz`: the module's master clock, which the tuning words follow.
-    explicit Generator(Tell tell, double clock_khz = kNominalClockKhz);
+    using MessageWriter = std::function<void(const std::string &message)>;
+    // `clock_khz`: the module's master clock, which the tuning words follow. `shown_port`: the
+    // port as the user gave it, which the messages name ("COM5", "/dev/ttyUSB0" for a port the
+    // library opens as COM1); "" names it as the library does.
+    explicit Generator(MessageWriter write_message, double clock_khz = control::kNominalClockKhz,
+                       std::string shown_port = {});
 
     // OPENCOM of "COMn:", then DTR, RTS and TXD to 0; false when the port cannot be opened or
-    // stopped working already (told through tell).
+    // stopped working already (told through write_message).
     bool Open(const std::string &port);
 
     // The first frequency after the opening goes out with InitSynthesizer and hands the choice of
     // the frequency registers to the select word (control::PortSession::ProgramClean); each later
     // one is a clean step: one word after a Preload of it, a load and one word otherwise. Returns
     // once the last word of the sequence is on the lines: false when the words did not all go
-    // out (told through tell the first time the port fails) or the driver refused the frequency;
+    // out (told through write_message the first time the port fails) or the driver refused the frequency;
     // every later call on a port that failed gives false too.
     bool Program(double kilohertz) override;
     // Loads the frequency into the register not at the output, for the Program that follows:
@@ -58,7 +61,8 @@ public:
 private:
     bool Finish(const control::SessionResult &result);
 
-    Tell tell_;
+    MessageWriter write_message_;
+    std::string shown_port_;
     control::PortSession session_;
     std::string failure_;
     std::size_t last_words_ = 0;

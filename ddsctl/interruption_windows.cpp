@@ -79,7 +79,7 @@ bool WaitUnlessInterrupted(double seconds) {
 }
 
 bool WaitForInputUnlessInterrupted(int) {
-    // The Windows line reader waits for its input itself (line_reader_windows.cpp).
+    // The Windows input reader waits for its input itself (input_reader_windows.cpp).
     return TerminationSignal() == 0;
 }
 

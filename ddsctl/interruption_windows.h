@@ -1,5 +1,5 @@
 // The event that the console's Ctrl-C, Ctrl-Break and close set, for the waits of the Windows
-// line reader.
+// input reader.
 #pragma once
 
 #include <windows.h>

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "line_server.h"
+#include "text_server.h"
 
 namespace ddsctl {
 

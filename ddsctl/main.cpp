@@ -20,7 +20,7 @@ int main(int argc, char *argv[]) {
     ddsctl::HoldBackTerminationSignals();
     ddsctl::PrepareStandardOutput();
     const auto read =
-        ddsctl::ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::getenv(kClockSetting));
+        ddsctl::ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::getenv(control::kClockSetting));
     if (const auto *refusal = std::get_if<ddsctl::Refusal>(&read)) {
         ddsctl::WriteErrorLine("ddsctl: " + refusal->message);
         if (refusal->with_usage) ddsctl::WriteAll(STDERR_FILENO, ddsctl::kUsage);
@@ -45,6 +45,6 @@ int main(int argc, char *argv[]) {
         [&invocation](const std::string &message) {
             ddsctl::WriteErrorLine("ddsctl: " + invocation.port + ": " + message);
         },
-        invocation.clock_khz);
+        invocation.clock_khz, invocation.port);
     return ddsctl::Perform(generator, invocation, isatty(STDOUT_FILENO) != 0, STDIN_FILENO);
 }

@@ -158,7 +158,7 @@ bool StandardOutputFailed() { return output_failed; }
 int StatusAfterOutput(int status) {
     if (!output_failed) return status;
     if (reader_gone) return 128 + kClosedPipeSignal;
-    WriteErrorLine("ddsctl: standard output cannot be written: " + tirvo::ErrorText(output_error));
+    WriteErrorLine("ddsctl: standard output cannot be written: " + platform::ErrorText(output_error));
     return 1;
 }
 

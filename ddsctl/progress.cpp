@@ -23,7 +23,7 @@ std::string DurationText(double seconds) {
 }
 
 std::string ProgressText(const ProgressStep &step) {
-    std::string text = step.port + ": " + FrequencyText(step.frequency_khz) + ", step " + std::to_string(step.step) +
+    std::string text = step.port + ": " + control::FrequencyText(step.frequency_khz) + ", step " + std::to_string(step.step) +
                        " of " + std::to_string(step.steps);
     if (step.passes != 1) {
         text += ", pass " + std::to_string(step.pass);

@@ -8,27 +8,27 @@ ScpiConnections::ScpiConnections(scpi::Instrument &instrument, PortWorker &worke
     : instrument_(instrument), worker_(worker), wake_(std::move(wake)) {}
 
 void ScpiConnections::Connected(Client client) {
-    sessions_.emplace(client, std::make_unique<scpi::Session>(instrument_));
+    connections_.emplace(client, std::make_unique<scpi::Connection>(instrument_));
 }
 
-LineHandler::Outcome ScpiConnections::Line(Client client, std::string_view line) {
-    const auto found = sessions_.find(client);
-    if (found == sessions_.end()) return {};
+TextHandler::Outcome ScpiConnections::Line(Client client, std::string_view line) {
+    const auto found = connections_.find(client);
+    if (found == connections_.end()) return {};
     found->second->Begin(line);
     return Continue(client, *found->second);
 }
 
-LineHandler::Outcome ScpiConnections::Continue(Client client, scpi::Session &session) {
-    if (!session.Advance()) return {false, session.TakeAnswer()};
-    if (session.WaitsForSweep()) {
+TextHandler::Outcome ScpiConnections::Continue(Client client, scpi::Connection &connection) {
+    if (!connection.Advance()) return {false, connection.TakeAnswer()};
+    if (connection.WaitsForSweep()) {
         // Looked at again each time the serving thread is woken: a sweep's end wakes it.
         waiting_for_sweep_.insert(client);
         return {true, std::nullopt};
     }
-    // The session is the worker's until its unit is over: the serving thread leaves it alone.
+    // The connection is the worker's until its unit is over: the serving thread leaves it alone.
     at_worker_.insert(client);
-    worker_.Post([this, client, &session] {
-        session.RunInTurn();
+    worker_.Post([this, client, &connection] {
+        connection.RunInTurn();
         {
             std::lock_guard lock(mutex_);
             over_.push_back(client);
@@ -38,7 +38,7 @@ LineHandler::Outcome ScpiConnections::Continue(Client client, scpi::Session &ses
     return {true, std::nullopt};
 }
 
-std::vector<LineHandler::Finished> ScpiConnections::TakeFinished() {
+std::vector<TextHandler::Finished> ScpiConnections::TakeFinished() {
     std::vector<Client> over;
     {
         std::lock_guard lock(mutex_);
@@ -48,19 +48,19 @@ std::vector<LineHandler::Finished> ScpiConnections::TakeFinished() {
     for (const Client client : over) {
         at_worker_.erase(client);
         if (gone_.erase(client) != 0) {
-            sessions_.erase(client);
+            connections_.erase(client);
             continue;
         }
-        const auto found = sessions_.find(client);
-        if (found == sessions_.end()) continue;
+        const auto found = connections_.find(client);
+        if (found == connections_.end()) continue;
         Outcome outcome = Continue(client, *found->second);
         if (!outcome.later) finished.push_back({client, std::move(outcome.answer)});
     }
     std::set<Client> waiting;
     waiting.swap(waiting_for_sweep_);
     for (const Client client : waiting) {
-        const auto found = sessions_.find(client);
-        if (found == sessions_.end()) continue;
+        const auto found = connections_.find(client);
+        if (found == connections_.end()) continue;
         Outcome outcome = Continue(client, *found->second);
         if (!outcome.later) finished.push_back({client, std::move(outcome.answer)});
     }
@@ -68,17 +68,17 @@ std::vector<LineHandler::Finished> ScpiConnections::TakeFinished() {
 }
 
 void ScpiConnections::LineTooLong(Client client) {
-    if (const auto found = sessions_.find(client); found != sessions_.end()) found->second->Push(scpi::Error::kCommand);
+    if (const auto found = connections_.find(client); found != connections_.end()) found->second->Push(scpi::Error::kCommand);
 }
 
-// A session stays until its last line has run, and while the worker has a unit of it.
+// A connection stays until its last line has run, and while the worker has a unit of it.
 void ScpiConnections::Disconnected(Client client) {
     if (at_worker_.count(client) != 0) {
         gone_.insert(client);
         return;
     }
     waiting_for_sweep_.erase(client);
-    sessions_.erase(client);
+    connections_.erase(client);
 }
 
 }  // namespace ddsctl

@@ -1,8 +1,8 @@
-// The SCPI server's connections (a LineHandler): one session each, all on the one instrument. A
-// line's units that run at once (command_table.h) run on the serving thread as they come; a unit
-// that runs in turn goes to the port's worker, and the rest of its line goes on once it is over,
-// so that every other client is answered meanwhile and its port work waits at most for the job in
-// progress. A unit that waits for the sweep its client started (*OPC? after INIT) waits here,
+// The SCPI server's connections (a TextHandler): a scpi::Connection for each client, all on the
+// one instrument. A line's units that run at once (command_table.h) run on the serving thread as
+// they come; a unit that runs in turn goes to the port's worker, and the rest of its line goes on
+// once it is over, so that every other client is answered meanwhile and its port work waits at
+// most for the job in progress. A unit that waits for the sweep its client started (*OPC? after INIT) waits here,
 // and its line goes on once the sweep is over.
 #pragma once
 
@@ -14,16 +14,16 @@
 #include <vector>
 
 #include "instrument.h"
-#include "line_server.h"
+#include "text_server.h"
 #include "port_worker.h"
-#include "session.h"
+#include "connection.h"
 
 namespace ddsctl {
 
-class ScpiConnections final : public LineHandler {
+class ScpiConnections final : public TextHandler {
 public:
-    // `wake` tells the serving thread that a unit is over (LineServer::Wake). The worker must be
-    // stopped before the connections are destroyed: its jobs run on their sessions.
+    // `wake` tells the serving thread that a unit is over (TextServer::Wake). The worker must be
+    // stopped before the connections are destroyed: its jobs run on them.
     ScpiConnections(scpi::Instrument &instrument, PortWorker &worker, std::function<void()> wake);
 
     void Connected(Client client) override;
@@ -33,13 +33,13 @@ public:
     void Disconnected(Client client) override;
 
 private:
-    // Runs the session's line on until it is over or a unit has gone to the worker.
-    Outcome Continue(Client client, scpi::Session &session);
+    // Runs the connection's line on until it is over or a unit has gone to the worker.
+    Outcome Continue(Client client, scpi::Connection &connection);
 
     scpi::Instrument &instrument_;
     PortWorker &worker_;
     std::function<void()> wake_;
-    std::map<Client, std::unique_ptr<scpi::Session>> sessions_;
+    std::map<Client, std::unique_ptr<scpi::Connection>> connections_;
     std::set<Client> at_worker_;  // a unit of theirs is with the worker
     std::set<Client> gone_;       // disconnected while one was
     std::set<Client> waiting_for_sweep_;

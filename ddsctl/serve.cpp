@@ -4,7 +4,7 @@
 #include "commands.h"
 #include "generator_instrument.h"
 #include "interruption.h"
-#include "line_server.h"
+#include "text_server.h"
 #include "output.h"
 #include "port_worker.h"
 #include "scpi_connections.h"
@@ -13,7 +13,7 @@ namespace ddsctl {
 
 namespace {
 
-void TellWhereItServes(const LineServer &server, const Invocation &invocation) {
+void TellWhereItServes(const TextServer &server, const Invocation &invocation) {
     if (!server.loopback()) {
         WriteErrorLine("ddsctl: " + server.bound() +
                        " can be reached from other machines: SCPI has no login, so anyone who can reach it "
@@ -25,7 +25,7 @@ void TellWhereItServes(const LineServer &server, const Invocation &invocation) {
 // The port's work goes on on a worker while the server answers; once serving ends (a signal) a
 // sweep that goes on ends at its step in progress, and the worker finishes the job in progress
 // before the port is closed.
-void Serve(LineServer &server, Generator &generator) {
+void Serve(TextServer &server, Generator &generator) {
     PortWorker worker;
     const auto wake = [&server] { server.Wake(); };
     GeneratorInstrument instrument(generator, scpi::kDefaultKhz, worker, wake);
@@ -38,7 +38,7 @@ void Serve(LineServer &server, Generator &generator) {
 }  // namespace
 
 int ServeCommand(Generator &generator, const Invocation &invocation) {
-    LineServer server;
+    TextServer server;
     std::string failure;
     // The address is read when the command line is.
     if (!server.Listen(*ReadListenAddress(invocation.listen), failure)) {

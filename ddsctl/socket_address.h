@@ -1,4 +1,4 @@
-// A socket's address as the line server tells it, on every system.
+// A socket's address as the text server tells it, on every system.
 #pragma once
 
 #ifdef _WIN32
@@ -14,6 +14,13 @@
 #include <string>
 
 namespace ddsctl {
+
+// The system's socket: a descriptor, or a Winsock SOCKET.
+#ifdef _WIN32
+using NativeSocket = SOCKET;
+#else
+using NativeSocket = int;
+#endif
 
 // Whether only this machine can reach the address: 127.0.0.0/8 or ::1.
 inline bool IsLoopback(const sockaddr_storage &address) {

@@ -4,25 +4,12 @@
 
 #include "duration_text.h"
 #include "frequency_text.h"
-#include "run_line.h"
+#include "run_instruction.h"
 #include "words.h"
 
 namespace ddsctl {
 
 namespace {
-
-// The words before any comment; a carriage return counts as a blank, for CR LF files.
-std::vector<std::string> WordsOf(std::string_view line) {
-    line = line.substr(0, line.find('#'));
-    std::vector<std::string> words;
-    std::size_t at = 0;
-    while ((at = line.find_first_not_of(" \t\r", at)) != std::string_view::npos) {
-        const std::size_t end = std::min(line.find_first_of(" \t\r", at), line.size());
-        words.emplace_back(line.substr(at, end - at));
-        at = end;
-    }
-    return words;
-}
 
 std::string Quoted(const std::string &text) { return "\"" + text + "\""; }
 
@@ -36,7 +23,7 @@ void StepListReader::Add(std::string_view line, bool too_long) {
         list_.refusal = where + "the line is too long";
         return;
     }
-    const std::vector<std::string> words = WordsOf(line);
+    const std::vector<std::string> words = LineWords(line);
     if (words.empty()) return;
     const auto split = Split(words, {}, {});
     if (const Refusal *refusal = std::get_if<Refusal>(&split)) {
@@ -50,7 +37,7 @@ void StepListReader::Add(std::string_view line, bool too_long) {
     }
     ListStep step;
     step.line = line_;
-    const FrequencyReading frequency = ReadFrequency(operands[0], clock_khz_);
+    const control::FrequencyReading frequency = control::ReadFrequency(operands[0], clock_khz_);
     if (!frequency.ok()) {
         list_.refusal = where + frequency.refusal;
         return;

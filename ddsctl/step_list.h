@@ -31,7 +31,7 @@ struct StepList {
 // Reads the lines as they are added, then tells the list once they are all in.
 class StepListReader {
 public:
-    explicit StepListReader(double clock_khz = kNominalClockKhz) : clock_khz_(clock_khz) {}
+    explicit StepListReader(double clock_khz = control::kNominalClockKhz) : clock_khz_(clock_khz) {}
     // One line without its line end; a line too long to be read is given as `too_long`.
     void Add(std::string_view line, bool too_long = false);
     StepList Finish();
@@ -43,6 +43,6 @@ private:
 };
 
 // The whole text at once, lines ended by "\n" (a last line without one included).
-StepList ReadStepList(std::string_view text, double clock_khz = kNominalClockKhz);
+StepList ReadStepList(std::string_view text, double clock_khz = control::kNominalClockKhz);
 
 }  // namespace ddsctl

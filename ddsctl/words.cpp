@@ -27,10 +27,10 @@ std::string Quoted(const std::string &text) { return "\"" + text + "\""; }
 // A number whose unit may come as the next word: one without a unit it is known to have, so that
 // "10MHz NaN" stays two words while "5k Hz" is one frequency whose unit is not one.
 bool MayTakeUnitWord(const std::string &word) {
-    const LeadingNumberRead number = ReadLeadingNumber(word);
+    const control::LeadingNumberRead number = control::ReadLeadingNumber(word);
     if (!number.found) return false;
     const std::string unit = word.substr(number.end);
-    return !IsFrequencyUnit(unit) && !IsDurationUnit(unit);
+    return !control::IsFrequencyUnit(unit) && !IsDurationUnit(unit);
 }
 
 // A word of letters alone after a number is taken for the number's unit, known or not, so that
@@ -52,7 +52,7 @@ std::variant<SplitWords, Refusal> Split(const std::vector<std::string> &words,
     auto join_unit = [&](std::string &value, std::size_t &at) {
         if (at + 1 >= words.size() || !MayTakeUnitWord(value)) return;
         const std::string &next = words[at + 1];
-        const bool known = IsFrequencyUnit(next) || IsDurationUnit(next);
+        const bool known = control::IsFrequencyUnit(next) || IsDurationUnit(next);
         if (known || (!split.operands.empty() && IsUnitWord(next))) value += " " + words[++at];
     };
     for (std::size_t at = 0; at < words.size(); ++at) {
@@ -97,6 +97,18 @@ std::variant<SplitWords, Refusal> Split(const std::vector<std::string> &words,
         split.values[option->name] = value;
     }
     return split;
+}
+
+std::vector<std::string> LineWords(std::string_view line) {
+    line = line.substr(0, line.find('#'));
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    while ((at = line.find_first_not_of(" \t\r\n", at)) != std::string_view::npos) {
+        const std::size_t end = std::min(line.find_first_of(" \t\r\n", at), line.size());
+        words.emplace_back(line.substr(at, end - at));
+        at = end;
+    }
+    return words;
 }
 
 std::optional<std::uint64_t> ReadCount(const std::string &text) {
@@ -150,9 +162,9 @@ std::variant<SweepRequest, Refusal> ReadSweep(const std::vector<std::string> &op
     if (dwell_text != nullptr && time_text != nullptr) return UsageError("sweep takes --dwell TIME or --time TIME, not both");
 
     SweepRequest sweep;
-    const FrequencyReading start = ReadFrequency(operands[0], clock_khz);
+    const control::FrequencyReading start = control::ReadFrequency(operands[0], clock_khz);
     if (!start.ok()) return Refusal{start.refusal};
-    const FrequencyReading stop = ReadFrequency(operands[1], clock_khz);
+    const control::FrequencyReading stop = control::ReadFrequency(operands[1], clock_khz);
     if (!stop.ok()) return Refusal{stop.refusal};
     sweep.start_khz = start.kilohertz;
     sweep.stop_khz = stop.kilohertz;
@@ -173,12 +185,12 @@ std::variant<SweepRequest, Refusal> ReadSweep(const std::vector<std::string> &op
         if (sweep.spacing == Spacing::kLogarithmic) {
             return UsageError("--spacing log takes --points N: its steps are equal ratios, not one size");
         }
-        const FrequencyReading step = ReadKilohertz(*step_text);
+        const control::FrequencyReading step = control::ReadKilohertz(*step_text);
         if (!step.ok()) return Refusal{"--step " + step.refusal};
         sweep.step_khz = std::fabs(step.kilohertz);
         if (sweep.step_khz == 0) return UsageError("the step of a sweep must not be 0");
-        if (!PresetInRange(sweep.step_khz, clock_khz)) {
-            return Refusal{"--step " + Quoted(*step_text) + ": " + PresetRefusal(clock_khz)};
+        if (!control::PresetInRange(sweep.step_khz, clock_khz)) {
+            return Refusal{"--step " + Quoted(*step_text) + ": " + control::PresetRefusal(clock_khz)};
         }
         const std::optional<std::uint64_t> steps = SweepStepCount(sweep.start_khz, sweep.stop_khz, sweep.step_khz);
         if (!steps) {

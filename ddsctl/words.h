@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -33,6 +34,10 @@ std::variant<SplitWords, Refusal> Split(const std::vector<std::string> &words,
                                         const std::vector<ValueOption> &value_options,
                                         const std::vector<std::string> &flag_options);
 
+// The words of a line of text before any comment (from "#" to its end), apart at blanks, tabs,
+// carriage returns and line feeds, so that lines written with CR LF read the same.
+std::vector<std::string> LineWords(std::string_view line);
+
 // A whole number, 0 or more, in decimal digits.
 std::optional<std::uint64_t> ReadCount(const std::string &text);
 
@@ -42,6 +47,6 @@ std::optional<std::uint64_t> ReadCount(const std::string &text);
 // for the module's clock.
 std::variant<SweepRequest, Refusal> ReadSweep(const std::vector<std::string> &operands,
                                               const std::map<std::string, std::string> &values,
-                                              double clock_khz = kNominalClockKhz);
+                                              double clock_khz = control::kNominalClockKhz);
 
 }  // namespace ddsctl

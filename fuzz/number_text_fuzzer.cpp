@@ -30,10 +30,10 @@ namespace {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char *>(data), size);
-    const double value = LeadingNumber(text);
-    const std::string written = NumberText(value);
+    const double value = control::LeadingNumber(text);
+    const std::string written = control::NumberText(value);
 
-    if (const std::optional<double> preset = ReadPreset(text)) {
+    if (const std::optional<double> preset = control::ReadPreset(text)) {
         if (*preset != value) Fail("a preset taken is the number read", text, value, written);
         if (!std::isfinite(value)) Fail("a preset taken is finite", text, value, written);
         if (value != 0 && std::fabs(value) < std::numeric_limits<double>::min()) {
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
     }
     if (std::isfinite(value)) {
-        const double read_back = LeadingNumber(written);
+        const double read_back = control::LeadingNumber(written);
         // Fifteen digits of the very largest doubles round up past the range and read back as
         // an infinity; everywhere else the text holds the number.
         constexpr double kLargestHeldByFifteenDigits = 1.79769313486231e308;
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (std::fabs(read_back - value) > 1e-14 * std::fabs(value)) {
             Fail("the written text reads back as the number", text, value, written);
         }
-        if (NumberText(read_back) != written) Fail("writing what was read back gives the same text", text, value, written);
+        if (control::NumberText(read_back) != written) Fail("writing what was read back gives the same text", text, value, written);
     }
     return 0;
 }

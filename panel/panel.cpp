@@ -26,7 +26,7 @@ control::Events Panel::ControllerEvents() {
     };
     events.message = [this](const control::Message &message, const control::Dismiss &dismiss) {
         if (unloading_) return view_.EchoMessage(MessageText(message), message.reason);
-        view_.Post([this, message, dismiss] { Tell(message, dismiss); });
+        view_.Post([this, message, dismiss] { ShowMessage(message, dismiss); });
     };
     return events;
 }
@@ -59,7 +59,7 @@ void Panel::ApplyPreset(const std::string &text) {
     if (!controller_.ApplyPreset(text)) Refuse();
 }
 
-void Panel::Refuse() { view_.ShowMessage(PresetRefusal(controller_.ClockKhz()), ""); }
+void Panel::Refuse() { view_.ShowMessage(control::PresetRefusal(controller_.ClockKhz()), ""); }
 
 void Panel::ShowOpening(const control::PortOpening &opening) {
     for (const PortButton &port : kPortButtons) {
@@ -75,7 +75,7 @@ void Panel::ShowOpening(const control::PortOpening &opening) {
     }
 }
 
-void Panel::Tell(const control::Message &message, const control::Dismiss &dismiss) {
+void Panel::ShowMessage(const control::Message &message, const control::Dismiss &dismiss) {
     if (message.kind == control::MessageKind::kPortFailed) {
         if (const auto port = PortButtonFor(message.port_name)) view_.ShowPortPressed(port->button, false);
     }

@@ -48,7 +48,7 @@ private:
     control::Events ControllerEvents();
     void ApplyPreset(const std::string &text);
     void ShowOpening(const control::PortOpening &opening);
-    void Tell(const control::Message &message, const control::Dismiss &dismiss);
+    void ShowMessage(const control::Message &message, const control::Dismiss &dismiss);
     void Refuse();
 
     View &view_;

@@ -22,7 +22,7 @@ std::vector<std::string> &Reports() {
     return reports;
 }
 
-void Tell(const std::string &message) { Reports().push_back(message); }
+void AddMissingReport(const std::string &message) { Reports().push_back(message); }
 
 // The library, loaded at the first call of any operation. A library that cannot be loaded is
 // reported once and not looked for again.
@@ -35,7 +35,7 @@ void *Library() {
         LoadedLibrary loaded = LoadLibrary(file_name);
         handle = loaded.handle;
         if (handle == nullptr) {
-            Tell("The port-line library " + std::string(kLibraryName) + " (" + file_name +
+            AddMissingReport("The port-line library " + std::string(kLibraryName) + " (" + file_name +
                  ") could not be loaded: " + loaded.failure +
                  ". The serial port cannot be driven.");
         }
@@ -59,7 +59,7 @@ public:
                 LoadedSymbol symbol = FindSymbol(library, name_);
                 address_ = reinterpret_cast<Function *>(symbol.address);
                 if (address_ == nullptr && need_ == Need::kRequired) {
-                    Tell("The operation " + std::string(name_) + " is missing from the port-line library " +
+                    AddMissingReport("The operation " + std::string(name_) + " is missing from the port-line library " +
                          kLibraryName + ": " + symbol.failure + ".");
                 }
             }

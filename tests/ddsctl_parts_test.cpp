@@ -11,7 +11,7 @@
 #include "case_names.h"
 #include "command_line.h"
 #include "progress.h"
-#include "run_line.h"
+#include "run_instruction.h"
 #include "step_list.h"
 #include "sweep_plan.h"
 
@@ -296,25 +296,25 @@ TEST(CommandLine, ServeOutputCalibrateAndTheClock) {
     EXPECT_EQ(read("--clock 16ppm set 25000.1").frequency_khz, 25000.1);
 }
 
-TEST(RunLine, OutputOffAndOn) {
-    EXPECT_FALSE(std::get<ddsctl::OutputLine>(ddsctl::ReadRunLine("output OFF")).on);
-    EXPECT_TRUE(std::get<ddsctl::OutputLine>(ddsctl::ReadRunLine("output on  # again")).on);
+TEST(RunInstruction, OutputOffAndOn) {
+    EXPECT_FALSE(std::get<ddsctl::OutputInstruction>(ddsctl::ReadInstruction("output OFF")).on);
+    EXPECT_TRUE(std::get<ddsctl::OutputInstruction>(ddsctl::ReadInstruction("output on  # again")).on);
     for (const char *line : {"output", "output dim", "output on off"}) {
-        EXPECT_EQ(std::get<Refusal>(ddsctl::ReadRunLine(line)).message, "output takes off or on") << line;
+        EXPECT_EQ(std::get<Refusal>(ddsctl::ReadInstruction(line)).message, "output takes off or on") << line;
     }
-    EXPECT_FALSE(std::holds_alternative<Refusal>(ddsctl::ReadRunLine("set 25000.1", 50001)));
+    EXPECT_FALSE(std::holds_alternative<Refusal>(ddsctl::ReadInstruction("set 25000.1", 50001)));
 }
 
 // --- The lines of run. -------------------------------------------------------------------------
 
-TEST(RunLine, ReadsEachCommand) {
-    const auto set = ddsctl::ReadRunLine("  set 1.5 MHz\r");
-    ASSERT_TRUE(std::holds_alternative<ddsctl::SetLine>(set));
-    EXPECT_EQ(std::get<ddsctl::SetLine>(set).frequency_khz, 1500);
+TEST(RunInstruction, ReadsEachCommand) {
+    const auto set = ddsctl::ReadInstruction("  set 1.5 MHz\r");
+    ASSERT_TRUE(std::holds_alternative<ddsctl::SetInstruction>(set));
+    EXPECT_EQ(std::get<ddsctl::SetInstruction>(set).frequency_khz, 1500);
 
-    const auto sweep = ddsctl::ReadRunLine("sweep 1 kHz 3 kHz --step 500 Hz --dwell 0.25  # the band");
-    ASSERT_TRUE(std::holds_alternative<ddsctl::SweepLine>(sweep));
-    const ddsctl::SweepRequest &request = std::get<ddsctl::SweepLine>(sweep).sweep;
+    const auto sweep = ddsctl::ReadInstruction("sweep 1 kHz 3 kHz --step 500 Hz --dwell 0.25  # the band");
+    ASSERT_TRUE(std::holds_alternative<ddsctl::SweepInstruction>(sweep));
+    const ddsctl::SweepRequest &request = std::get<ddsctl::SweepInstruction>(sweep).sweep;
     EXPECT_EQ(request.start_khz, 1);
     EXPECT_EQ(request.stop_khz, 3);
     EXPECT_EQ(request.step_khz, 0.5);
@@ -324,18 +324,18 @@ TEST(RunLine, ReadsEachCommand) {
     const std::pair<const char *, double> waits[] = {{"wait 2.5", 2.5}, {"wait 20ms", 0.02}, {"wait 20 ms", 0.02},
                                                      {"wait 500 us", 0.0005}, {"wait 3 s", 3}};
     for (const auto &[line, seconds] : waits) {
-        const auto wait = ddsctl::ReadRunLine(line);
-        ASSERT_TRUE(std::holds_alternative<ddsctl::WaitLine>(wait)) << line;
-        EXPECT_EQ(std::get<ddsctl::WaitLine>(wait).seconds, seconds) << line;
+        const auto wait = ddsctl::ReadInstruction(line);
+        ASSERT_TRUE(std::holds_alternative<ddsctl::WaitInstruction>(wait)) << line;
+        EXPECT_EQ(std::get<ddsctl::WaitInstruction>(wait).seconds, seconds) << line;
     }
 
-    EXPECT_TRUE(std::holds_alternative<ddsctl::QuitLine>(ddsctl::ReadRunLine("quit")));
+    EXPECT_TRUE(std::holds_alternative<ddsctl::QuitInstruction>(ddsctl::ReadInstruction("quit")));
     for (const char *skipped : {"", "   \t", "# a comment", "  # set 100", "\r"}) {
-        EXPECT_TRUE(std::holds_alternative<ddsctl::SkippedLine>(ddsctl::ReadRunLine(skipped))) << skipped;
+        EXPECT_TRUE(std::holds_alternative<ddsctl::NoInstruction>(ddsctl::ReadInstruction(skipped))) << skipped;
     }
 }
 
-TEST(RunLine, AnswersABadLineWithWhatIsWrong) {
+TEST(RunInstruction, AnswersABadLineWithWhatIsWrong) {
     const std::pair<const char *, const char *> bad[] = {
         {"play 100", "unknown command \"play\": set, sweep, output, wait or quit"},
         {"SET 100", "unknown command \"SET\": set, sweep, output, wait or quit"},
@@ -352,7 +352,7 @@ TEST(RunLine, AnswersABadLineWithWhatIsWrong) {
         {"quit now", "quit takes nothing after it"},
     };
     for (const auto &[line, message] : bad) {
-        const auto read = ddsctl::ReadRunLine(line);
+        const auto read = ddsctl::ReadInstruction(line);
         ASSERT_TRUE(std::holds_alternative<Refusal>(read)) << line;
         EXPECT_EQ(std::get<Refusal>(read).message, message) << line;
     }

@@ -295,6 +295,33 @@ TEST_F(DdsctlPortStops, RunAnswersAnErrorToEachLineThatNeedsThePort) {
     EXPECT_EQ(WordsSent(), WordsProgramming({100, 200}));
 }
 
+// The port is named as -p gave it, in the line's prefix and in the message itself, whatever the
+// library opens it as (COM1 with TIRVO_COM1 set to it, on the recording library here).
+struct GivenPortCase {
+    const char *given;
+    const char *named;
+};
+
+class DdsctlNamesThePort : public DdsctlPortStops, public ::testing::WithParamInterface<GivenPortCase> {};
+
+TEST_P(DdsctlNamesThePort, AsTheUserGaveIt) {
+    const GivenPortCase &c = GetParam();
+    const testsupport::Finished finished =
+        RunProgram(DDSCTL_PROGRAM, {"-p", c.given, "set", "100"}, GoneAt(recording, kOpeningLineCalls + 1));
+    EXPECT_EQ(ExitStatus(finished.status), 1);
+    const std::string named = c.named;
+    const std::string library_name = named.rfind("COM", 0) == 0 ? named : "COM1";
+    EXPECT_EQ(finished.errors,
+              "ddsctl: " + named + ": " + named + " stopped working: " + library_name + ": the device is gone\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, DdsctlNamesThePort,
+                         ::testing::Values(GivenPortCase{"./adapter", "./adapter"}, GivenPortCase{"sim@1ms", "sim@1ms"},
+                                           GivenPortCase{"com3:", "COM3"}),
+                         [](const testing::TestParamInfo<GivenPortCase> &info) {
+                             return testsupport::NumberedName(info.index, info.param.given);
+                         });
+
 // --- sweep ---------------------------------------------------------------------------------------
 
 class DdsctlSweep : public Ddsctl, public ::testing::WithParamInterface<SweepCase> {};

@@ -50,7 +50,7 @@ const Taken kTaken[] = {
 class ReadFrequencyTakes : public ::testing::TestWithParam<Taken> {};
 
 TEST_P(ReadFrequencyTakes, TheNumberInItsUnit) {
-    const FrequencyReading reading = ReadFrequency(GetParam().text);
+    const control::FrequencyReading reading = control::ReadFrequency(GetParam().text);
     ASSERT_TRUE(reading.ok()) << reading.refusal;
     EXPECT_EQ(reading.kilohertz, GetParam().kilohertz);
 }
@@ -100,31 +100,31 @@ const Refused kRefused[] = {
 
 class ReadFrequencyRefuses : public ::testing::TestWithParam<Refused> {};
 
-TEST_P(ReadFrequencyRefuses, SayingWhy) { EXPECT_EQ(ReadFrequency(GetParam().text).refusal, GetParam().refusal); }
+TEST_P(ReadFrequencyRefuses, SayingWhy) { EXPECT_EQ(control::ReadFrequency(GetParam().text).refusal, GetParam().refusal); }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ReadFrequencyRefuses, ::testing::ValuesIn(kRefused), TextName<Refused>);
 
 // A step is a size: its sign and range are for the sweep to judge.
 TEST(ReadKilohertz, KeepsTheSignAndTheSize) {
-    EXPECT_EQ(ReadKilohertz("-10 Hz").kilohertz, -0.01);
-    EXPECT_EQ(ReadKilohertz("30 MHz").kilohertz, 30000);
-    EXPECT_EQ(ReadKilohertz("0e999999").kilohertz, 0);
-    EXPECT_EQ(ReadKilohertz("1e999").refusal, "\"1e999\" is not a frequency: its number is too large to be held.");
-    EXPECT_EQ(ReadKilohertz("1e999").fit, NumberFit::kTooLarge);
-    EXPECT_FALSE(ReadKilohertz("ten").ok());
+    EXPECT_EQ(control::ReadKilohertz("-10 Hz").kilohertz, -0.01);
+    EXPECT_EQ(control::ReadKilohertz("30 MHz").kilohertz, 30000);
+    EXPECT_EQ(control::ReadKilohertz("0e999999").kilohertz, 0);
+    EXPECT_EQ(control::ReadKilohertz("1e999").refusal, "\"1e999\" is not a frequency: its number is too large to be held.");
+    EXPECT_EQ(control::ReadKilohertz("1e999").fit, control::NumberFit::kTooLarge);
+    EXPECT_FALSE(control::ReadKilohertz("ten").ok());
 }
 
 TEST(IsFrequencyUnit, TheThreeUnitsInAnyCase) {
-    for (const char *unit : {"Hz", "hz", "kHz", "KHZ", "MHz", "mhz"}) EXPECT_TRUE(IsFrequencyUnit(unit)) << unit;
-    for (const char *other : {"", "k", "Hzz", "GHz", "10", "kHz "}) EXPECT_FALSE(IsFrequencyUnit(other)) << other;
+    for (const char *unit : {"Hz", "hz", "kHz", "KHZ", "MHz", "mhz"}) EXPECT_TRUE(control::IsFrequencyUnit(unit)) << unit;
+    for (const char *other : {"", "k", "Hzz", "GHz", "10", "kHz "}) EXPECT_FALSE(control::IsFrequencyUnit(other)) << other;
 }
 
 TEST(FrequencyText, WritesTheDisplaysNumberWithoutItsBlankAndWithAZeroBeforeAPoint) {
-    EXPECT_EQ(FrequencyText(1234.5), "1234.5 kHz");
-    EXPECT_EQ(FrequencyText(0.5), "0.5 kHz");
-    EXPECT_EQ(PlainNumberText(-0.25), "-0.25");
-    EXPECT_EQ(FrequencyText(0), "0 kHz");
-    EXPECT_EQ(FrequencyText(1.5e-5), "1.5E-05 kHz");
+    EXPECT_EQ(control::FrequencyText(1234.5), "1234.5 kHz");
+    EXPECT_EQ(control::FrequencyText(0.5), "0.5 kHz");
+    EXPECT_EQ(control::PlainNumberText(-0.25), "-0.25");
+    EXPECT_EQ(control::FrequencyText(0), "0 kHz");
+    EXPECT_EQ(control::FrequencyText(1.5e-5), "1.5E-05 kHz");
 }
 
 }  // namespace

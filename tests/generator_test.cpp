@@ -90,6 +90,16 @@ INSTANTIATE_TEST_SUITE_P(Ports, GeneratorFails,
                                                      "COM3 stopped working: COM3: the device is gone"}),
                          [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
 
+// Windows' own port beyond COM4, which the library opens as COM1: the message names it as given.
+TEST_F(GeneratorTest, NamesThePortAsTheUserGaveIt) {
+    setenv("TIRVO_RECORD_GONE", "COM1:", 1);
+    ddsctl::Generator generator([this](const std::string &message) { told_.push_back(message); }, control::kNominalClockKhz,
+                                "COM5");
+    EXPECT_FALSE(generator.Open("COM1"));
+    EXPECT_EQ(told_, Lines{"COM5 stopped working: COM1: the device is gone"});
+    EXPECT_EQ(generator.Failure(), told_.front());
+}
+
 TEST_F(GeneratorTest, AFrequencyTheDriverRefusesIsToldAndTheNextStillGoesOut) {
     ASSERT_TRUE(generator_.Open("COM1"));
     EXPECT_FALSE(generator_.Program(30000));

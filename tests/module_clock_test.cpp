@@ -50,7 +50,7 @@ const ClockCase kClockCases[] = {
 class ModuleClockReads : public testing::TestWithParam<ClockCase> {};
 
 TEST_P(ModuleClockReads, AFrequencyOrAnOffsetInItsRange) {
-    const ClockReading reading = ReadModuleClock(GetParam().text);
+    const control::ClockReading reading = control::ReadModuleClock(GetParam().text);
     if (GetParam().kilohertz == 0) {
         EXPECT_FALSE(reading.ok()) << reading.kilohertz;
         EXPECT_EQ(reading.refusal.front(), '"');
@@ -64,10 +64,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, ModuleClockReads, testing::ValuesIn(kClockCases)
                          [](const auto &info) { return testsupport::NumberedName(info.index, info.param.text); });
 
 TEST(ModuleClock, TheSettingIsNominalWhenUnsetAndNamedInItsRefusal) {
-    EXPECT_EQ(ClockFromSetting(nullptr).kilohertz, 50000);
-    EXPECT_EQ(ClockFromSetting("").kilohertz, 50000);
-    EXPECT_EQ(ClockFromSetting("49.9992MHz").kilohertz, 49999.2);
-    EXPECT_EQ(ClockFromSetting("2000ppm").refusal,
+    EXPECT_EQ(control::ClockFromSetting(nullptr).kilohertz, 50000);
+    EXPECT_EQ(control::ClockFromSetting("").kilohertz, 50000);
+    EXPECT_EQ(control::ClockFromSetting("49.9992MHz").kilohertz, 49999.2);
+    EXPECT_EQ(control::ClockFromSetting("2000ppm").refusal,
               "DDS_CLOCK \"2000ppm\": the module's clock must be from 1 MHz to 100 MHz, or an offset from 50 MHz of "
               "at most 1000 ppm either way.");
 }
@@ -76,8 +76,8 @@ TEST(ModuleClock, TheSettingIsNominalWhenUnsetAndNamedInItsRefusal) {
 TEST(ModuleClock, TheSettingTextReadsBackToAThousandthOfAHertz) {
     for (const auto &[clock, text] : {std::pair{49999.2, "49999.2kHz"}, std::pair{50000.0, "50000kHz"},
                                       std::pair{49999.2000116, "49999.200012kHz"}, std::pair{1000.0000004, "1000kHz"}}) {
-        EXPECT_EQ(ClockSettingText(clock), text);
-        EXPECT_NEAR(ReadModuleClock(ClockSettingText(clock)).kilohertz, clock, 0.5e-6);
+        EXPECT_EQ(control::ClockSettingText(clock), text);
+        EXPECT_NEAR(control::ReadModuleClock(control::ClockSettingText(clock)).kilohertz, clock, 0.5e-6);
     }
 }
 
@@ -93,28 +93,28 @@ TEST(ModuleClock, TheTuningWordFollowsTheClock) {
 // Half the clock is the limit, and the range and the tuning word agree on either side of it.
 TEST(ModuleClock, TheRangeEndsAtHalfTheClockWhereTheTuningWordNoLongerFits) {
     for (const double clock : {50000.0, 49999.2, 50000.8, 1000.0, 100000.0, 33333.333}) {
-        const double limit = FrequencyLimitKhz(clock);
-        EXPECT_FALSE(PresetInRange(limit, clock)) << clock;
+        const double limit = control::FrequencyLimitKhz(clock);
+        EXPECT_FALSE(control::PresetInRange(limit, clock)) << clock;
         EXPECT_THROW(synth::TuningWord(limit, clock), synth::FrequencyOverflow) << clock;
         for (double below = std::nextafter(limit, 0.0), k = 0; k < 4; ++k, below = std::nextafter(below, 0.0)) {
-            if (PresetInRange(below, clock)) {
+            if (control::PresetInRange(below, clock)) {
                 EXPECT_NO_THROW(synth::TuningWord(below, clock)) << clock;
             } else {
                 EXPECT_THROW(synth::TuningWord(below, clock), synth::FrequencyOverflow) << clock;
             }
         }
-        EXPECT_TRUE(PresetInRange(limit - 0.001, clock)) << clock;
-        EXPECT_FALSE(PresetInRange(-0.001, clock));
-        EXPECT_FALSE(PresetInRange(std::numeric_limits<double>::quiet_NaN(), clock));
+        EXPECT_TRUE(control::PresetInRange(limit - 0.001, clock)) << clock;
+        EXPECT_FALSE(control::PresetInRange(-0.001, clock));
+        EXPECT_FALSE(control::PresetInRange(std::numeric_limits<double>::quiet_NaN(), clock));
     }
-    EXPECT_EQ(PresetRefusal(49999.2), "The frequency must be from 0 kHz up to, but not including, 24999.6 kHz.");
-    EXPECT_EQ(PresetRefusal(), "The frequency must be from 0 kHz up to, but not including, 25000 kHz.");
+    EXPECT_EQ(control::PresetRefusal(49999.2), "The frequency must be from 0 kHz up to, but not including, 24999.6 kHz.");
+    EXPECT_EQ(control::PresetRefusal(), "The frequency must be from 0 kHz up to, but not including, 25000 kHz.");
 }
 
 // The clock that makes the measured frequency with the tuning word that made SET.
 TEST(ModuleClock, CalibrationScalesTheClockByWhatWasMeasured) {
-    EXPECT_DOUBLE_EQ(CalibratedClockKhz(50000, 10000, 9999.84), 49999.2);
-    EXPECT_DOUBLE_EQ(CalibratedClockKhz(49999.2, 1000, 1000), 49999.2);
+    EXPECT_DOUBLE_EQ(control::CalibratedClockKhz(50000, 10000, 9999.84), 49999.2);
+    EXPECT_DOUBLE_EQ(control::CalibratedClockKhz(49999.2, 1000, 1000), 49999.2);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 #include "module_clock.h"
 #include "parameter.h"
 #include "preset_range.h"
-#include "run_line.h"
+#include "run_instruction.h"
 
 namespace {
 
@@ -92,9 +92,9 @@ void CheckFrequencies(std::uint32_t seed, double clock_khz, Reader read) {
 }
 
 TEST(NumberReaders, AFrequencyIsTheTextsValueInRangeOrRefused) {
-    for (const double clock : {kNominalClockKhz, 49999.2}) {
+    for (const double clock : {control::kNominalClockKhz, 49999.2}) {
         CheckFrequencies(1, clock, [clock](const std::string &number, const std::string &unit, const Expected &expected) {
-            const FrequencyReading reading = ReadFrequency(number + unit, clock);
+            const control::FrequencyReading reading = control::ReadFrequency(number + unit, clock);
             Check(number + unit, expected, reading.ok() ? std::optional(reading.kilohertz) : std::nullopt);
         });
     }
@@ -108,7 +108,7 @@ TEST(NumberReaders, ASizeInKilohertzIsTheTextsValueWhateverItsSignOrRefused) {
         const Unit &unit = kFrequencyUnits[std::uniform_int_distribution<std::size_t>(0, kFrequencyUnits.size() - 1)(pick)];
         Expected expected;
         if (unit.power) expected = Judge(number, *unit.power, [](const mpq_class &) { return true; });
-        const FrequencyReading reading = ReadKilohertz(number + unit.text);
+        const control::FrequencyReading reading = control::ReadKilohertz(number + unit.text);
         Check(number + unit.text, expected, reading.ok() ? std::optional(reading.kilohertz) : std::nullopt);
     }
 }
@@ -121,7 +121,7 @@ TEST(NumberReaders, DdsctlsSetAndRunsSetTakeTheTextsValueInRangeOrRefuse) {
         const std::string number = texts.Number();
         const Unit &unit = kFrequencyUnits[std::uniform_int_distribution<std::size_t>(0, kFrequencyUnits.size() - 1)(pick)];
         Expected expected;
-        if (unit.power) expected = Judge(number, *unit.power, FrequencyRange(kNominalClockKhz));
+        if (unit.power) expected = Judge(number, *unit.power, FrequencyRange(control::kNominalClockKhz));
         std::string word = unit.text;
         word.erase(0, word.find_first_not_of(' '));
         word.erase(word.find_last_not_of(' ') + 1);
@@ -132,8 +132,8 @@ TEST(NumberReaders, DdsctlsSetAndRunsSetTakeTheTextsValueInRangeOrRefuse) {
         const auto *taken = std::get_if<ddsctl::Invocation>(&invocation);
         Check(number + unit.text, expected, taken ? std::optional(taken->frequency_khz) : std::nullopt);
 
-        const ddsctl::RunLine line = ddsctl::ReadRunLine("set " + number + unit.text);
-        const auto *set = std::get_if<ddsctl::SetLine>(&line);
+        const ddsctl::RunInstruction line = ddsctl::ReadInstruction("set " + number + unit.text);
+        const auto *set = std::get_if<ddsctl::SetInstruction>(&line);
         Check("set " + number + unit.text, expected, set ? std::optional(set->frequency_khz) : std::nullopt);
     }
 }
@@ -155,8 +155,8 @@ TEST(NumberReaders, APresetIsItsLeadingNumberInRangeOrRefused) {
             if (c != ' ' && c != '\t' && c != '\n') compact += c;
         }
         const std::size_t length = exactdecimal::LeadingDecimalLength(compact);
-        const Expected expected = Judge(length == 0 ? "0" : compact.substr(0, length), 0, FrequencyRange(kNominalClockKhz));
-        Check(text, expected, ReadPreset(text, kNominalClockKhz));
+        const Expected expected = Judge(length == 0 ? "0" : compact.substr(0, length), 0, FrequencyRange(control::kNominalClockKhz));
+        Check(text, expected, control::ReadPreset(text, control::kNominalClockKhz));
     }
 }
 
@@ -172,7 +172,7 @@ TEST(NumberReaders, AClockIsTheTextsValueInRangeOrRefused) {
         const std::string number = texts.Number();
         const Unit &unit = units[std::uniform_int_distribution<std::size_t>(0, units.size() - 1)(pick)];
         const std::string text = number + unit.text;
-        const ClockReading reading = ReadModuleClock(text);
+        const control::ClockReading reading = control::ReadModuleClock(text);
         const std::optional<double> read = reading.ok() ? std::optional(reading.kilohertz) : std::nullopt;
         if (unit.text.find_first_of("pP") == std::string::npos) {
             Expected expected;

@@ -112,7 +112,7 @@ const ReadCase kReadCases[] = {
 using LeadingNumberTest = InLocale<ReadCase>;
 
 TEST_P(LeadingNumberTest, ReadsTheDecimalNumberAtTheStart) {
-    EXPECT_EQ(LeadingNumber(TestCase().text), TestCase().number);
+    EXPECT_EQ(control::LeadingNumber(TestCase().text), TestCase().number);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, LeadingNumberTest, ::testing::Combine(kLocales, ::testing::ValuesIn(kReadCases)),
@@ -172,7 +172,7 @@ const WriteCase kWriteCases[] = {
 
 using NumberTextTest = InLocale<WriteCase>;
 
-TEST_P(NumberTextTest, WritesTheDisplayText) { EXPECT_EQ(NumberText(TestCase().number), TestCase().text); }
+TEST_P(NumberTextTest, WritesTheDisplayText) { EXPECT_EQ(control::NumberText(TestCase().number), TestCase().text); }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, NumberTextTest, ::testing::Combine(kLocales, ::testing::ValuesIn(kWriteCases)),
                          CaseName<WriteCase>);
@@ -190,8 +190,8 @@ TEST(NumberTextSliders, WritesEverySliderSumAsItsDecimal) {
     int mismatches = 0;
     auto check = [&](int whole, int hertz) {
         const double frequency = static_cast<double>(whole) + static_cast<double>(hertz) / 1000;
-        if (NumberText(frequency) != expected(whole, hertz) && ++mismatches <= 5) {
-            ADD_FAILURE() << whole << " + " << hertz << " Hz gives \"" << NumberText(frequency) << "\"";
+        if (control::NumberText(frequency) != expected(whole, hertz) && ++mismatches <= 5) {
+            ADD_FAILURE() << whole << " + " << hertz << " Hz gives \"" << control::NumberText(frequency) << "\"";
         }
     };
     for (int whole = 0; whole <= 24200; ++whole) {
@@ -206,7 +206,7 @@ TEST(NumberTextSliders, WritesEverySliderSumAsItsDecimal) {
 // What is written reads back as the same number wherever fifteen digits hold it exactly.
 TEST(NumberTextRoundTrip, ReadsBackAsTheNumberWritten) {
     for (const double number : {0.001, 24999.99999, 123456789012345.0, 1.5e-5, 1e20, -0.25, 4.25e-300}) {
-        EXPECT_EQ(LeadingNumber(NumberText(number)), number) << NumberText(number);
+        EXPECT_EQ(control::LeadingNumber(control::NumberText(number)), number) << control::NumberText(number);
     }
 }
 
@@ -218,9 +218,9 @@ namespace {
 // largest double, so the text written for it reads back as an infinity (a preset that is refused).
 TEST(NumberTextRoundTrip, TheLargestDoublesWriteATextBeyondTheRange) {
     const double largest = std::numeric_limits<double>::max();
-    EXPECT_EQ(NumberText(largest), " 1.79769313486232E+308");
-    EXPECT_EQ(LeadingNumber(NumberText(largest)), std::numeric_limits<double>::infinity());
-    EXPECT_EQ(LeadingNumber(NumberText(-largest)), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(control::NumberText(largest), " 1.79769313486232E+308");
+    EXPECT_EQ(control::LeadingNumber(control::NumberText(largest)), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(control::LeadingNumber(control::NumberText(-largest)), -std::numeric_limits<double>::infinity());
 }
 
 }  // namespace

@@ -431,7 +431,7 @@ INSTANTIATE_TEST_SUITE_P(DesktopEntry, IconSize, testing::Values(16u, 32u, 48u, 
 TEST(DesktopEntry, ItsCommandOpensTheWindow) {
     const std::map<std::string, std::string> entry = DesktopEntry(Package().Path(kDesktopEntry));
     const std::string exec = entry.at("Exec");
-    testsupport::VirtualDisplay display;
+    testbed::VirtualDisplay display;
     testsupport::TemporaryFolder folder;
     const std::string chip_log = folder.File("chip.log");
     std::map<std::string, std::string> environment = ProgramEnvironment(chip_log);

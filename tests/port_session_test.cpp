@@ -196,6 +196,29 @@ TEST_F(PortSessionTest, AWarningAboutThePortComesBeforeTheLinesAndTheStepIsDone)
               (Entries{"OPENCOM COM4:", "MESSAGE COM4 works, but not as well as it should.", "DTR 0"}));
 }
 
+// The messages about a port name it as the user gave it (a device the library opens as COM1:),
+// and the next opening names its own port so.
+TEST_F(PortSessionTest, TheMessagesNameThePortAsTheUserGaveIt) {
+    setenv("TIRVO_RECORD_NOTICE", "the adapter emulates the break", 1);
+    setenv("TIRVO_RECORD_GONE", "COM1:", 1);
+    PortSession &session = Session();
+    const SessionResult opened = session.Open("COM1:", false, 100, "/dev/ttyUSB0");
+    EXPECT_THAT(opened.messages,
+                ElementsAre(FieldsAre("/dev/ttyUSB0 works, but not as well as it should.",
+                                      "the adapter emulates the break", "COM1:", MessageKind::kPortWarning),
+                            FieldsAre("/dev/ttyUSB0 stopped working.", "COM1: the device is gone", "COM1:",
+                                      MessageKind::kPortFailed)));
+    const SessionResult other = session.Open("COM1:", true, 100, "COM5");
+    EXPECT_THAT(other.messages, ElementsAre(FieldsAre("COM5 works, but not as well as it should.", testing::_,
+                                                      "COM1:", MessageKind::kPortWarning),
+                                            FieldsAre("COM5 stopped working.", testing::_, "COM1:",
+                                                      MessageKind::kPortFailed)));
+    const SessionResult by_its_name = session.Open("COM1:", true, 100);
+    EXPECT_THAT(by_its_name.messages,
+                ElementsAre(FieldsAre("COM1 works, but not as well as it should.", testing::_, "COM1:", testing::_),
+                            FieldsAre("COM1 stopped working.", testing::_, "COM1:", testing::_)));
+}
+
 // An event that throws (out of memory while a message is built) is written to standard error;
 // the step goes on to its end and its result still holds the message.
 TEST_F(PortSessionTest, AnEventThatThrowsNeitherStopsTheStepNorLeavesIt) {

@@ -15,7 +15,7 @@
 #include "generator_instrument.h"
 #include "port_worker.h"
 #include "scpi_connections.h"
-#include "session.h"
+#include "connection.h"
 
 namespace {
 
@@ -49,23 +49,23 @@ protected:
     ddsctl::Generator generator_{[](const std::string &) {}};
     ddsctl::PortWorker worker_;
     ddsctl::GeneratorInstrument instrument_{generator_, 100, worker_};
-    scpi::Session session_{instrument_};
+    scpi::Connection connection_{instrument_};
 };
 
 TEST_F(AfterAFailedLoad, TheFrequencyIsNotANumberAndTheErrorAnExecutionError) {
-    EXPECT_EQ(session_.Execute("FREQ?"), "9.999999311E+04");
-    EXPECT_EQ(session_.Execute("FREQ 1kHz;*OPC?;SYST:ERR?;FREQ?"), "1;-240,\"Hardware error\";9.91E+37");
-    EXPECT_EQ(session_.Execute("*ESR?"), "16");
-    EXPECT_EQ(session_.Execute("FREQ?"), "9.91E+37");
+    EXPECT_EQ(connection_.Execute("FREQ?"), "9.999999311E+04");
+    EXPECT_EQ(connection_.Execute("FREQ 1kHz;*OPC?;SYST:ERR?;FREQ?"), "1;-240,\"Hardware error\";9.91E+37");
+    EXPECT_EQ(connection_.Execute("*ESR?"), "16");
+    EXPECT_EQ(connection_.Execute("FREQ?"), "9.91E+37");
     // A refused value sends nothing and changes nothing; the next load fails as well.
-    EXPECT_EQ(session_.Execute("FREQ 30MHZ;SYST:ERR?;FREQ?"), "-222,\"Data out of range\";9.91E+37");
-    EXPECT_EQ(session_.Execute("*RST;SYST:ERR?;FREQ?;*ESR?"), "-240,\"Hardware error\";9.91E+37;16");
+    EXPECT_EQ(connection_.Execute("FREQ 30MHZ;SYST:ERR?;FREQ?"), "-222,\"Data out of range\";9.91E+37");
+    EXPECT_EQ(connection_.Execute("*RST;SYST:ERR?;FREQ?;*ESR?"), "-240,\"Hardware error\";9.91E+37;16");
 }
 
 // Every other client sees it as well: the frequency is the instrument's.
 TEST_F(AfterAFailedLoad, EveryConnectionSeesIt) {
-    scpi::Session other{instrument_};
-    session_.Execute("FREQ 1kHz");
+    scpi::Connection other{instrument_};
+    connection_.Execute("FREQ 1kHz");
     EXPECT_EQ(other.Execute("FREQ?;SYST:ERR?"), "9.91E+37;0,\"No error\"");
 }
 
@@ -83,8 +83,8 @@ public:
         worker_.Stop();
     }
 
-    std::optional<std::string> Ask(ddsctl::LineHandler::Client client, const std::string &line) {
-        const ddsctl::LineHandler::Outcome outcome = connections_.Line(client, line);
+    std::optional<std::string> Ask(ddsctl::TextHandler::Client client, const std::string &line) {
+        const ddsctl::TextHandler::Outcome outcome = connections_.Line(client, line);
         if (!outcome.later) return outcome.answer;
         for (;;) {
             {
@@ -93,7 +93,7 @@ public:
                 if (wakes_ == 0) return "no answer";
                 wakes_ = 0;
             }
-            for (ddsctl::LineHandler::Finished &finished : connections_.TakeFinished()) {
+            for (ddsctl::TextHandler::Finished &finished : connections_.TakeFinished()) {
                 if (finished.client == client) return finished.answer;
             }
         }
@@ -141,7 +141,7 @@ TEST(GeneratorInstrument, ASweepRunsWhileTheConnectionsAreAnswered) {
 
 // A port that stops working ends the sweep: FREQ? tells that the frequency is not known.
 TEST_F(AfterAFailedLoad, ASweepEndsWhenThePortFails) {
-    session_.Execute("*IDN?");  // the fixture's session is not used by the server's connections
+    connection_.Execute("*IDN?");  // the fixture's connection is not used by the server's connections
     Served served(generator_);
     EXPECT_EQ(served.Ask(1, "FREQ:MODE LIST;:LIST:FREQ 1kHz,2kHz;DWEL 0;:INIT;*OPC?;:FREQ?"), "1;9.91E+37");
     EXPECT_EQ(served.Ask(1, "INIT:CONT?"), "0");
@@ -153,9 +153,9 @@ TEST(GeneratorInstrument, AFrequencyThatWentOutIsTheOneOnTheOutput) {
     ASSERT_TRUE(generator.Open("COM1"));
     ddsctl::PortWorker worker;
     ddsctl::GeneratorInstrument instrument{generator, 100, worker};
-    scpi::Session session{instrument};
-    EXPECT_EQ(session.Execute("FREQ 1kHz;FREQ?;SYST:ERR?"), "9.999959730E+02;0,\"No error\"");
-    EXPECT_EQ(session.Execute("OUTP OFF;OUTP?"), "0");
+    scpi::Connection connection{instrument};
+    EXPECT_EQ(connection.Execute("FREQ 1kHz;FREQ?;SYST:ERR?"), "9.999959730E+02;0,\"No error\"");
+    EXPECT_EQ(connection.Execute("OUTP OFF;OUTP?"), "0");
     generator.Close();
 }
 

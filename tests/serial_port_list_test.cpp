@@ -23,7 +23,7 @@ const FakeUsbAdapter kAcm{"ttyACM0", "3", "Pico", "E6605838", "2e8a", "000a"};
 
 std::vector<std::string> Paths(const std::string &root) {
     std::vector<std::string> paths;
-    for (const tirvo::SerialDevice &port : tirvo::ListSerialPorts(root)) paths.push_back(port.path);
+    for (const platform::SerialDevice &port : platform::ListSerialPorts(root)) paths.push_back(port.path);
     return paths;
 }
 
@@ -130,7 +130,7 @@ TEST_P(PortSetting, ComesFromThePortList) {
     tree.AddBuiltInPort(0, 4);
     tree.AddUsbAdapter(kFtdi);
     const SettingCase &c = GetParam();
-    const tirvo::PortLookup lookup = tirvo::FindPortSetting(c.name, tree.root());
+    const platform::PortLookup lookup = platform::FindPortSetting(c.name, tree.root());
     if (c.target != nullptr) {
         ASSERT_TRUE(lookup.setting) << lookup.failure;
         EXPECT_EQ(lookup.setting->target, c.target);
@@ -153,10 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WithoutPortVariables, AMachineWithoutSerialPortsSaysNoneWereFound) {
     tree.AddBuiltInPort(0, 0);
-    const tirvo::PortLookup lookup = tirvo::FindPortSetting("COM1:", tree.root());
+    const platform::PortLookup lookup = platform::FindPortSetting("COM1:", tree.root());
     EXPECT_FALSE(lookup.setting);
     EXPECT_EQ(lookup.failure, "no serial port for COM1 (none found)");
-    EXPECT_EQ(tirvo::FindPortSetting(nullptr, tree.root()).failure, "not a port name (COM1: to COM4:)");
+    EXPECT_EQ(platform::FindPortSetting(nullptr, tree.root()).failure, "not a port name (COM1: to COM4:)");
 }
 
 // TIRVO_COMn replaces its own port only: the others keep their places in the machine's order.
@@ -168,12 +168,12 @@ TEST_F(WithoutPortVariables, AVariableSetsItsPortEvenBeyondThoseThere) {
     setenv("TIRVO_COM3", "", 1);  // empty: as if not set
     std::vector<std::string> targets;
     for (const char *name : {"COM1:", "COM2:", "COM4:"}) {
-        const tirvo::PortLookup lookup = tirvo::FindPortSetting(name, tree.root());
+        const platform::PortLookup lookup = platform::FindPortSetting(name, tree.root());
         ASSERT_TRUE(lookup.setting) << name << ": " << lookup.failure;
         targets.push_back(lookup.setting->target);
     }
     EXPECT_EQ(targets, (std::vector<std::string>{"sim", "/dev/ttyACM0", "/dev/ttyS7"}));
-    EXPECT_EQ(tirvo::FindPortSetting("COM3:", tree.root()).failure,
+    EXPECT_EQ(platform::FindPortSetting("COM3:", tree.root()).failure,
               "no serial port for COM3 (found: /dev/ttyUSB0, /dev/ttyACM0)");
 }
 
@@ -190,7 +190,7 @@ class PortDescription : public WithoutPortVariables, public testing::WithParamIn
 TEST_P(PortDescription, SaysWhatStandsBehindEachPort) {
     GetParam().make(tree);
     std::vector<std::string> descriptions;
-    for (int number = 1; number <= 4; ++number) descriptions.push_back(tirvo::DescribePort(number, tree.root()));
+    for (int number = 1; number <= 4; ++number) descriptions.push_back(platform::DescribePort(number, tree.root()));
     EXPECT_EQ(descriptions, GetParam().expected);
 }
 
@@ -226,32 +226,32 @@ TEST_F(WithoutPortVariables, APortSetByAVariableSaysSoAndDescribesTheDeviceItNam
     setenv("TIRVO_COM2", by_id.c_str(), 1);
     setenv("TIRVO_COM3", "/dev/ttyS0", 1);
     setenv("TIRVO_COM4", "/dev/pts/7", 1);
-    EXPECT_EQ(tirvo::DescribePort(1, tree.root()), "sim:/tmp/chip.log, set by TIRVO_COM1");
-    EXPECT_EQ(tirvo::DescribePort(2, tree.root()), by_id + " \u2014 FT232R USB UART (A50285BI), set by TIRVO_COM2");
-    EXPECT_EQ(tirvo::DescribePort(3, tree.root()), "/dev/ttyS0 \u2014 built-in serial port (16550A), set by TIRVO_COM3");
-    EXPECT_EQ(tirvo::DescribePort(4, tree.root()), "/dev/pts/7, set by TIRVO_COM4");
+    EXPECT_EQ(platform::DescribePort(1, tree.root()), "sim:/tmp/chip.log, set by TIRVO_COM1");
+    EXPECT_EQ(platform::DescribePort(2, tree.root()), by_id + " \u2014 FT232R USB UART (A50285BI), set by TIRVO_COM2");
+    EXPECT_EQ(platform::DescribePort(3, tree.root()), "/dev/ttyS0 \u2014 built-in serial port (16550A), set by TIRVO_COM3");
+    EXPECT_EQ(platform::DescribePort(4, tree.root()), "/dev/pts/7, set by TIRVO_COM4");
 }
 
 // A port set to an FTDI adapter in bit-bang mode says so; an FTDI adapter found as a serial port
 // is named by the setting that would drive it in bit-bang mode, and no other adapter is.
 TEST_F(WithoutPortVariables, FtdiAdaptersAndTheirBitBangSetting) {
     setenv("TIRVO_COM1", "ftdi:A50285BI", 1);
-    EXPECT_EQ(tirvo::DescribePort(1, tree.root()), "ftdi:A50285BI \u2014 FTDI adapter in bit-bang mode, set by TIRVO_COM1");
+    EXPECT_EQ(platform::DescribePort(1, tree.root()), "ftdi:A50285BI \u2014 FTDI adapter in bit-bang mode, set by TIRVO_COM1");
     tree.AddUsbAdapter(kFtdi);
     tree.AddUsbAdapter(kCh340);
     tree.AddUsbAdapter({"ttyUSB2", "5", "FT232R USB UART", ""});  // no serial number, no bus number
-    EXPECT_EQ(tirvo::BitBangSetting("/dev/ttyUSB0", tree.root()), "ftdi:A50285BI");
-    EXPECT_EQ(tirvo::BitBangSetting("/dev/ttyUSB1", tree.root()), std::nullopt);
-    EXPECT_EQ(tirvo::BitBangSetting("/dev/ttyUSB2", tree.root()), "ftdi");
-    EXPECT_EQ(tirvo::BitBangSetting("/dev/ttyS0", tree.root()), std::nullopt);
+    EXPECT_EQ(platform::BitBangSetting("/dev/ttyUSB0", tree.root()), "ftdi:A50285BI");
+    EXPECT_EQ(platform::BitBangSetting("/dev/ttyUSB1", tree.root()), std::nullopt);
+    EXPECT_EQ(platform::BitBangSetting("/dev/ttyUSB2", tree.root()), "ftdi");
+    EXPECT_EQ(platform::BitBangSetting("/dev/ttyS0", tree.root()), std::nullopt);
 }
 
 // The tree is read at each call: an adapter plugged in meanwhile shows at once.
 TEST_F(WithoutPortVariables, EachCallReadsTheTreeAfresh) {
-    EXPECT_EQ(tirvo::DescribePort(1, tree.root()), "no serial port");
+    EXPECT_EQ(platform::DescribePort(1, tree.root()), "no serial port");
     tree.AddUsbAdapter(kFtdi);
-    EXPECT_EQ(tirvo::DescribePort(1, tree.root()), "/dev/ttyUSB0 \u2014 FT232R USB UART (A50285BI)");
-    EXPECT_EQ(tirvo::FindPortSetting("COM1:", tree.root()).setting->target, "/dev/ttyUSB0");
+    EXPECT_EQ(platform::DescribePort(1, tree.root()), "/dev/ttyUSB0 \u2014 FT232R USB UART (A50285BI)");
+    EXPECT_EQ(platform::FindPortSetting("COM1:", tree.root()).setting->target, "/dev/ttyUSB0");
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST_P(LineMapping, EachLineCallIsOneSystemCallOnItsOwnLine) {
     EXPECT_EQ(calls[0].bits, c.bits);
     // The modem lines hold what the call set, and TXD leaves them as the opening did: low.
     const int modem_bits = c.request == TIOCMBIS ? c.bits : 0;
-    EXPECT_EQ(testsupport::ModemBits(terminal.device()), modem_bits);
+    EXPECT_EQ(testbed::ModemBits(terminal.device()), modem_bits);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -148,7 +148,7 @@ TEST_P(SavedCalls, OnlyChangesReachTheDevice) {
         SendWordCalls(c.word);
         EXPECT_EQ(testsupport::StopWatchingIoctl().size(), expected);
     }
-    EXPECT_EQ(testsupport::ModemBits(terminal.device()), ((c.word & 1) != 0 ? 0 : TIOCM_RTS));
+    EXPECT_EQ(testbed::ModemBits(terminal.device()), ((c.word & 1) != 0 ? 0 : TIOCM_RTS));
 }
 
 INSTANTIATE_TEST_SUITE_P(

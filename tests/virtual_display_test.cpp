@@ -1,4 +1,4 @@
-// The virtual X server of the tests and benchmarks (support/virtual_display.h): a display
+// The virtual X server of the tests and benchmarks (testbed/virtual_display.h): a display
 // number of its own for each, a client still setting up its connection kept when the last other
 // client leaves, and the server ended and waited for when the object goes. The clients speak the
 // X protocol's connection set-up themselves, over the server's local socket.
@@ -60,7 +60,7 @@ private:
 };
 
 TEST(VirtualDisplay, EachHasADisplayOfItsOwn) {
-    const testsupport::VirtualDisplay first, second;
+    const testbed::VirtualDisplay first, second;
     EXPECT_NE(first.name(), second.name());
     for (const auto *display : {&first, &second}) {
         const Connection client(display->name());
@@ -72,7 +72,7 @@ TEST(VirtualDisplay, EachHasADisplayOfItsOwn) {
 // A program that starts while a test polls for its window with one short-lived client after
 // another: the program's connection is still being set up when the last poller leaves.
 TEST(VirtualDisplay, AClientSettingUpIsKeptWhenTheLastOtherLeaves) {
-    const testsupport::VirtualDisplay display;
+    const testbed::VirtualDisplay display;
     const Connection starting(display.name());
     ASSERT_TRUE(starting.connected());
     {
@@ -86,7 +86,7 @@ TEST(VirtualDisplay, AClientSettingUpIsKeptWhenTheLastOtherLeaves) {
 // Waited for, the server's process is gone at once, with no zombie left. (Its display number is
 // free then, and another test's server may take it at once, so a connection to it tells nothing.)
 TEST(VirtualDisplay, EndsTheServerAndWaitsForItWhenItGoes) {
-    auto display = std::make_unique<testsupport::VirtualDisplay>();
+    auto display = std::make_unique<testbed::VirtualDisplay>();
     const pid_t server = display->pid();
     ASSERT_EQ(kill(server, 0), 0);
     display.reset();

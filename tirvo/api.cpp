@@ -82,7 +82,7 @@ int16_t Open(const char *name) {
     open_port.reset();
     tirvo::ForgetLastError();
     told_failures.clear();
-    const tirvo::PortLookup lookup = tirvo::FindPortSetting(name, "/");
+    const platform::PortLookup lookup = platform::FindPortSetting(name, "/");
     if (!lookup.setting) {
         ReportFailure(name, lookup.failure);
         return 0;

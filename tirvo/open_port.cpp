@@ -48,7 +48,7 @@ std::optional<VirtualTarget> ReadVirtualTarget(const std::string &target) {
     return read;
 }
 
-OpenResult OpenVirtualPort(const PortSetting &setting, const VirtualTarget &virtual_target) {
+OpenResult OpenVirtualPort(const platform::PortSetting &setting, const VirtualTarget &virtual_target) {
     const std::string port_name = "COM" + std::to_string(setting.number);
     const std::optional<std::string> &argument = virtual_target.argument;
     if (virtual_target.kind == "vcd") {
@@ -65,7 +65,7 @@ OpenResult OpenVirtualPort(const PortSetting &setting, const VirtualTarget &virt
                   ":\" (" + kVirtualPorts + ")");
 }
 
-OpenResult OpenDevice(const PortSetting &setting) {
+OpenResult OpenDevice(const platform::PortSetting &setting) {
     if (IsFtdiTarget(setting.target)) return OpenFtdiPort(setting.target);
     const std::optional<VirtualTarget> virtual_target = ReadVirtualTarget(setting.target);
     if (!virtual_target) return OpenSerialPort(setting.target);
@@ -80,7 +80,7 @@ OpenResult OpenDevice(const PortSetting &setting) {
 
 }  // namespace
 
-OpenResult OpenPort(const PortSetting &setting) {
+OpenResult OpenPort(const platform::PortSetting &setting) {
     OpenResult opened = OpenDevice(setting);
     if (opened.port) opened.port = WithKnownLevels(std::move(opened.port));
     return opened;

@@ -6,6 +6,6 @@
 
 namespace tirvo {
 
-OpenResult OpenPort(const PortSetting &setting);
+OpenResult OpenPort(const platform::PortSetting &setting);
 
 }  // namespace tirvo

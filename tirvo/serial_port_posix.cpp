@@ -114,7 +114,7 @@ std::string Reason(const std::string &path, int error) {
     if (error == EACCES || error == EPERM) {
         text += " (the user needs access to the device, e.g. membership of the dialout group)";
     } else if (error == ENOENT) {
-        text += " (no such port; " + FoundPorts(ListSerialPorts("/")) +
+        text += " (no such port; " + platform::FoundPorts(platform::ListSerialPorts("/")) +
                 "; plug in the adapter: ls /dev/serial/by-id/ lists those plugged in)";
     } else if (error == EBUSY || error == EWOULDBLOCK) {
         text += " (another program is using the port)";
@@ -144,7 +144,7 @@ OpenResult OpenSerialPort(const std::string &path) {
     OpeningLineTimes times;
     if (std::optional<std::string> failure = port->CheckLines(times)) return Failed(std::move(*failure));
     if (BreakIsEmulated(times)) return Opened(std::move(port), path + ": " + EmulatedBreakNotice(times));
-    if (const std::optional<std::string> faster = BitBangSetting(path, "/")) {
+    if (const std::optional<std::string> faster = platform::BitBangSetting(path, "/")) {
         return Opened(std::move(port), path + ": an FTDI adapter, which loads a frequency about 6 times faster in "
                                               "bit-bang mode: set TIRVO_COMn=" + *faster + " (ddsctl -p " +
                                               *faster + ")");

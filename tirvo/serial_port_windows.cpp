@@ -24,11 +24,11 @@ std::string DevicePath(std::string name) {
 }
 
 std::string Reason(const std::string &port, DWORD error) {
-    std::string text = port + ": " + ErrorText(error);
+    std::string text = port + ": " + platform::ErrorText(error);
     if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) {
         text += " (another program is using the port)";
     } else if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-        text += " (Windows has no such port; " + FoundPorts(ListSerialPorts("/")) + ")";
+        text += " (Windows has no such port; " + platform::FoundPorts(platform::ListSerialPorts("/")) + ")";
     }
     return text;
 }
@@ -57,7 +57,7 @@ public:
     // and no flow control, and reads that never wait; gives why it cannot, or nothing.
     std::optional<std::string> Take() {
         previous_.DCBlength = sizeof previous_;
-        if (!GetCommState(handle_, &previous_)) return port_ + ": not a serial port (" + ErrorText(GetLastError()) + ")";
+        if (!GetCommState(handle_, &previous_)) return port_ + ": not a serial port (" + platform::ErrorText(GetLastError()) + ")";
         if (!GetCommTimeouts(handle_, &previous_timeouts_)) return Reason(port_, GetLastError());
         DCB settings = previous_;
         settings.fDtrControl = DTR_CONTROL_DISABLE;
@@ -84,7 +84,7 @@ public:
         Nanoseconds start = MonotonicNow();
         if (!EscapeCommFunction(handle_, CLRDTR) || !EscapeCommFunction(handle_, CLRRTS)) {
             return port_ + ": the adapter cannot set DTR and RTS, which frame each word and carry its bits to the module: " +
-                   ErrorText(GetLastError());
+                   platform::ErrorText(GetLastError());
         }
         times.modem_lines = MonotonicNow() - start;
         for (const auto &[function, time] :
@@ -92,7 +92,7 @@ public:
             start = MonotonicNow();
             if (!EscapeCommFunction(handle_, function)) {
                 return port_ + ": the adapter cannot send a break, which drives TXD, the module's clock: " +
-                       ErrorText(GetLastError());
+                       platform::ErrorText(GetLastError());
             }
             *time = MonotonicNow() - start;
         }
@@ -110,7 +110,7 @@ private:
         const bool gone = error == ERROR_BAD_COMMAND || error == ERROR_DEVICE_REMOVED ||
                           error == ERROR_GEN_FAILURE || error == ERROR_DEV_NOT_EXIST ||
                           error == ERROR_FILE_NOT_FOUND || error == ERROR_ACCESS_DENIED;
-        const std::string failure = port_ + ": setting " + line + " failed: " + ErrorText(error);
+        const std::string failure = port_ + ": setting " + line + " failed: " + platform::ErrorText(error);
         std::fprintf(stderr, "TIRVO: %s%s\n", failure.c_str(),
                      gone ? " (the device is gone; press the port's button to open it again)" : "");
         RecordLastError(gone ? failure + " (the device is gone)" : failure);
@@ -130,7 +130,7 @@ OpenResult OpenSerialPort(const std::string &name) {
     std::string port = name;
     if (!port.empty() && port.back() == ':') port.pop_back();
     // No sharing: the port is the program's alone while it is open, as Windows gives serial ports.
-    const HANDLE handle = CreateFileW(Wide(DevicePath(port)).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+    const HANDLE handle = CreateFileW(platform::Wide(DevicePath(port)).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                       OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return Failed(Reason(port, GetLastError()));
     std::unique_ptr<WindowsSerialPort> opened;

@@ -23,7 +23,7 @@ class Form1 : public QWidget, private panel::View {
 
 public:
     // `clock_khz`: the module's master clock (DDS_CLOCK), which the frequencies' range follows.
-    explicit Form1(QWidget *parent = nullptr, double clock_khz = kNominalClockKhz);
+    explicit Form1(QWidget *parent = nullptr, double clock_khz = control::kNominalClockKhz);
     ~Form1() override;
 
     // The window's life: Load opens COM1 and programs 100 kHz, Unload closes the port.

@@ -37,7 +37,7 @@ int main(int argc, char *argv[]) {
     HoldPlatformMessagesUntilStarted();
     Application application(argc, argv);
     StartedOnThePlatform();
-    const ClockReading clock = ClockFromSetting(std::getenv(kClockSetting));
+    const control::ClockReading clock = control::ClockFromSetting(std::getenv(control::kClockSetting));
     if (!clock.ok()) {
         // Refused before the window opens: nothing is sent on a clock the module cannot have. A
         // termination signal closes the message as it would the window's.

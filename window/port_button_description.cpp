@@ -36,7 +36,7 @@ protected:
 
 private:
     void Refresh() {
-        const QString text = QString::fromStdString(tirvo::DescribePort(port_number_, root_));
+        const QString text = QString::fromStdString(platform::DescribePort(port_number_, root_));
         if (text == button_->toolTip()) return;
         button_->setToolTip(text);
         button_->setAccessibleDescription(text);

@@ -39,8 +39,8 @@ std::wstring ProgramFolder() {
 bool LibraryIsThere() {
     // Left loaded: the binding takes the same library at its first call.
     if (LoadLibraryExW(L"TIRVO.dll", nullptr, LOAD_LIBRARY_SEARCH_DEFAULT_DIRS) != nullptr) return true;
-    const std::string reason = tirvo::ErrorText(GetLastError());
-    win32::ShowMessage(nullptr, panel::LibraryNotBesideTheProgram(tirvo::Utf8(ProgramFolder()), reason));
+    const std::string reason = platform::ErrorText(GetLastError());
+    win32::ShowMessage(nullptr, panel::LibraryNotBesideTheProgram(platform::Utf8(ProgramFolder()), reason));
     return false;
 }
 
@@ -57,7 +57,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
-    const ClockReading clock = ClockFromSetting(std::getenv(kClockSetting));
+    const control::ClockReading clock = control::ClockFromSetting(std::getenv(control::kClockSetting));
     if (!clock.ok()) {
         // Refused before the window opens: nothing is sent on a clock the module cannot have.
         win32::ShowMessage(nullptr, clock.refusal);

@@ -33,7 +33,7 @@ bool PortTooltips::AnswerNotification(LPARAM lparam) {
     }
     for (std::size_t at = 0; at < buttons_.size(); ++at) {
         if (reinterpret_cast<HWND>(request->hdr.idFrom) != buttons_[at]) continue;
-        text_ = Wide(tirvo::DescribePort(static_cast<int>(at) + 1, "/"));
+        text_ = Wide(platform::DescribePort(static_cast<int>(at) + 1, "/"));
         request->lpszText = text_.data();
         return true;
     }

@@ -9,8 +9,8 @@
 
 namespace win32 {
 
-using tirvo::Utf8;
-using tirvo::Wide;
+using platform::Utf8;
+using platform::Wide;
 
 // The text of a control.
 std::string WindowText(HWND control);

@@ -20,7 +20,7 @@ Reply SetFrequency(Context &context, const Values &values) {
     if (value.special == Special::kMaximum) kilohertz = MaximumKhz(clock);
     if (value.special == Special::kDefault) kilohertz = kDefaultKhz;
     // Refused before anything is sent.
-    if (!PresetInRange(kilohertz, clock)) return Refuse(Error::kDataOutOfRange);
+    if (!control::PresetInRange(kilohertz, clock)) return Refuse(Error::kDataOutOfRange);
     // A sweep or a list sets the frequency itself.
     if (context.instrument.Mode() != FrequencyMode::kFixed) return Refuse(Error::kSettingsConflict);
     if (!context.instrument.Program(kilohertz)) return Refuse(Error::kHardware);

@@ -1,7 +1,7 @@
 // The SCPI commands the instrument takes, one row each: the header in SCPI's notation
 // (header.h), the parameters (parameter.h), where it runs, and its handler. A new command is a
-// new row of the table in command_table.cpp; the session finds the row, reads the parameters the
-// row names and hands their values to the handler.
+// new row of the table in command_table.cpp; a connection (connection.h) finds the row, reads the
+// parameters the row names and hands their values to the handler.
 #pragma once
 
 #include <cstdint>

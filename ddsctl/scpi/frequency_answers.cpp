@@ -10,11 +10,11 @@ namespace scpi {
 
 double MaximumKhz(double clock_khz) {
     double kilohertz = synth::MadeKilohertz(2147483647, clock_khz);
-    while (PresetInRange(std::nextafter(kilohertz, INFINITY), clock_khz) &&
+    while (control::PresetInRange(std::nextafter(kilohertz, INFINITY), clock_khz) &&
            synth::TuningWord(kilohertz, clock_khz) < 2147483647) {
         kilohertz = std::nextafter(kilohertz, INFINITY);
     }
-    while (!PresetInRange(kilohertz, clock_khz)) kilohertz = std::nextafter(kilohertz, 0.0);
+    while (!control::PresetInRange(kilohertz, clock_khz)) kilohertz = std::nextafter(kilohertz, 0.0);
     return kilohertz;
 }
 

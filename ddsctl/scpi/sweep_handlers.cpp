@@ -27,7 +27,7 @@ double KilohertzOf(const Value &value, double clock_khz) {
 
 // A sweep's ends as they would be; both in range, or -222 and nothing changes.
 Error SetEnds(SweepSettings &settings, double start_khz, double stop_khz, double clock_khz) {
-    if (!PresetInRange(start_khz, clock_khz) || !PresetInRange(stop_khz, clock_khz)) return Error::kDataOutOfRange;
+    if (!control::PresetInRange(start_khz, clock_khz) || !control::PresetInRange(stop_khz, clock_khz)) return Error::kDataOutOfRange;
     settings.start_khz = start_khz;
     settings.stop_khz = stop_khz;
     return Error::kNone;
@@ -166,7 +166,7 @@ Reply QuerySpacing(Context &context, const Values &) {
 Reply SetListFrequencies(Context &context, const Values &values) {
     const double clock = context.instrument.ClockKhz();
     for (const double kilohertz : values[0].numbers) {
-        if (!PresetInRange(kilohertz, clock)) return Refuse(Error::kDataOutOfRange);
+        if (!control::PresetInRange(kilohertz, clock)) return Refuse(Error::kDataOutOfRange);
     }
     return Changed(context, [&values](SweepSettings &s) {
         s.list_khz = values[0].numbers;

@@ -1,13 +1,12 @@
 #include "ioctl_spy.h"
 
-#include <dlfcn.h>
 #include <sys/ioctl.h>
 
 #include <cerrno>
-#include <cstdarg>
 #include <map>
 #include <thread>
 
+#include "ioctl_interposer.h"
 #include "pty_modem_lines.h"
 
 namespace {
@@ -18,15 +17,7 @@ std::map<unsigned long, int> failing;
 std::map<unsigned long, std::chrono::milliseconds> slow;
 bool modem_lines = false;
 
-}  // namespace
-
-extern "C" int ioctl(int fd, unsigned long request, ...) __THROW {
-    va_list arguments;
-    va_start(arguments, request);
-    void *argument = va_arg(arguments, void *);
-    va_end(arguments);
-    using Ioctl = int (*)(int, unsigned long, void *);
-    static const Ioctl real_ioctl = reinterpret_cast<Ioctl>(dlsym(RTLD_NEXT, "ioctl"));
+std::optional<int> Answer(int fd, unsigned long request, void *argument) {
     if (watching) {
         const bool modem_bits = request == TIOCMBIS || request == TIOCMBIC;
         seen.push_back({request, modem_bits ? *static_cast<const int *>(argument) : 0});
@@ -36,11 +27,13 @@ extern "C" int ioctl(int fd, unsigned long request, ...) __THROW {
         return -1;
     }
     if (const auto delayed = slow.find(request); delayed != slow.end()) std::this_thread::sleep_for(delayed->second);
-    if (modem_lines) {
-        if (const std::optional<int> answer = testsupport::AnswerModemLines(fd, request, argument)) return *answer;
-    }
-    return real_ioctl(fd, request, argument);
+    if (modem_lines) return testbed::AnswerModemLines(fd, request, argument);
+    return std::nullopt;
 }
+
+const bool answering = testbed::AnswerIoctlWith(Answer);
+
+}  // namespace
 
 namespace testsupport {
 
@@ -64,7 +57,7 @@ void RestoreIoctl() {
     failing.clear();
     slow.clear();
     modem_lines = false;
-    ForgetModemLines();
+    testbed::ForgetModemLines();
 }
 
 }  // namespace testsupport

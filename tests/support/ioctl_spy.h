@@ -1,6 +1,7 @@
 // Watches the ioctl calls that this process makes, for the tests of the real port-line library,
 // and stands in for an adapter that refuses a request or is slow at it.
-// The test program defines ioctl itself and exports it, so the library's calls come here first.
+// The test program links the interposer (testbed/ioctl_interposer.h) and exports its ioctl, so the
+// library's calls come here first.
 #pragma once
 
 #include <chrono>
@@ -21,7 +22,7 @@ void FailIoctl(unsigned long request, int error);
 // From now on, calls with `request` take `delay` before they reach the device.
 void SlowIoctl(unsigned long request, std::chrono::milliseconds delay);
 // From now on, pseudo-terminals answer the modem-line requests as a serial port does
-// (pty_modem_lines.h), after any refusal or delay set for them here.
+// (testbed/pty_modem_lines.h), after any refusal or delay set for them here.
 void GiveModemLinesToPseudoTerminals();
 // Every call reaches the device at once again, and pseudo-terminals have no modem lines.
 void RestoreIoctl();

@@ -7,16 +7,15 @@
 //   "TIOCSBRK", "TIOCCBRK"  the break set and cleared (Wine's SETBREAK and CLRBREAK)
 // DDS_SHIM_DEVICE names the pseudo-terminal, DDS_SHIM_LOG the log. Every other call, and every
 // call on another device, goes on to the system as it is.
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+
+#include "ioctl_interposer.h"
 
 namespace {
 
@@ -45,19 +44,10 @@ void Log(const char *request, bool with_bits) {
     close(fd);
 }
 
-}  // namespace
-
-extern "C" int ioctl(int fd, unsigned long request, ...) {
-    va_list arguments;
-    va_start(arguments, request);
-    void *argument = va_arg(arguments, void *);
-    va_end(arguments);
-    using Ioctl = int (*)(int, unsigned long, void *);
-    static const Ioctl real_ioctl = reinterpret_cast<Ioctl>(dlsym(RTLD_NEXT, "ioctl"));
-
+std::optional<int> Answer(int fd, unsigned long request, void *argument) {
     const bool modem_request = request == TIOCMGET || request == TIOCMSET || request == TIOCMBIS || request == TIOCMBIC;
     const bool break_request = request == TIOCSBRK || request == TIOCCBRK;
-    if (!(modem_request || break_request) || !IsTheDevice(fd)) return real_ioctl(fd, request, argument);
+    if (!(modem_request || break_request) || !IsTheDevice(fd)) return std::nullopt;
 
     int *bits = static_cast<int *>(argument);
     switch (request) {
@@ -81,3 +71,7 @@ extern "C" int ioctl(int fd, unsigned long request, ...) {
             return 0;
     }
 }
+
+const bool answering = testbed::AnswerIoctlWith(Answer);
+
+}  // namespace

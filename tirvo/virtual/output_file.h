@@ -31,6 +31,10 @@ public:
 private:
     OutputFile(int fd, bool owned, std::string name) : fd_(fd), owned_(owned), name_(std::move(name)) {}
 
+    // The system's own (output_file_posix.cpp, output_file_windows.cpp): one write of the text's
+    // beginning, as much as the system takes at once; the bytes written, or -1 with errno set.
+    long WriteSome(std::string_view text);
+
     int fd_;
     bool owned_;
     std::string name_;  // for the reason of a failure

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <optional>
 
-#include "line_failure.h"
 #include "output_file.h"
 
 namespace tirvo {
@@ -86,17 +85,12 @@ OutputFile::~OutputFile() {
     if (owned_) close(fd_);
 }
 
-void OutputFile::Write(std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = write(fd_, text.data(), text.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            const int error = written < 0 ? errno : ENOSPC;  // no progress at all: no room
-            throw LineFailure(name_ + ": error " + std::to_string(error),
-                              name_ + ": writing failed: " + std::strerror(error));
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
+long OutputFile::WriteSome(std::string_view text) {
+    ssize_t written;
+    do {
+        written = write(fd_, text.data(), text.size());
+    } while (written < 0 && errno == EINTR);
+    return static_cast<long>(written);
 }
 
 }  // namespace tirvo

@@ -12,7 +12,6 @@
 #include <optional>
 #include <string>
 
-#include "line_failure.h"
 #include "output_file.h"
 #include "reserved_device_name.h"
 #include "windows_text.h"
@@ -27,12 +26,12 @@ std::unique_ptr<OutputFile> OutputFile::Open(const std::string &path, Mode mode,
     }
     // A folder cannot take the lines; anything else Windows opens for writing does not wait.
     struct _stat64 status {};
-    if (_wstat64(Wide(path).c_str(), &status) == 0 && (status.st_mode & _S_IFDIR) != 0) {
+    if (_wstat64(platform::Wide(path).c_str(), &status) == 0 && (status.st_mode & _S_IFDIR) != 0) {
         failure = path + ": a folder, not a file";
         return nullptr;
     }
     const int flags = _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT | (mode == Mode::kAppend ? _O_APPEND : _O_TRUNC);
-    const int fd = _wopen(Wide(path).c_str(), flags, _S_IREAD | _S_IWRITE);
+    const int fd = _wopen(platform::Wide(path).c_str(), flags, _S_IREAD | _S_IWRITE);
     if (fd < 0) {
         failure = path + ": " + std::strerror(errno);
         return nullptr;
@@ -48,17 +47,9 @@ OutputFile::~OutputFile() {
     if (owned_) _close(fd_);
 }
 
-void OutputFile::Write(std::string_view text) {
-    while (!text.empty()) {
-        const unsigned piece = static_cast<unsigned>(std::min<std::size_t>(text.size(), 1u << 30));
-        const int written = _write(fd_, text.data(), piece);
-        if (written <= 0) {
-            const int error = written < 0 ? errno : ENOSPC;  // no progress at all: no room
-            throw LineFailure(name_ + ": error " + std::to_string(error),
-                              name_ + ": writing failed: " + std::strerror(error));
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
+long OutputFile::WriteSome(std::string_view text) {
+    const unsigned piece = static_cast<unsigned>(std::min<std::size_t>(text.size(), 1u << 30));  // an int's worth
+    return _write(fd_, text.data(), piece);
 }
 
 }  // namespace tirvo

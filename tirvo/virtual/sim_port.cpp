@@ -34,7 +34,7 @@ public:
         : out_(std::move(out)), port_name_(port_name) {
         char clock[32];
         std::snprintf(clock, sizeof clock, "%g", chip::kMasterClockKhz);
-        Tell(std::string("opened: virtual synthesizer, master clock ") + clock + " kHz");
+        WriteLogLine(std::string("opened: virtual synthesizer, master clock ") + clock + " kHz");
     }
     ~SimPort() override {
         try {
@@ -57,7 +57,7 @@ private:
         if (finished_) return;
         finished_ = true;
         Handle(chip_input_.SetFrame(false));
-        Tell("closed");
+        WriteLogLine("closed");
     }
 
     void Handle(const std::optional<chip::FrameEvent> &event) {
@@ -65,10 +65,10 @@ private:
         const std::string bits = std::to_string(event->bits) + " bits";
         switch (event->kind) {
         case chip::FrameEvent::Kind::kShortFrame:
-            Tell("frame ended after " + bits + ": no word taken");
+            WriteLogLine("frame ended after " + bits + ": no word taken");
             return;
         case chip::FrameEvent::Kind::kLongFrame:
-            Tell("frame of " + bits + ": the bits after the 16th were ignored");
+            WriteLogLine("frame of " + bits + ": the bits after the 16th were ignored");
             return;
         case chip::FrameEvent::Kind::kWord: {
             const double now = SecondsSinceOpening();
@@ -81,7 +81,7 @@ private:
             text += chip::DescribeNotAskedFor(effect.not_asked_for);
             if (effect.output_changed) text += " -> " + chip::DescribeOutput(chip_.output());
             if (with_times_) text += " [at " + SecondsText(now) + " s]";
-            Tell(text);
+            WriteLogLine(text);
             return;
         }
         }
@@ -89,7 +89,7 @@ private:
 
     double SecondsSinceOpening() const { return std::chrono::duration<double>(Clock::now() - opened_).count(); }
 
-    void Tell(const std::string &text) { out_->Write(port_name_ + " " + text + "\n"); }
+    void WriteLogLine(const std::string &text) { out_->Write(port_name_ + " " + text + "\n"); }
 
     std::unique_ptr<OutputFile> out_;
     std::string port_name_;

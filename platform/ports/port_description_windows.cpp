@@ -1,0 +1,95 @@
+// What stands behind a port on Windows, in words for the user: the port's name and the device's
+// description as the device manager shows it, "COM7 — USB Serial Port"; a built-in port without
+// a description is its name alone.
+#include <windows.h>
+#include <setupapi.h>
+#include <devguid.h>
+
+#include "port_description.h"
+#include "port_setting.h"
+#include "serial_port_list.h"
+#include "windows_text.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char *kDash = " — ";
+
+std::string Narrow(const wchar_t *text) {
+    std::string result;
+    for (; *text != L'\0'; ++text) result += *text < 0x80 ? static_cast<char>(*text) : '?';
+    return result;
+}
+
+// "COM7" for "COM7", "com7:" and "\\.\COM7".
+std::string PortName(std::string name) {
+    if (name.rfind("\\\\.\\", 0) == 0) name.erase(0, 4);
+    if (!name.empty() && name.back() == ':') name.pop_back();
+    return name;
+}
+
+bool IsWindowsPort(const std::string &target) {
+    const std::string name = PortName(target);
+    if (target.rfind("\\\\", 0) == 0) return true;
+    if (name.size() < 4 || _strnicmp(name.c_str(), "COM", 3) != 0) return false;
+    for (std::size_t i = 3; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') return false;
+    }
+    return true;
+}
+
+// The device manager's words for the device whose port is `port`: its description ("USB Serial
+// Port"), or failing that its friendly name, which ends with the port's name ("... (COM7)").
+std::string DeviceWords(const std::string &port) {
+    const HDEVINFO devices = SetupDiGetClassDevsW(&GUID_DEVCLASS_PORTS, nullptr, nullptr, DIGCF_PRESENT);
+    if (devices == INVALID_HANDLE_VALUE) return {};
+    std::string words;
+    SP_DEVINFO_DATA device {};
+    device.cbSize = sizeof device;
+    for (DWORD index = 0; words.empty() && SetupDiEnumDeviceInfo(devices, index, &device); ++index) {
+        const HKEY key = SetupDiOpenDevRegKey(devices, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_QUERY_VALUE);
+        if (key == INVALID_HANDLE_VALUE) continue;
+        wchar_t name[64] = {};
+        DWORD size = sizeof name - sizeof name[0];
+        DWORD type = 0;
+        const bool named = RegQueryValueExW(key, L"PortName", nullptr, &type, reinterpret_cast<BYTE *>(name), &size) ==
+                               ERROR_SUCCESS && type == REG_SZ;
+        RegCloseKey(key);
+        if (!named || _stricmp(Narrow(name).c_str(), port.c_str()) != 0) continue;
+        for (const DWORD property : {SPDRP_DEVICEDESC, SPDRP_FRIENDLYNAME}) {
+            wchar_t text[256] = {};
+            if (SetupDiGetDeviceRegistryPropertyW(devices, &device, property, nullptr, reinterpret_cast<BYTE *>(text),
+                                                  sizeof text - sizeof text[0], nullptr)) {
+                words = Utf8(std::wstring(text));
+                const std::string suffix = " (" + port + ")";
+                if (words.size() > suffix.size() && words.compare(words.size() - suffix.size(), suffix.size(), suffix) == 0) {
+                    words.erase(words.size() - suffix.size());
+                }
+                if (!words.empty()) break;
+            }
+        }
+    }
+    SetupDiDestroyDeviceInfoList(devices);
+    return words;
+}
+
+}  // namespace
+
+std::string DescribeDevice(const std::string &path, const std::string &) {
+    const std::string port = PortName(path);
+    const std::string words = DeviceWords(port);
+    return words.empty() ? port : port + kDash + words;
+}
+
+std::string DescribePort(int number, const std::string &root) {
+    if (const std::optional<std::string> target = ConfiguredTarget(number)) {
+        const std::string what = IsWindowsPort(*target) ? DescribeDevice(*target, root) : *target;
+        return what + ", set by TIRVO_COM" + std::to_string(number);
+    }
+    const std::vector<SerialDevice> ports = ListSerialPorts(root);
+    if (number < 1 || static_cast<std::size_t>(number) > ports.size()) return "no serial port";
+    return DescribeDevice(ports[static_cast<std::size_t>(number) - 1].path, root);
+}
+
+}  // namespace platform
