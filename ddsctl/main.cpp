@@ -26,7 +26,7 @@ int main(int argc, char *argv[]) {
         if (refusal->with_usage) ddsctl::WriteAll(STDERR_FILENO, ddsctl::kUsage);
         return ddsctl::kRefused;
     }
-    const ddsctl::Invocation &invocation = std::get<ddsctl::Invocation>(read);
+    ddsctl::Invocation invocation = std::get<ddsctl::Invocation>(read);
     if (invocation.action == ddsctl::Action::kHelp) {
         ddsctl::WriteAll(STDOUT_FILENO, std::string(ddsctl::kUsage) + "\n" + ddsctl::kHelp);
         return ddsctl::StatusAfterOutput(ddsctl::kDone);
@@ -38,6 +38,8 @@ int main(int argc, char *argv[]) {
     if (invocation.action == ddsctl::Action::kCalibrate) {
         return ddsctl::StatusAfterOutput(ddsctl::CalibrateCommand(invocation));
     }
+    invocation.port = ddsctl::PortAsTold(invocation.port, invocation.port_setting,
+                                         std::getenv(("TIRVO_" + invocation.port_name).c_str()));
     // Before the port-line library is loaded and before any thread starts.
     ddsctl::ApplyPortSetting(invocation.port_setting);
     // The port's messages on standard error, one line each, naming the port as it was given.

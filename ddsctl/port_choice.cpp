@@ -53,6 +53,14 @@ std::optional<PortChoice> ChoosePort(const std::string &text) {
     return std::nullopt;
 }
 
+std::string PortAsTold(const std::string &shown, const std::optional<std::string> &setting,
+                       const char *environment_setting) {
+    const std::string effective = setting ? *setting : environment_setting != nullptr ? environment_setting : "";
+    if (effective != "ftdi" && effective.rfind("ftdi:", 0) != 0) return shown;
+    if (effective == shown) return shown + " (an FTDI adapter in bit-bang mode)";
+    return shown + " (" + effective + ", an FTDI adapter in bit-bang mode)";
+}
+
 std::string UnknownPortReason(const std::string &text) {
     std::string reason = "unknown port \"" + text + "\"";
 #ifndef _WIN32

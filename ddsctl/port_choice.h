@@ -22,6 +22,13 @@ extern const char *const kPortForms;
 // "ftdi:" is left for the library to check when it opens the port.
 std::optional<PortChoice> ChoosePort(const std::string &text);
 
+// The port as ddsctl's answers and messages name it: as the user gave it, and where an FTDI
+// adapter in bit-bang mode stands behind it (by -p, or by the TIRVO_COMn setting of the COMn
+// given), that too: "COM1 (ftdi:A50285BI, an FTDI adapter in bit-bang mode)". `setting` is -p's
+// setting, `environment_setting` the TIRVO_COMn of the port opened.
+std::string PortAsTold(const std::string &shown, const std::optional<std::string> &setting,
+                       const char *environment_setting);
+
 // Why -p does not take `text`, with the forms it takes; a device's name without its folder
 // ("ttyUSB0") is told its path ("/dev/ttyUSB0").
 std::string UnknownPortReason(const std::string &text);

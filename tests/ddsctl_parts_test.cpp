@@ -10,6 +10,7 @@
 
 #include "case_names.h"
 #include "command_line.h"
+#include "port_choice.h"
 #include "progress.h"
 #include "run_instruction.h"
 #include "step_list.h"
@@ -236,6 +237,30 @@ const PortForm kPortForms[] = {
     {"/", "", std::nullopt},
     {"", "", std::nullopt},
 };
+
+// An FTDI adapter in bit-bang mode is told as such in every answer, whether -p names it or the
+// TIRVO_COMn setting of the port given does; any other port is named as given.
+TEST(PortAsTold, SaysWhereAnFtdiAdapterInBitBangModeDrivesThePort) {
+    struct Case {
+        std::string shown;
+        std::optional<std::string> setting;
+        const char *environment;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"ftdi:A50285BI", "ftdi:A50285BI", nullptr, "ftdi:A50285BI (an FTDI adapter in bit-bang mode)"},
+        {"ftdi", "ftdi", "sim", "ftdi (an FTDI adapter in bit-bang mode)"},
+        {"COM1", std::nullopt, "ftdi", "COM1 (ftdi, an FTDI adapter in bit-bang mode)"},
+        {"COM2", std::nullopt, "ftdi:1:5", "COM2 (ftdi:1:5, an FTDI adapter in bit-bang mode)"},
+        {"COM1", std::nullopt, "sim", "COM1"},
+        {"COM1", std::nullopt, nullptr, "COM1"},
+        {"COM1", std::nullopt, "ftdi2", "COM1"},
+        {"/dev/ttyUSB0", "/dev/ttyUSB0", "ftdi", "/dev/ttyUSB0"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(ddsctl::PortAsTold(c.shown, c.setting, c.environment), c.told) << c.shown;
+    }
+}
 
 class PortOption : public ::testing::TestWithParam<PortForm> {};
 
