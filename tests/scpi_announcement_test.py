@@ -82,7 +82,14 @@ def make_network():
     run("hostname", HOST)
 
 
+# How much slower than usual this machine is now, from what the test bed's own start-up took (an
+# Avahi daemon is ready about 1 s after it starts): every bound of a wait is stretched by it, so
+# that a busy machine gives the daemon the time it takes there.
+pace = 1.0
+
+
 def wait_until(condition, seconds, what):
+    seconds *= pace
     deadline = time.monotonic() + seconds
     while True:
         value = condition()
@@ -117,8 +124,11 @@ class Avahi:
         self.process = subprocess.Popen(["avahi-daemon", "--no-drop-root", "--no-chroot", "-f", config],
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         # Until the daemon has its name on the bus, avahi-browse fails with "Daemon not running".
+        started = time.monotonic()
         wait_until(lambda: subprocess.run(["avahi-browse", "-apt"], capture_output=True, timeout=10).returncode == 0,
                    15, "the Avahi daemon")
+        global pace
+        pace = max(pace, time.monotonic() - started)
 
     def stop(self):
         self.process.terminate()
@@ -131,8 +141,13 @@ def unescape(text):
 
 
 def browse():
-    """The resolved _scpi-raw._tcp services: name, address, port and TXT, as avahi-browse gives them."""
-    out = subprocess.run(["avahi-browse", "-rpt", SERVICE], capture_output=True, text=True, timeout=15)
+    """The resolved _scpi-raw._tcp services: name, address, port and TXT, as avahi-browse gives them;
+    None when avahi-browse gave no complete list in time (a resolution still under way), which a
+    wait takes as "not yet"."""
+    try:
+        out = subprocess.run(["avahi-browse", "-rpt", SERVICE], capture_output=True, text=True, timeout=15 * pace)
+    except subprocess.TimeoutExpired:
+        return None
     found = []
     for line in out.stdout.splitlines():
         fields = line.split(";")
@@ -144,7 +159,7 @@ def browse():
 
 def lxi_discover():
     """(name, address, port) of every SCPI raw service lxi-tools' mDNS discovery finds."""
-    out = subprocess.run(["lxi", "discover", "-m", "-t", "2"], capture_output=True, text=True, timeout=15).stdout
+    out = subprocess.run(["lxi", "discover", "-m", "-t", "2"], capture_output=True, text=True, timeout=15 * pace).stdout
     return [(name, address, int(port)) for name, address, port in
             re.findall(r'Found "([^"]*)" on address (\S+)\s+scpi-raw service on port (\d+)', out)]
 
@@ -335,7 +350,8 @@ class Collision(NetworkTest):
             server = self.serve("%s:5040" % ADDRESS)
             self.assertEqual(server.wait_for_error_line("announced"),
                              'ddsctl: announced on the network as "%s #2" (%s)' % (name, SERVICE))
-            services = wait_until(lambda: len(browse()) == 2 and browse(), 10, "both services")
+            services = wait_until(lambda: (lambda found: found if found and len(found) == 2 else None)(browse()), 10,
+                                  "both services")
             self.assertEqual(sorted((s["name"], s["port"]) for s in services), [(name, 5041), (name + " #2", 5040)])
         finally:
             other.terminate()
