@@ -286,7 +286,9 @@ class Found(NetworkTest):
 
                 self.assertEqual(server.stop(), 128 + signal.SIGTERM, server.error_lines())
                 self.servers.remove(server)
-                wait_until(lambda: browse() == [], 10, "the service withdrawn")
+                # A withdrawn service lingers in the daemon's cache for a second or two, and a browse
+                # that still sees it waits for its resolution to fail: a few browses' time.
+                wait_until(lambda: browse() == [], 30, "the service withdrawn")
                 self.assertEqual(announcement_lines(server.error_lines()),
                                  ['ddsctl: announced on the network as "%s" (%s)' % (name, SERVICE)])
 
