@@ -2,13 +2,14 @@
 
 #include <stdexcept>
 
+#include "characters.h"
+
 namespace scpi {
 
 namespace {
 
 bool IsUpper(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 Mnemonic ReadMnemonic(std::string_view text) {
     Mnemonic mnemonic;

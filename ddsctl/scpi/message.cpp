@@ -1,6 +1,6 @@
 #include "message.h"
 
-#include <cctype>
+#include "characters.h"
 
 namespace scpi {
 
@@ -13,9 +13,6 @@ std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
     return text;
 }
-
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Splits at `separator` outside quoted strings; false when a quote is left open.
 bool SplitOutsideQuotes(std::string_view text, char separator, std::vector<std::string_view> &parts) {
@@ -43,12 +40,6 @@ bool IsMnemonic(std::string_view text) {
         if (!IsLetter(c) && !IsDigit(c) && c != '_') return false;
     }
     return true;
-}
-
-std::string Upper(std::string_view text) {
-    std::string upper(text);
-    for (char &c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper;
 }
 
 // Only printable ASCII and blanks belong in a program message.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "characters.h"
+
 namespace scpi {
 
 const Units kKilohertz = {-3, {{"HZ", -3}, {"KHZ", 0}, {"MHZ", 3}, {"MAHZ", 3}, {"GHZ", 6}}};
@@ -47,15 +49,7 @@ Parameter ListOf(Parameter number, std::size_t most) {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string Upper(std::string_view text) {
-    std::string upper(text);
-    for (char &c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    return upper;
-}
 
 // What kind of program data a parameter is, by its first character.
 enum class DataKind { kNumeric, kCharacter, kString, kOther };
