@@ -96,7 +96,7 @@ TEST_P(DdsctlSet, ProgramsTheFrequencyAndTellsWhatTheChipMakes) {
     if (c.clock_khz == 50000) {
         EXPECT_NE(c.told.find("makes " + chip.LastMade()), std::string::npos) << chip.LastMade();
     }
-    EXPECT_EQ(chip.lines.back(), port + " closed");
+    EXPECT_EQ(testsupport::Last(chip.lines), port + " closed");
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, DdsctlSet, ::testing::ValuesIn(kSetCases), ArgumentsName<SetCase>);
@@ -125,7 +125,7 @@ TEST(DdsctlCalls, SetOpensTheWindowsWayAndClosesAtTheEnd) {
     expected.insert(expected.end(), {0x6000, 0x9000});  // the select word's bits choose from now on
     EXPECT_EQ(decoded.words, expected);
     EXPECT_EQ(decoded.faults, std::vector<std::string>{});
-    EXPECT_EQ(calls.back(), "CLOSECOM");
+    EXPECT_EQ(testsupport::Last(calls), "CLOSECOM");
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "CLOSECOM"), 1);
 }
 
@@ -245,7 +245,7 @@ protected:
     // last.
     std::vector<std::uint16_t> WordsSent() const {
         const std::vector<std::string> calls = recording.Calls();
-        EXPECT_EQ(calls.back(), "CLOSECOM");
+        EXPECT_EQ(testsupport::Last(calls), "CLOSECOM");
         return testsupport::DecodeWords(testsupport::Tail(calls, 4)).words;
     }
     testsupport::RecordingFile recording;
@@ -618,7 +618,7 @@ TEST_P(DdsctlInterrupted, SweepEndsWhileItsOutputIsNotRead) {
     EXPECT_EQ(ExitStatus(sweep.Wait()), GetParam().status);
     const std::vector<std::string> calls = recording.Calls();
     EXPECT_EQ(testsupport::DecodeWords(testsupport::Tail(calls, 4)).faults, std::vector<std::string>{});
-    EXPECT_EQ(calls.back(), "CLOSECOM");
+    EXPECT_EQ(testsupport::Last(calls), "CLOSECOM");
 }
 
 // On a port whose every line change costs 100 ms the load takes some 35 s, beyond the 20 s that
@@ -727,7 +727,7 @@ TEST_P(DdsctlSignalOrder, TheFirstSignalSentGivesTheExitStatus) {
     sweep.Signal(GetParam().second);
     hold.LetGo();
     EXPECT_EQ(ExitStatus(sweep.Wait()), GetParam().status);
-    EXPECT_EQ(recording.Calls().back(), "CLOSECOM");
+    EXPECT_EQ(testsupport::Last(recording.Calls()), "CLOSECOM");
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, DdsctlSignalOrder, ::testing::ValuesIn(kSignalOrders), [](const auto &info) {
@@ -775,7 +775,7 @@ TEST_F(Ddsctl, RunWithoutStandardInputEndsAsAtItsEnd) {
     ChildProcess run(DDSCTL_PROGRAM, {"run"}, options);
     EXPECT_EQ(ExitStatus(run.Wait()), 0) << run.Errors();
     EXPECT_EQ(run.Output(), "");
-    EXPECT_EQ(ChipLog(log).lines.back(), "COM1 closed");
+    EXPECT_EQ(testsupport::Last(ChipLog(log).lines), "COM1 closed");
 }
 
 // The port is opened before the first line is read; the first frequency then goes out with

@@ -656,16 +656,19 @@ def hertz_of_word(word, clock_khz="50000"):
 
 
 class Signals(unittest.TestCase):
-    def test_a_signal_is_taken_between_the_commands_of_one_line(self):
-        # How long a server with nothing to do takes to end, on this machine and this build.
+    def idle_ending_seconds(self):
+        """How long a server with nothing to do takes to end, on this machine and this build."""
         with tempfile.TemporaryDirectory() as folder:
             idle = Server(folder)
             try:
                 start = time.monotonic()
                 self.assertEqual(idle.stop(), 143)
-                ending = time.monotonic() - start
+                return time.monotonic() - start
             finally:
                 idle.close()
+
+    def test_a_signal_is_taken_between_the_commands_of_one_line(self):
+        ending = self.idle_ending_seconds()
         with tempfile.TemporaryDirectory() as folder:
             server = Server(folder)
             try:
@@ -691,14 +694,7 @@ class Signals(unittest.TestCase):
                 server.close()
 
     def test_a_signal_ends_a_running_sweep_within_one_load(self):
-        with tempfile.TemporaryDirectory() as folder:
-            idle = Server(folder)
-            try:
-                start = time.monotonic()
-                self.assertEqual(idle.stop(), 143)
-                ending = time.monotonic() - start
-            finally:
-                idle.close()
+        ending = self.idle_ending_seconds()
         with tempfile.TemporaryDirectory() as folder:
             server = Server(folder)
             try:

@@ -130,7 +130,7 @@ TEST_P(DdsctlExeSet, ProgramsTheFrequencyAndTellsWhatTheChipMakes) {
     if (c.clock_khz == 50000) {
         EXPECT_NE(c.told.find("makes " + chip.LastMade()), std::string::npos) << chip.LastMade();
     }
-    EXPECT_EQ(chip.lines.back(), port + " closed");
+    EXPECT_EQ(testsupport::Last(chip.lines), port + " closed");
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, DdsctlExeSet, ::testing::ValuesIn(kSetCases), ArgumentsName<SetCase>);
@@ -310,7 +310,7 @@ TEST_P(DdsctlExeSweep, SendsEachStepAndTellsItOnALineOfItsOwn) {
     const ChipLog chip(log);
     EXPECT_EQ(chip.Count(" opened: "), 1u);
     EXPECT_EQ(chip.Words(), WordsProgramming(c.frequencies));
-    EXPECT_EQ(chip.lines.back(), c.progress.front().substr(0, 4) + " closed");
+    EXPECT_EQ(testsupport::Last(chip.lines), c.progress.front().substr(0, 4) + " closed");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweeps, DdsctlExeSweep, ::testing::ValuesIn(kSweepCases), ArgumentsName<SweepCase>);
@@ -324,7 +324,7 @@ TEST_F(DdsctlExe, RunAnswersEachLineAndGoesOnAfterABadOne) {
     const ChipLog chip(log);
     EXPECT_EQ(chip.Count(" opened: "), 1u);
     EXPECT_EQ(chip.Words(), WordsProgramming(kRunFrequencies));
-    EXPECT_EQ(chip.lines.back(), "COM1 closed");
+    EXPECT_EQ(testsupport::Last(chip.lines), "COM1 closed");
 }
 
 // --- output off and on, calibrate -----------------------------------------------------------
@@ -376,7 +376,7 @@ protected:
         EXPECT_EQ(chip.BrokenFrames(), 0u) << testing::PrintToString(chip.lines);
         if (next) told.push_back(*next);
         EXPECT_EQ(chip.Words(), next ? WordsPreloading(told) : WordsProgramming(told));
-        EXPECT_EQ(chip.lines.back(), "COM1 closed");
+        EXPECT_EQ(testsupport::Last(chip.lines), "COM1 closed");
     }
 };
 
@@ -420,7 +420,7 @@ TEST_F(DdsctlExeInterrupted, SweepEndsWhileItsOutputIsNotRead) {
     EXPECT_EQ(WithoutCarriageReturns(sweep.Errors()), "ddsctl: interrupted; COM1 is closed\n");
     const ChipLog chip(log);
     EXPECT_EQ(chip.BrokenFrames(), 0u);
-    EXPECT_EQ(chip.lines.back(), "COM1 closed");
+    EXPECT_EQ(testsupport::Last(chip.lines), "COM1 closed");
 }
 
 TEST_F(DdsctlExeInterrupted, RunEndsWhileItWaitsForInput) {
@@ -542,7 +542,7 @@ TEST_F(DdsctlExe, ServeAnswersSeveralClientsOverLoopbackAndEndsByCtrlC) {
     EXPECT_TRUE(second.EndsCleanly());
     const ChipLog chip(log);
     EXPECT_EQ(chip.BrokenFrames(), 0u);
-    EXPECT_EQ(chip.lines.back(), "COM1 closed");
+    EXPECT_EQ(testsupport::Last(chip.lines), "COM1 closed");
 }
 
 }  // namespace
