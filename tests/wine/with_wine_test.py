@@ -3,7 +3,8 @@
 its prefix, however it is stopped: when the command ends, at a termination signal, and with its
 whole process tree killed at once, as ctest does at a time limit. Each run has a marker in its
 environment, which every process it starts inherits, and a TMPDIR of its own, which must be left
-empty. Each case is skipped where with-wine skips (without Wine).
+empty. And every Windows process it starts has its heap where Wine can map the page of Windows'
+shared user data beside it. Each case is skipped where with-wine skips (without Wine).
 
 usage: with_wine_test.py WITH_WINE [unittest arguments]"""
 
@@ -98,7 +99,9 @@ class Run:
         self.folder.cleanup()
 
 
-class EndsWhatItStarted(unittest.TestCase):
+class WithWineCase(unittest.TestCase):
+    """A case with with-wine runs of its own, each cleaned up after it."""
+
     def start(self, command):
         run = Run(command)
         self.addCleanup(run.close)
@@ -118,6 +121,8 @@ class EndsWhatItStarted(unittest.TestCase):
             self.fail("with-wine ended before the Windows program started: " + run.errors())
         self.assertTrue(run.windows_program_runs(), "the Windows program did not start")
 
+
+class EndsWhatItStarted(WithWineCase):
     def assert_nothing_is_left(self, run):
         if not wait_for(run.nothing_is_left, 30):
             self.fail(f"left: {processes_with(run.marker)}, {os.listdir(run.folder.name)}")
@@ -146,6 +151,40 @@ class EndsWhatItStarted(unittest.TestCase):
                 pass
         run.process.wait(timeout=30)
         self.assert_nothing_is_left(run)
+
+
+# Where Wine maps the page of Windows' shared user data (0x7ffe0000), in the area it keeps for it
+# from 0x7ff00000: a process whose heap the kernel has put there cannot start.
+SHARED_USER_DATA_AREA = 0x7ff00000
+
+
+def heap_of(pid):
+    """The (start, end) of the process's heap, or None when it has none."""
+    try:
+        with open(f"/proc/{pid}/maps") as file:
+            for line in file:
+                if line.rstrip().endswith("[heap]"):
+                    start, end = line.split()[0].split("-")
+                    return int(start, 16), int(end, 16)
+    except OSError:
+        pass
+    return None
+
+
+class StartsWindowsProgramsWhereWineCanMapThem(WithWineCase):
+    def test_every_windows_process_has_its_heap_below_the_shared_user_data(self):
+        """With the heap placed by chance, a start in a few thousand failed with status 1 and no word."""
+        run = self.start("wine ping -n 300 127.0.0.1 >/dev/null")
+        self.await_the_windows_program(run)
+        windows_processes = {pid: line for pid, line in processes_with(run.marker).items() if ".exe" in line.lower()}
+        heaps = {pid: heap_of(pid) for pid in windows_processes}
+        self.assertTrue(any("ping.exe" in windows_processes[pid] and heap for pid, heap in heaps.items()),
+                        f"no heap of ping.exe among {windows_processes}")
+        for pid, heap in heaps.items():
+            line = windows_processes[pid]
+            if heap is not None:
+                self.assertTrue(heap[1] <= SHARED_USER_DATA_AREA,
+                                f"{line}: heap at {heap[0]:#x}-{heap[1]:#x}, not below {SHARED_USER_DATA_AREA:#x}")
 
 
 if __name__ == "__main__":
