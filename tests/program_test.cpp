@@ -16,6 +16,7 @@
 #include "call_log.h"
 #include "program_process.h"
 #include "pseudo_terminal.h"
+#include "temporary_folder.h"
 
 namespace {
 
@@ -47,20 +48,14 @@ void ExpectEndedNormally(int status) {
 // A folder of the test's own, removed afterwards, holding the program's standard error.
 class ProgramRun : public testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("dds-program-" + std::to_string(getpid()) + "-" +
-                                               testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        unsetenv("TIRVO_RECORD_FAIL");
-    }
-    void TearDown() override { fs::remove_all(folder_); }
+    void SetUp() override { unsetenv("TIRVO_RECORD_FAIL"); }
 
     std::string ErrorFile() const { return (folder_ / "stderr").string(); }
     std::string Errors() const { return ReadFile(folder_ / "stderr"); }
     bool ErrorsSay(const std::string &part) const { return Errors().find(part) != std::string::npos; }
 
-    fs::path folder_;
+    testsupport::TemporaryFolder temporary_folder_;
+    const fs::path folder_ = temporary_folder_.path();
 };
 
 class EndedBySignal : public ProgramRun, public testing::WithParamInterface<int> {};
