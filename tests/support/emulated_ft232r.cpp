@@ -200,9 +200,16 @@ gboolean HandleIoctl(UMockdevIoctlBase *, UMockdevIoctlClient *client, gpointer 
 #if defined(__SANITIZE_THREAD__)
 // umockdev and GLib, not built with ThreadSanitizer, hand each ioctl between the caller and their
 // worker thread through locks and sockets of their own, which ThreadSanitizer does not see: the
-// races it finds inside them are theirs. The emulation's own state is under its mutex, seen.
+// races it would find inside them are theirs. The emulation's own state is under its mutex, seen.
+// Their calls are not watched at all (called_from_lib) rather than their races suppressed: a
+// suppression is looked up only once the race is symbolised, and the symboliser's first run walks
+// the loaded libraries under the loader's lock and calls umockdev's lstat, which takes the
+// loader's other lock, while the test's thread may be loading the port-line library with the two
+// taken the other way round; a race found on umockdev's thread at that moment stopped both.
 extern "C" const char *__tsan_default_suppressions() {
-    return "race:libglib-2.0.so\nrace:libgobject-2.0.so\nrace:libgio-2.0.so\nrace:libumockdev.so\n"
+    return "called_from_lib:libglib-2.0.so\ncalled_from_lib:libgobject-2.0.so\ncalled_from_lib:libgio-2.0.so\n"
+           "called_from_lib:libumockdev.so\ncalled_from_lib:libumockdev-preload.so\n"
+           "race:libglib-2.0.so\nrace:libgobject-2.0.so\nrace:libgio-2.0.so\nrace:libumockdev.so\n"
            "race:libumockdev-preload.so\n";
 }
 #endif
