@@ -171,12 +171,19 @@ class Client:
     def send(self, data):
         self.socket.sendall(data if isinstance(data, bytes) else data.encode() + b"\n")
 
-    def answer(self):
-        while b"\n" not in self.buffer:
-            piece = self.socket.recv(65536)
-            if not piece:
-                raise AssertionError("the server closed the connection")
-            self.buffer += piece
+    def answer(self, within=None):
+        """The next line; `within` gives the seconds it may take where it comes after many loads."""
+        if within is not None:
+            self.socket.settimeout(max(within, 10))
+        try:
+            while b"\n" not in self.buffer:
+                piece = self.socket.recv(65536)
+                if not piece:
+                    raise AssertionError("the server closed the connection")
+                self.buffer += piece
+        finally:
+            if within is not None:
+                self.socket.settimeout(10)
         line, self.buffer = self.buffer.split(b"\n", 1)
         return line.decode()
 
@@ -344,10 +351,12 @@ class SeveralClients(ServerTest):
 
     def test_lines_sent_at_once_by_several_clients_all_run(self):
         clients = [self.connect() for _ in range(4)]
+        load = load_seconds(clients[0])
+        self.server.new_words()
         for k, client in enumerate(clients):
             client.send("".join("FREQ %dHZ\n" % (1000 * k + n) for n in range(1, 6)).encode() + b"*OPC?\n")
         for client in clients:
-            self.assertEqual(client.answer(), "1")
+            self.assertEqual(client.answer(within=seconds_for_loads(load, 4 * 5)), "1")
         switched = switched_to(self.server.new_words())
         self.assertEqual(len(switched), 4 * 5)
         # Each client's lines run in its order.
@@ -386,6 +395,11 @@ def load_seconds(client, count=3):
     return max(seconds)
 
 
+def seconds_for_loads(load, count):
+    """What `count` loads may take on this machine now, a load taking `load`: ten times as long."""
+    return 10 * count * load
+
+
 class Turns(ServerTest):
     """Clients take turns, one line each: a client that floods holds up nobody but itself."""
 
@@ -407,7 +421,7 @@ class Turns(ServerTest):
         # A query needs no port: it is not behind the load in progress; a load is behind it alone.
         self.assertLess(identity, load, "*IDN? waited %.3f s, a load takes %.3f s" % (identity, load))
         self.assertLess(frequency, 3 * load, "FREQ waited %.3f s, a load takes %.3f s" % (frequency, load))
-        self.assertEqual(flooder.answer(), "1")
+        self.assertEqual(flooder.answer(within=seconds_for_loads(load, 101)), "1")
         switched = switched_to(self.server.new_words())
         self.assertEqual(len(switched), 101)
         # The other's step went out among the flood's first, and the flood's in their order.
@@ -430,7 +444,7 @@ class Turns(ServerTest):
         # The frequency of a load that went out in full, never one in progress.
         self.assertIn(answers[3], [actual_hertz(Fraction(4323, 1000)), actual_hertz(5), actual_hertz(6)])
         self.assertLess(seconds, load / 2, "the queries waited %.3f s, a load takes %.3f s" % (seconds, load))
-        self.assertEqual(loader.answer(), "1")
+        self.assertEqual(loader.answer(within=seconds_for_loads(load, 3)), "1")
 
 
 class BadInput(ServerTest):
