@@ -681,7 +681,10 @@ class Signals(unittest.TestCase):
             finally:
                 idle.close()
 
-    def test_a_signal_is_taken_between_the_commands_of_one_line(self):
+    def words_of_a_signal_mid_work(self, line, begun):
+        """Sends `line` to a server of its own and SIGTERM once `begun(the words sent since)`: the
+        server must end within two idle endings and three loads of this machine now, closing the
+        connection and the port. The words sent since the line."""
         ending = self.idle_ending_seconds()
         with tempfile.TemporaryDirectory() as folder:
             server = Server(folder)
@@ -689,40 +692,13 @@ class Signals(unittest.TestCase):
                 client = Client(server.port)
                 load = load_seconds(client)
                 before = len(server.words())
-                client.send(";".join("FREQ %dHZ" % (2000 + n) for n in range(40)))
+                client.send(line)
                 deadline = time.monotonic() + 10
-                while len(server.words()) < before + 6 and time.monotonic() < deadline:
+                while not begun(server.words()[before:]) and time.monotonic() < deadline:
                     time.sleep(0.002)
                 start = time.monotonic()
                 self.assertEqual(server.stop(), 143)
                 seconds = time.monotonic() - start
-                loads = (len(server.words()) - before) / 5
-                # The load in progress ends, and no other begins.
-                self.assertEqual(loads, int(loads))
-                self.assertLess(loads, 5)
-                self.assertLess(seconds, 2 * ending + 3 * load,
-                                "the server ended %.3f s after the signal, a load takes %.3f s, an idle one ends in %.3f s"
-                                % (seconds, load, ending))
-                client.close()
-            finally:
-                server.close()
-
-    def test_a_signal_ends_a_running_sweep_within_one_load(self):
-        ending = self.idle_ending_seconds()
-        with tempfile.TemporaryDirectory() as folder:
-            server = Server(folder)
-            try:
-                client = Client(server.port)
-                load = load_seconds(client)
-                before = len(server.words())
-                client.send("FREQ:STAR 1kHz;STOP 1MHz;:SWE:POIN 1000;DWEL 0;:FREQ:MODE SWE;:INIT;*OPC?")
-                deadline = time.monotonic() + 10
-                while select_words(server.words()[before:]) < 3 and time.monotonic() < deadline:
-                    time.sleep(0.002)
-                start = time.monotonic()
-                self.assertEqual(server.stop(), 143)
-                seconds = time.monotonic() - start
-                self.assertLess(select_words(server.words()[before:]), 1000)
                 self.assertLess(seconds, 2 * ending + 3 * load,
                                 "the server ended %.3f s after the signal, a load takes %.3f s, an idle one ends in %.3f s"
                                 % (seconds, load, ending))
@@ -730,8 +706,23 @@ class Signals(unittest.TestCase):
                 client.close()
                 with open(server.log) as log:
                     self.assertEqual(log.read().splitlines()[-1], "COM1 closed")
+                return server.words()[before:]
             finally:
                 server.close()
+
+    def test_a_signal_is_taken_between_the_commands_of_one_line(self):
+        words = self.words_of_a_signal_mid_work(";".join("FREQ %dHZ" % (2000 + n) for n in range(40)),
+                                                lambda words: len(words) >= 6)
+        loads = len(words) / 5
+        # The load in progress ends, and no other begins.
+        self.assertEqual(loads, int(loads))
+        self.assertLess(loads, 5)
+
+    def test_a_signal_ends_a_running_sweep_within_one_load(self):
+        words = self.words_of_a_signal_mid_work(
+            "FREQ:STAR 1kHz;STOP 1MHz;:SWE:POIN 1000;DWEL 0;:FREQ:MODE SWE;:INIT;*OPC?",
+            lambda words: select_words(words) >= 3)
+        self.assertLess(select_words(words), 1000)
 
     def test_sigint_and_sigterm_close_the_connections_and_the_port(self):
         for signal_number, status in [(signal.SIGINT, 130), (signal.SIGTERM, 143)]:
