@@ -208,9 +208,7 @@ gboolean HandleIoctl(UMockdevIoctlBase *, UMockdevIoctlClient *client, gpointer 
 // taken the other way round; a race found on umockdev's thread at that moment stopped both.
 extern "C" const char *__tsan_default_suppressions() {
     return "called_from_lib:libglib-2.0.so\ncalled_from_lib:libgobject-2.0.so\ncalled_from_lib:libgio-2.0.so\n"
-           "called_from_lib:libumockdev.so\ncalled_from_lib:libumockdev-preload.so\n"
-           "race:libglib-2.0.so\nrace:libgobject-2.0.so\nrace:libgio-2.0.so\nrace:libumockdev.so\n"
-           "race:libumockdev-preload.so\n";
+           "called_from_lib:libumockdev.so\ncalled_from_lib:libumockdev-preload.so\n";
 }
 #endif
 
