@@ -50,12 +50,11 @@ class ProgramRun : public testing::Test {
 protected:
     void SetUp() override { unsetenv("TIRVO_RECORD_FAIL"); }
 
-    std::string ErrorFile() const { return (folder_ / "stderr").string(); }
-    std::string Errors() const { return ReadFile(folder_ / "stderr"); }
+    std::string ErrorFile() const { return folder_.File("stderr"); }
+    std::string Errors() const { return ReadFile(ErrorFile()); }
     bool ErrorsSay(const std::string &part) const { return Errors().find(part) != std::string::npos; }
 
-    testsupport::TemporaryFolder temporary_folder_;
-    const fs::path folder_ = temporary_folder_.path();
+    testsupport::TemporaryFolder folder_;
 };
 
 class EndedBySignal : public ProgramRun, public testing::WithParamInterface<int> {};
@@ -152,7 +151,7 @@ TEST_F(ProgramRun, FindsItsOwnLibraryBesideItAndGivesThePortBackAtTheEnd) {
 // A copy of the program with no library beside it, started in a folder that holds one: the
 // current folder is never searched, the loss is told once, and the program still ends cleanly.
 TEST_F(ProgramRun, WithoutItsLibraryItSaysSoOnceAndGoesOn) {
-    const fs::path copy = folder_ / "dds";
+    const fs::path copy = folder_.File("dds");
     fs::copy_file(DDS_PROGRAM, copy);
     testsupport::RecordingFile recording;
     RunningProgram program(copy.string(), {}, ErrorFile(), RECORDING_DIR);

@@ -20,18 +20,20 @@ import uuid
 WITH_WINE = None
 
 
+def process_ids():
+    return [int(entry) for entry in os.listdir("/proc") if entry.isdigit()]
+
+
 def processes_with(marker):
     """The processes whose environment holds the marker, by process id, with their command lines."""
     found = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
+    for pid in process_ids():
         try:
-            with open(f"/proc/{entry}/environ", "rb") as file:
+            with open(f"/proc/{pid}/environ", "rb") as file:
                 if marker.encode() not in file.read().split(b"\0"):
                     continue
-            with open(f"/proc/{entry}/cmdline", "rb") as file:
-                found[int(entry)] = file.read().replace(b"\0", b" ").decode(errors="replace").strip()
+            with open(f"/proc/{pid}/cmdline", "rb") as file:
+                found[pid] = file.read().replace(b"\0", b" ").decode(errors="replace").strip()
         except OSError:
             continue
     return found
@@ -40,15 +42,13 @@ def processes_with(marker):
 def descendants(pid):
     """The process and every process below it, as ctest finds them to kill at a time limit."""
     children = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
+    for child in process_ids():
         try:
-            with open(f"/proc/{entry}/stat") as file:
+            with open(f"/proc/{child}/stat") as file:
                 parent = int(file.read().rsplit(")", 1)[1].split()[1])
         except (OSError, IndexError, ValueError):
             continue
-        children.setdefault(parent, []).append(int(entry))
+        children.setdefault(parent, []).append(child)
     tree, waiting = [], [pid]
     while waiting:
         tree.append(waiting.pop())
