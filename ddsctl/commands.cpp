@@ -18,6 +18,7 @@
 #include "output.h"
 #include "progress.h"
 #include "run_instruction.h"
+#include "selftest_command.h"
 #include "serve.h"
 #include "step_list.h"
 #include "step_plans.h"
@@ -213,6 +214,7 @@ int CalibrateCommand(const Invocation &invocation) {
 
 int Perform(Generator &generator, const Invocation &invocation, bool terminal, int input) {
     if (invocation.action == Action::kServe) return StatusAfterOutput(ServeCommand(generator, invocation));
+    if (invocation.action == Action::kSelftest) return SelftestCommand(generator, invocation);
     std::optional<ListSteps> list;
     if (invocation.action == Action::kList) {
         int status = kDone;
@@ -245,6 +247,7 @@ int Perform(Generator &generator, const Invocation &invocation, bool terminal, i
     case Action::kVersion:
     case Action::kServe:
     case Action::kCalibrate:
+    case Action::kSelftest:
         break;
     }
     generator.Close();

@@ -3,32 +3,27 @@
 #include "command_words.h"
 #include "portlines.h"
 #include "tuning_word.h"
+#include "word_lines.h"
+#include "word_sequences.h"
 
 namespace synth {
 
 namespace {
 
-void Pause() { portlines::DELAY(0.1); }
-
-enum class Ending { kNone, kRun, kHold };
-
-void SendFrequencyLoad(double kilohertz, double clock_khz, bool with_reset, Ending ending) {
-    // The whole tuning word is worked out before the first line changes.
-    const auto load_words = FrequencyLoadWords(SplitTuningWord(TuningWord(kilohertz, clock_khz)));
-    if (with_reset) SendWord(kEnterReset);
-    for (const CommandWord word : load_words) SendWord(word);
-    SendWord(kSyncSelectClear);
-    if (ending != Ending::kNone) SendWord(ending == Ending::kRun ? kRun : kHold);
-}
+// The word's line calls and pauses, on the port.
+struct PortLines {
+    void Dtr(bool high) { portlines::DTR(high ? 1 : 0); }
+    void Rts(bool high) { portlines::RTS(high ? 1 : 0); }
+    void Txd(bool high) { portlines::TXD(high ? 1 : 0); }
+    void Pause() { portlines::DELAY(kPauseMilliseconds); }
+};
 
 }  // namespace
 
-void SetFrequency(double kilohertz, double clock_khz) {
-    SendFrequencyLoad(kilohertz, clock_khz, false, Ending::kNone);
-}
+void SetFrequency(double kilohertz, double clock_khz) { SendWords(FrequencyChangeWords(kilohertz, clock_khz)); }
 
 void InitSynthesizer(double kilohertz, double clock_khz, bool run) {
-    SendFrequencyLoad(kilohertz, clock_khz, true, run ? Ending::kRun : Ending::kHold);
+    SendWords(StartUpWords(kilohertz, clock_khz, run));
 }
 
 void SetOutput(bool on) { SendWord(on ? kRun : kHold); }
@@ -38,24 +33,8 @@ void SendWords(const std::vector<CommandWord> &words) {
 }
 
 void SendWord(std::int32_t word) {
-    portlines::TXD(0);
-    Pause();
-    portlines::DTR(1);
-    Pause();
-    std::int32_t bit_mask = 0x8000;
-    for (int pass = 0; pass < 16; ++pass) {
-        portlines::RTS((word & bit_mask) != 0 ? 0 : 1);
-        Pause();
-        portlines::TXD(1);
-        Pause();
-        portlines::TXD(0);
-        Pause();
-        Pause();
-        bit_mask /= 2;
-    }
-    Pause();
-    portlines::DTR(0);
-    Pause();
+    PortLines lines;
+    ClockWord(word, lines);
 }
 
 }  // namespace synth

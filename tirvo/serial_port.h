@@ -3,12 +3,14 @@
 
 #include <string>
 
+#include "line_requests.h"
 #include "open_result.h"
 
 namespace tirvo {
 
 // Opens the terminal device at `path` for exclusive use, with carrier and modem status ignored.
-// Closing the port (destroying it) gives the device back with its previous settings.
-OpenResult OpenSerialPort(const std::string &path);
+// Closing the port (destroying it) gives the device back with its previous settings. `requests`:
+// how DTR and RTS are set (line_requests.h).
+OpenResult OpenSerialPort(const std::string &path, platform::LineRequests requests = platform::LineRequests::kEach);
 
 }  // namespace tirvo

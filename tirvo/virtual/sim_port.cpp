@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "line_failure.h"
+#include "no_inputs.h"
 #include "output_file.h"
 #include "serial_interface.h"
 #include "synthesizer.h"
@@ -50,6 +51,8 @@ public:
     void SetRts(bool high) override { chip_input_.SetData(!high); }
     void SetTxd(bool high) override { Handle(chip_input_.SetClock(high)); }
     void Close() override { Finish(); }
+    InputLevels ReadInputs() override { ThrowNoInputs(); }
+    bool TakeReceivedBreak() override { ThrowNoInputs(); }
 
 private:
     // Closing the port ends a frame that is still open; once.

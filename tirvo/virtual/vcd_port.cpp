@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "line_failure.h"
+#include "no_inputs.h"
 #include "monotonic_clock.h"
 #include "output_file.h"
 
@@ -60,6 +61,8 @@ public:
     void SetRts(bool high) override { Change(kRts, high); }
     void SetTxd(bool high) override { Change(kTxd, high); }
     void Close() override { Finish(); }
+    InputLevels ReadInputs() override { ThrowNoInputs(); }
+    bool TakeReceivedBreak() override { ThrowNoInputs(); }
 
 private:
     // Stamps the time of closing, once.

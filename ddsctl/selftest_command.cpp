@@ -1,0 +1,116 @@
+#include "selftest_command.h"
+
+#include <stdlib.h>
+
+#include <optional>
+
+#include "adapter_identity.h"
+#include "check_report.h"
+#include "commands.h"
+#include "controller.h"
+#include "interruption.h"
+#include "line_requests.h"
+#include "output.h"
+#include "port_loopback_lines.h"
+#include "port_setting.h"
+
+namespace ddsctl {
+
+namespace {
+
+bool IsSerialDevice(const std::string &target) {
+    for (const char *kind : {"sim", "vcd", "ftdi"}) {
+        const std::string word = kind;
+        if (target.compare(0, word.size(), word) == 0 &&
+            (target.size() == word.size() || target[word.size()] == ':' || target[word.size()] == '@')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void SetEnvironment(const std::string &name, const std::optional<std::string> &value) {
+#ifdef _WIN32
+    _putenv_s(name.c_str(), value ? value->c_str() : "");
+#else
+    if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+    } else {
+        unsetenv(name.c_str());
+    }
+#endif
+}
+
+// The port's serial device and its way of setting the lines, where it is a serial device.
+std::optional<platform::DeviceSetting> SerialDeviceOf(const Invocation &invocation) {
+    const platform::PortLookup lookup = platform::FindPortSetting((invocation.port_name + ":").c_str(), "/");
+    if (!lookup.setting || !IsSerialDevice(lookup.setting->target)) return std::nullopt;
+    platform::DeviceSetting device = platform::ReadDeviceSetting(lookup.setting->target);
+    if (!device.refusal.empty()) return std::nullopt;
+    return device;
+}
+
+// The modem-line patterns again, the port opened with the other way of setting the lines: its
+// TIRVO_COMn for that opening alone.
+std::optional<selftest::CheckResult> CheckTheOtherWay(Generator &generator, const Invocation &invocation,
+                                                      const std::string &other_target) {
+    const std::string variable = "TIRVO_" + invocation.port_name;
+    const char *kept = getenv(variable.c_str());
+    const std::optional<std::string> previous = kept != nullptr ? std::optional<std::string>(kept) : std::nullopt;
+    SetEnvironment(variable, other_target);
+    std::optional<selftest::CheckResult> result;
+    if (generator.Open(invocation.port_name)) {
+        selftest::PortLoopbackLines lines([] { return TerminationSignal() != 0; });
+        result = selftest::RunCheck(lines, selftest::ModemLinePatterns());
+    }
+    generator.Close();
+    SetEnvironment(variable, previous);
+    return result;
+}
+
+void WriteReport(const Invocation &invocation, const std::optional<platform::DeviceSetting> &device,
+                 const selftest::CheckTelling &telling) {
+    WriteLine("report of " + invocation.port + ":");
+    if (device) {
+        WriteLine("  device: " + device->device);
+        for (const auto &[name, value] : platform::IdentifyAdapter(device->device, "/")) WriteLine("  " + name + ": " + value);
+    }
+    WriteLine(std::string("  ddsctl: ") + DDS_VERSION);
+    for (const std::string &line : telling.lines) WriteLine("  " + line);
+}
+
+}  // namespace
+
+int SelftestCommand(Generator &generator, const Invocation &invocation) {
+    WriteLine("Take the module off " + invocation.port +
+              " first: it would take these line changes as words. Checking the lines through a loopback plug...");
+    if (!generator.Open(invocation.port_name)) {
+        generator.Close();
+        return kPortFailed;
+    }
+    selftest::PortLoopbackLines lines([] { return TerminationSignal() != 0; });
+    selftest::CheckOutcome outcome;
+    outcome.port = invocation.port;
+    outcome.result = selftest::RunCheck(lines, selftest::AllPatterns());
+    outcome.kilohertz = control::kStartKilohertz;
+    outcome.clock_khz = invocation.clock_khz;
+    generator.Close();
+
+    const std::optional<platform::DeviceSetting> device = SerialDeviceOf(invocation);
+    if (device && !outcome.result.stopped && TerminationSignal() == 0) {
+        const platform::LineRequests other = device->requests == platform::LineRequests::kEach
+                                                 ? platform::LineRequests::kBoth
+                                                 : platform::LineRequests::kEach;
+        outcome.way = platform::LineRequestsSetting(device->requests);
+        outcome.other_way = platform::LineRequestsSetting(other);
+        outcome.other_way_port = device->device + "," + outcome.other_way;
+        outcome.other_way_result = CheckTheOtherWay(generator, invocation, outcome.other_way_port);
+    }
+    const selftest::CheckTelling telling = selftest::TellOutcome(outcome);
+    for (const std::string &line : telling.lines) WriteLine(line);
+    if (invocation.report) WriteReport(invocation, device, telling);
+    if (TerminationSignal() != 0) return 128 + TerminationSignal();
+    return StatusAfterOutput(telling.status);
+}
+
+}  // namespace ddsctl

@@ -1,0 +1,29 @@
+#include "word_sequences.h"
+
+namespace synth {
+
+namespace {
+
+std::vector<CommandWord> LoadWords(double kilohertz, double clock_khz, bool with_reset) {
+    // The whole tuning word is worked out before the first word.
+    const auto load_words = FrequencyLoadWords(SplitTuningWord(TuningWord(kilohertz, clock_khz)));
+    std::vector<CommandWord> words;
+    if (with_reset) words.push_back(kEnterReset);
+    words.insert(words.end(), load_words.begin(), load_words.end());
+    words.push_back(kSyncSelectClear);
+    return words;
+}
+
+}  // namespace
+
+std::vector<CommandWord> FrequencyChangeWords(double kilohertz, double clock_khz) {
+    return LoadWords(kilohertz, clock_khz, false);
+}
+
+std::vector<CommandWord> StartUpWords(double kilohertz, double clock_khz, bool run) {
+    std::vector<CommandWord> words = LoadWords(kilohertz, clock_khz, true);
+    words.push_back(run ? kRun : kHold);
+    return words;
+}
+
+}  // namespace synth
