@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "line_requests.h"
+
 namespace ddsctl {
 
 const char *const kPortForms =
-    "COM1 to COM4, or what TIRVO_COM1 to TIRVO_COM4 take: a device such as /dev/ttyUSB0, sim, "
+    "COM1 to COM4, or what TIRVO_COM1 to TIRVO_COM4 take: a device such as /dev/ttyUSB0 (also with ,lines=both), sim, "
     "sim:FILE or vcd:FILE, each of these three also with @TIME for a line change's cost (sim@1ms), "
     "or an FTDI adapter in bit-bang mode: ftdi, ftdi:SERIAL or ftdi:BUS:DEVICE";
 
@@ -49,7 +51,7 @@ bool IsDevicePath(const std::string &text) {
 
 std::optional<PortChoice> ChoosePort(const std::string &text) {
     if (const std::optional<std::string> numbered = NumberedPort(text)) return PortChoice{*numbered, *numbered, {}};
-    if (IsVirtualPort(text) || IsDevicePath(text)) return PortChoice{text, "COM1", text};
+    if (IsVirtualPort(text) || IsDevicePath(platform::ReadDeviceSetting(text).device)) return PortChoice{text, "COM1", text};
     return std::nullopt;
 }
 

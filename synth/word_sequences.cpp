@@ -8,8 +8,9 @@ std::vector<CommandWord> LoadWords(double kilohertz, double clock_khz, bool with
     // The whole tuning word is worked out before the first word.
     const auto load_words = FrequencyLoadWords(SplitTuningWord(TuningWord(kilohertz, clock_khz)));
     std::vector<CommandWord> words;
+    words.reserve(7);
     if (with_reset) words.push_back(kEnterReset);
-    words.insert(words.end(), load_words.begin(), load_words.end());
+    for (const CommandWord word : load_words) words.push_back(word);
     words.push_back(kSyncSelectClear);
     return words;
 }

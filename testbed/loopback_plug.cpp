@@ -90,9 +90,26 @@ void LoopbackPlug::Land() {
     const Clock::time_point now = Clock::now();
     while (!on_the_way_.empty() && on_the_way_.front().due <= now) {
         landed_outputs_ = on_the_way_.front().outputs;
-        if (on_the_way_.front().break_came) ++breaks_;
+        if (on_the_way_.front().break_came) {
+            ++breaks_;
+            ++bytes_waiting_;
+        }
         on_the_way_.pop_front();
     }
+}
+
+int LoopbackPlug::BytesWaiting() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    Land();
+    return bytes_waiting_;
+}
+
+int LoopbackPlug::ReadBytes(unsigned char *bytes, int size) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    Land();
+    int got = 0;
+    for (; got < size && bytes_waiting_ > 0; ++got, --bytes_waiting_) bytes[got] = 0;
+    return got;
 }
 
 int LoopbackPlug::InputBits() const {

@@ -38,6 +38,11 @@ public:
     // Whether `request` is one that Answer takes.
     static bool Takes(unsigned long request);
 
+    // A break that came back also brings a NUL byte to RXD, as a UART receives one: how many wait
+    // to be read, and reads them (at most `size`).
+    int BytesWaiting();
+    int ReadBytes(unsigned char *bytes, int size);
+
     // A later request that names RTS alone, whatever its form, is one the fault loses: for a
     // system whose driver calls reach the port as TIOCMSET alone (Wine's), the caller tells
     // which requests stand for "RTS alone".
@@ -63,6 +68,7 @@ private:
     int set_outputs_ = 0;     // as requested: what TIOCMGET gives of DTR and RTS
     int landed_outputs_ = 0;  // as the inputs see them
     int breaks_ = 0;
+    int bytes_waiting_ = 0;
     bool lose_next_rts_change_ = false;
     std::deque<Change> on_the_way_;
 };
