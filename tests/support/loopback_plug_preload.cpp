@@ -1,8 +1,12 @@
 // Preloaded into a program under test (LD_PRELOAD), puts a loopback plug on its pseudo-terminals:
 // the plug that DDS_LOOPBACK_PLUG describes (testbed/loopback_plug.h), one for the process. Every
-// other ioctl goes to the system as it is.
+// other ioctl goes to the system as it is. With DDS_LOOPBACK_LOG, each request that sets a line
+// (TIOCMBIS, TIOCMBIC, TIOCMSET, TIOCSBRK, TIOCCBRK) adds a line "set" to that file.
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -30,8 +34,20 @@ testbed::LoopbackPlug *Plug() {
     return plug.get();
 }
 
+void LogSetting() {
+    const char *log = std::getenv("DDS_LOOPBACK_LOG");
+    if (log == nullptr) return;
+    const int fd = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    if (write(fd, "set\n", 4) < 0) {
+        // nothing to be done: the test finds the line missing
+    }
+    close(fd);
+}
+
 std::optional<int> Answer(int fd, unsigned long request, void *argument) {
     if (!testbed::LoopbackPlug::Takes(request) || !IsPseudoTerminal(fd)) return std::nullopt;
+    if (request != TIOCMGET && request != TIOCGICOUNT) LogSetting();
     return Plug()->Answer(request, argument);
 }
 
