@@ -6,7 +6,8 @@
 //   "TIOCMBIS DTR=1 RTS=0"  "TIOCMBIC ..." the same, by bits
 //   "TIOCSBRK", "TIOCCBRK"  the break set and cleared (Wine's SETBREAK and CLRBREAK)
 // DDS_SHIM_DEVICE names the pseudo-terminal, DDS_SHIM_LOG the log. Every other call, and every
-// call on another device, goes on to the system as it is.
+// call on another device, goes on to the system as it is. DDS_SHIM_FAIL=REQUEST:N pulls the port
+// for one call: the N-th such request ("TIOCCBRK:18") fails with EIO and is not logged.
 //
 // With DDS_LOOPBACK_PLUG the port has a loopback plug (testbed/loopback_plug.h) with the faults it
 // names: the inputs follow the outputs, and a break sent comes back in the break count and as a
@@ -23,9 +24,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "ioctl_interposer.h"
 #include "loopback_plug.h"
@@ -70,6 +73,28 @@ testbed::LoopbackPlug *Plug() {
     return plug.get();
 }
 
+const char *RequestName(unsigned long request) {
+    switch (request) {
+        case TIOCMSET: return "TIOCMSET";
+        case TIOCMBIS: return "TIOCMBIS";
+        case TIOCMBIC: return "TIOCMBIC";
+        case TIOCSBRK: return "TIOCSBRK";
+        case TIOCCBRK: return "TIOCCBRK";
+        default: return "";
+    }
+}
+
+// Whether this request is the one DDS_SHIM_FAIL pulls the port for.
+bool FailsNow(unsigned long request) {
+    static int seen = 0;
+    const char *fail = std::getenv("DDS_SHIM_FAIL");
+    if (fail == nullptr) return false;
+    const std::string setting = fail;
+    const std::size_t colon = setting.find(':');
+    if (colon == std::string::npos || setting.substr(0, colon) != RequestName(request)) return false;
+    return ++seen == std::atoi(setting.c_str() + colon + 1);
+}
+
 std::optional<int> Answer(int fd, unsigned long request, void *argument) {
     const bool modem_request = request == TIOCMGET || request == TIOCMSET || request == TIOCMBIS || request == TIOCMBIC;
     const bool break_request = request == TIOCSBRK || request == TIOCCBRK;
@@ -77,6 +102,10 @@ std::optional<int> Answer(int fd, unsigned long request, void *argument) {
     const bool plug_request = plug != nullptr && (testbed::LoopbackPlug::Takes(request) || request == FIONREAD);
     if (!(modem_request || break_request || plug_request) || !IsTheDevice(fd)) return std::nullopt;
 
+    if (FailsNow(request)) {
+        errno = EIO;
+        return -1;
+    }
     int *bits = static_cast<int *>(argument);
     if (plug != nullptr) {
         if (request == FIONREAD) {
