@@ -49,8 +49,6 @@ Parameter ListOf(Parameter number, std::size_t most) {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 // What kind of program data a parameter is, by its first character.
 enum class DataKind { kNumeric, kCharacter, kString, kOther };
 

@@ -17,12 +17,12 @@ constexpr std::uint64_t kMostSweepSteps = std::uint64_t{1} << 31;
 // 0. Empty when there would be more than kMostSweepSteps.
 std::optional<std::uint64_t> SweepStepCount(double start_khz, double stop_khz, double step_khz);
 
-class SweepPlan {
+class Sweep {
 public:
     // For a sweep whose SweepStepCount is not empty.
-    SweepPlan(double start_khz, double stop_khz, double step_khz);
+    Sweep(double start_khz, double stop_khz, double step_khz);
     // For a sweep as ReadSweep takes it: --step with a count that is not empty, or --points.
-    explicit SweepPlan(const SweepRequest &sweep);
+    explicit Sweep(const SweepRequest &sweep);
 
     // The steps of one pass: the frequencies, and for a triangle those on the way back too.
     std::uint64_t steps() const { return shape_ == Shape::kTriangle && points_ > 1 ? 2 * points_ - 1 : points_; }
