@@ -196,8 +196,7 @@ std::string MadeText(double kilohertz, double clock_khz) {
 
 int CalibrateCommand(const Invocation &invocation) {
     // The frequency the chip made for SET, to its tuning word's step, was what the counter measured.
-    const double made = synth::MadeKilohertz(synth::TuningWord(invocation.calibrate_set_khz, invocation.clock_khz),
-                                             invocation.clock_khz);
+    const double made = synth::MadeKilohertzFor(invocation.calibrate_set_khz, invocation.clock_khz);
     const double clock = control::CalibratedClockKhz(invocation.clock_khz, made, invocation.calibrate_measured_khz);
     if (!(clock >= control::kLowestClockKhz && clock <= control::kHighestClockKhz)) {
         const std::string worked_out = std::isfinite(clock) ? "the clock " + control::FrequencyText(clock)

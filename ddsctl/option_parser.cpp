@@ -218,7 +218,7 @@ std::variant<steps::SweepRequest, Refusal> ReadSweep(const std::vector<std::stri
     if (time_text != nullptr) {
         const DurationReading total = ReadDuration(*time_text);
         if (!total.ok()) return Refusal{"--time " + Quoted(*time_text) + ": " + total.refusal};
-        sweep.dwell_seconds = total.seconds / static_cast<double>(steps::Sweep(sweep).steps());
+        sweep.dwell_seconds = steps::DwellForPassTime(sweep, total.seconds);
     }
     if (const std::string *repeat = Value(values, "--repeat")) {
         const std::optional<std::uint64_t> count = ReadCount(*repeat);

@@ -5,13 +5,14 @@
 
 #include <cstdint>
 
+#include "controller/start_up.h"
 #include "instrument/instrument.h"
 #include "scpi/command.h"
 #include "scpi/connection.h"
 
 namespace instrument {
 
-inline constexpr double kDefaultKhz = 100;  // *RST and DEFault: the start-up frequency
+inline constexpr double kDefaultKhz = control::kStartKilohertz;  // *RST and DEFault
 
 // The instrument's commands, each handler bound to `instrument`, which must outlive the table.
 scpi::CommandTable MakeCommandTable(Instrument &instrument);

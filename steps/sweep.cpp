@@ -70,4 +70,10 @@ double Sweep::Point(std::uint64_t i) const {
     return stop_khz_ > start_khz_ ? std::fmin(frequency, stop_khz_) : std::fmax(frequency, stop_khz_);
 }
 
+double DwellForPassTime(const SweepRequest &sweep, double pass_seconds) {
+    return pass_seconds / static_cast<double>(Sweep(sweep).steps());
+}
+
+double PassTime(const SweepRequest &sweep) { return sweep.dwell_seconds * static_cast<double>(Sweep(sweep).steps()); }
+
 }  // namespace steps

@@ -7,11 +7,12 @@
 #include <optional>
 
 #include "steps/sweep_request.h"
+#include "synth/tuning_word.h"
 
 namespace steps {
 
-// No sweep has more steps than the synthesizer has frequencies from 0 up to 25000 kHz.
-constexpr std::uint64_t kMostSweepSteps = std::uint64_t{1} << 31;
+// No sweep has more steps than the synthesizer has frequencies from 0 up to half the clock.
+constexpr std::uint64_t kMostSweepSteps = std::uint64_t{synth::kLargestTuningWord} + 1;
 
 // The number of frequencies of the sweep, STOP < START going downwards; `step_khz` is a size above
 // 0. Empty when there would be more than kMostSweepSteps.
@@ -43,5 +44,10 @@ private:
     Spacing spacing_ = Spacing::kLinear;
     Shape shape_ = Shape::kUp;
 };
+
+// The dwell that shares a pass's time out among the steps of the sweep's pass (--time, SCPI's
+// SWEep:TIME), and the pass's time that the sweep's dwell makes.
+double DwellForPassTime(const SweepRequest &sweep, double pass_seconds);
+double PassTime(const SweepRequest &sweep);
 
 }  // namespace steps
