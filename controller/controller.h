@@ -23,8 +23,8 @@
 #include <string>
 #include <string_view>
 
-#include "events.h"
-#include "module_clock.h"
+#include "controller/events.h"
+#include "controller/module_clock.h"
 
 namespace control {
 class LineThread;

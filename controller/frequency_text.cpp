@@ -1,12 +1,12 @@
-#include "frequency_text.h"
+#include "controller/frequency_text.h"
 
 #include <algorithm>
 #include <cctype>
 #include <optional>
 
-#include "number_text.h"
-#include "preset_range.h"
-#include "typed_text.h"
+#include "controller/number_text.h"
+#include "controller/preset_range.h"
+#include "controller/typed_text.h"
 
 namespace control {
 

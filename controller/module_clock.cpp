@@ -1,12 +1,12 @@
-#include "module_clock.h"
+#include "controller/module_clock.h"
 
 #include <charconv>
 #include <cmath>
 #include <string>
 
-#include "frequency_text.h"
-#include "number_text.h"
-#include "typed_text.h"
+#include "controller/frequency_text.h"
+#include "controller/number_text.h"
+#include "controller/typed_text.h"
 
 namespace control {
 

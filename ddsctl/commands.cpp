@@ -1,4 +1,4 @@
-#include "commands.h"
+#include "ddsctl/commands.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,39 +11,39 @@
 #include <utility>
 #include <vector>
 
-#include "frequency_text.h"
-#include "interruption.h"
-#include "input_reader.h"
-#include "module_clock.h"
-#include "output.h"
-#include "progress.h"
-#include "run_instruction.h"
-#include "serve.h"
-#include "step_list.h"
-#include "step_plans.h"
-#include "step_runner.h"
-#include "sweep_plan.h"
-#include "tuning_word.h"
+#include "controller/frequency_text.h"
+#include "process/interruption.h"
+#include "process/input_reader.h"
+#include "controller/module_clock.h"
+#include "process/output.h"
+#include "ddsctl/progress.h"
+#include "ddsctl/run_instruction.h"
+#include "instrument/serve.h"
+#include "ddsctl/list_file.h"
+#include "steps/step_plans.h"
+#include "steps/step_runner.h"
+#include "steps/sweep_plan.h"
+#include "synth/tuning_word.h"
 
 namespace ddsctl {
 
 namespace {
 
 // A whole line, whatever bytes it holds.
-void Answer(const std::string &line) { WriteLine(line); }
+void Answer(const std::string &line) { process::WriteLine(line); }
 
 // The exit status for the end of a command: the signal's, if one came.
-int Ending() { return TerminationSignal() != 0 ? 128 + TerminationSignal() : kDone; }
+int Ending() { return process::TerminationSignal() != 0 ? 128 + process::TerminationSignal() : kDone; }
 
 // The steps of the list, each line's dwell or else --dwell's.
-ListSteps StepsOfList(const StepList &list, double dwell_seconds) {
-    std::vector<Step> steps;
+steps::ListSteps StepsOfList(const StepList &list, double dwell_seconds) {
+    std::vector<steps::Step> steps;
     for (const ListStep &step : list.steps) steps.push_back({step.frequency_khz, step.dwell_seconds.value_or(dwell_seconds)});
-    return ListSteps(std::move(steps));
+    return steps::ListSteps(std::move(steps));
 }
 
-int SetCommand(Generator &generator, const Invocation &invocation) {
-    if (TerminationSignal() != 0) return Ending();
+int SetCommand(instrument::Generator &generator, const Invocation &invocation) {
+    if (process::TerminationSignal() != 0) return Ending();
     if (!generator.Program(invocation.frequency_khz)) return kPortFailed;
     Answer(invocation.port + ": " + control::FrequencyText(invocation.frequency_khz) + ", " +
            MadeText(invocation.frequency_khz, invocation.clock_khz));
@@ -52,38 +52,38 @@ int SetCommand(Generator &generator, const Invocation &invocation) {
 
 std::string OutputText(bool on) { return on ? "output on" : "output off"; }
 
-int OutputCommand(Generator &generator, const Invocation &invocation) {
-    if (TerminationSignal() != 0) return Ending();
+int OutputCommand(instrument::Generator &generator, const Invocation &invocation) {
+    if (process::TerminationSignal() != 0) return Ending();
     if (!generator.SetOutput(invocation.output_on)) return kPortFailed;
     Answer(invocation.port + ": " + OutputText(invocation.output_on));
     return Ending();
 }
 
 // Runs the steps with their progress on standard output, and a closing line where they came late.
-int StepsCommand(Generator &generator, const std::string &port, const StepPlan &plan, bool terminal) {
-    ProgressReport progress([](std::string_view text) { WriteAll(STDOUT_FILENO, text); }, terminal);
-    const StepSummary summary = RunSteps(generator, plan, [&](const StepLanded &landed) {
+int StepsCommand(instrument::Generator &generator, const std::string &port, const steps::StepPlan &plan, bool terminal) {
+    ProgressReport progress([](std::string_view text) { process::WriteAll(STDOUT_FILENO, text); }, terminal);
+    const steps::StepSummary summary = steps::RunSteps(generator, plan, [&](const steps::StepLanded &landed) {
         progress.Show({port, landed.frequency_khz, landed.step, plan.steps, landed.pass, plan.passes, landed.seconds_left,
                        landed.behind ? std::optional<double>(landed.late_seconds) : std::nullopt});
     });
     progress.Finish();
     if (summary.most_late_seconds > 0) Answer(LatenessSummary(port, summary.most_late_seconds, summary.step_seconds));
-    return summary.outcome == StepOutcome::kPortFailed ? kPortFailed : Ending();
+    return summary.outcome == steps::StepOutcome::kPortFailed ? kPortFailed : Ending();
 }
 
-int SweepCommand(Generator &generator, const Invocation &invocation, bool terminal) {
-    const SweepPlan plan(invocation.sweep);
-    return StepsCommand(generator, invocation.port, SweepSteps(plan, invocation.sweep), terminal);
+int SweepCommand(instrument::Generator &generator, const Invocation &invocation, bool terminal) {
+    const steps::SweepPlan plan(invocation.sweep);
+    return StepsCommand(generator, invocation.port, steps::SweepSteps(plan, invocation.sweep), terminal);
 }
 
 // The lines of `run`. Once the port has stopped working, every later line that needs the port is
 // answered with the error; the others (wait, quit, a line refused) as before.
 class Run {
 public:
-    Run(Generator &generator, double clock_khz) : generator_(generator), clock_khz_(clock_khz) {}
+    Run(instrument::Generator &generator, double clock_khz) : generator_(generator), clock_khz_(clock_khz) {}
 
     // Answers one line; gives false for quit.
-    bool AnswerLine(const InputText &line);
+    bool AnswerLine(const process::InputText &line);
     bool port_failed() const { return port_failed_; }
 
 private:
@@ -92,14 +92,14 @@ private:
         Answer("error " + generator_.Failure());
     }
 
-    Generator &generator_;
+    instrument::Generator &generator_;
     double clock_khz_;
     bool port_failed_ = false;
 };
 
-bool Run::AnswerLine(const InputText &line) {
+bool Run::AnswerLine(const process::InputText &line) {
     if (line.too_long) {
-        Answer("error the line is longer than " + std::to_string(InputReader::kLongestLine) + " characters");
+        Answer("error the line is longer than " + std::to_string(process::InputReader::kLongestLine) + " characters");
         return true;
     }
     const RunInstruction command = ReadInstruction(line.text, clock_khz_);
@@ -117,16 +117,16 @@ bool Run::AnswerLine(const InputText &line) {
         }
         Answer("ok " + OutputText(output->on));
     } else if (const auto *sweep_instruction = std::get_if<SweepInstruction>(&command)) {
-        const SweepRequest &sweep = sweep_instruction->sweep;
-        const SweepPlan plan(sweep);
-        const StepSummary summary = RunSteps(generator_, SweepSteps(plan, sweep), [](const StepLanded &) {});
-        if (summary.outcome == StepOutcome::kPortFailed) AnswerPortFailure();
-        if (summary.outcome == StepOutcome::kDone) {
+        const steps::SweepRequest &sweep = sweep_instruction->sweep;
+        const steps::SweepPlan plan(sweep);
+        const steps::StepSummary summary = steps::RunSteps(generator_, steps::SweepSteps(plan, sweep), [](const steps::StepLanded &) {});
+        if (summary.outcome == steps::StepOutcome::kPortFailed) AnswerPortFailure();
+        if (summary.outcome == steps::StepOutcome::kDone) {
             Answer("ok " + std::to_string(plan.steps()) + " steps from " + control::FrequencyText(sweep.start_khz) + " to " +
                    control::FrequencyText(summary.last_frequency_khz) + ", " + MadeText(summary.last_frequency_khz, clock_khz_));
         }
     } else if (const auto *wait = std::get_if<WaitInstruction>(&command)) {
-        if (WaitUnlessInterrupted(wait->seconds)) Answer("ok waited " + control::PlainNumberText(wait->seconds) + " s");
+        if (process::WaitUnlessInterrupted(wait->seconds)) Answer("ok waited " + control::PlainNumberText(wait->seconds) + " s");
     } else if (std::holds_alternative<QuitInstruction>(command)) {
         Answer("ok quit");
         return false;
@@ -149,37 +149,37 @@ std::optional<StepList> ReadList(const Invocation &invocation, int input, int &s
     if (invocation.list_file) {
         fd = open(invocation.list_file->c_str(), kReadOnly);
         if (fd < 0) {
-            WriteErrorLine("ddsctl: cannot read " + *invocation.list_file + ": " + std::strerror(errno));
+            process::WriteErrorLine("ddsctl: cannot read " + *invocation.list_file + ": " + std::strerror(errno));
             status = kRefused;
             return std::nullopt;
         }
     }
     StepListReader reader(invocation.clock_khz);
     {
-        InputReader lines(fd);
-        while (const std::optional<InputText> line = lines.Next()) reader.Add(line->text, line->too_long);
+        process::InputReader lines(fd);
+        while (const std::optional<process::InputText> line = lines.Next()) reader.Add(line->text, line->too_long);
     }
     if (invocation.list_file) close(fd);
-    if (TerminationSignal() != 0) {
+    if (process::TerminationSignal() != 0) {
         status = Ending();
         return std::nullopt;
     }
     StepList list = reader.Finish();
     if (!list.ok()) {
-        WriteErrorLine("ddsctl: " + (invocation.list_file ? *invocation.list_file + ": " : std::string()) + list.refusal);
+        process::WriteErrorLine("ddsctl: " + (invocation.list_file ? *invocation.list_file + ": " : std::string()) + list.refusal);
         status = kRefused;
         return std::nullopt;
     }
     return list;
 }
 
-int RunCommand(Generator &generator, int input, double clock_khz) {
-    InputReader reader(input);
+int RunCommand(instrument::Generator &generator, int input, double clock_khz) {
+    process::InputReader reader(input);
     Run run(generator, clock_khz);
-    while (const std::optional<InputText> line = reader.Next()) {
-        if (!run.AnswerLine(*line) || TerminationSignal() != 0) break;
+    while (const std::optional<process::InputText> line = reader.Next()) {
+        if (!run.AnswerLine(*line) || process::TerminationSignal() != 0) break;
     }
-    if (TerminationSignal() != 0) return Ending();
+    if (process::TerminationSignal() != 0) return Ending();
     return run.port_failed() ? kPortFailed : kDone;
 }
 
@@ -202,7 +202,7 @@ int CalibrateCommand(const Invocation &invocation) {
     if (!(clock >= control::kLowestClockKhz && clock <= control::kHighestClockKhz)) {
         const std::string worked_out = std::isfinite(clock) ? "the clock " + control::FrequencyText(clock)
                                                             : "a clock too large to be held";
-        WriteErrorLine("ddsctl: " + control::FrequencyText(invocation.calibrate_measured_khz) + " measured for " +
+        process::WriteErrorLine("ddsctl: " + control::FrequencyText(invocation.calibrate_measured_khz) + " measured for " +
                        control::FrequencyText(invocation.calibrate_set_khz) + " gives " + worked_out + ": " +
                        control::ClockRangeSentence());
         return kRefused;
@@ -211,9 +211,22 @@ int CalibrateCommand(const Invocation &invocation) {
     return kDone;
 }
 
-int Perform(Generator &generator, const Invocation &invocation, bool terminal, int input) {
-    if (invocation.action == Action::kServe) return StatusAfterOutput(ServeCommand(generator, invocation));
-    std::optional<ListSteps> list;
+namespace {
+
+int ServeCommand(instrument::Generator &generator, const Invocation &invocation) {
+    const instrument::ServeOutcome outcome =
+        instrument::Serve(generator, {invocation.port, invocation.port_name, invocation.listen, invocation.announce});
+    if (outcome.end != instrument::ServeEnd::kStopped) return kPortFailed;
+    if (outcome.signal == 0) return kDone;
+    process::WriteErrorLine("ddsctl: interrupted; " + invocation.port + " is closed");
+    return 128 + outcome.signal;
+}
+
+}  // namespace
+
+int Perform(instrument::Generator &generator, const Invocation &invocation, bool terminal, int input) {
+    if (invocation.action == Action::kServe) return process::StatusAfterOutput(ServeCommand(generator, invocation));
+    std::optional<steps::ListSteps> list;
     if (invocation.action == Action::kList) {
         int status = kDone;
         const std::optional<StepList> read = ReadList(invocation, input, status);
@@ -248,8 +261,8 @@ int Perform(Generator &generator, const Invocation &invocation, bool terminal, i
         break;
     }
     generator.Close();
-    if (StandardOutputFailed()) return StatusAfterOutput(status);
-    if (status > 128) WriteErrorLine("ddsctl: interrupted; " + invocation.port + " is closed");
+    if (process::StandardOutputFailed()) return process::StatusAfterOutput(status);
+    if (status > 128) process::WriteErrorLine("ddsctl: interrupted; " + invocation.port + " is closed");
     return status;
 }
 

@@ -1,4 +1,4 @@
-#include "port_choice.h"
+#include "ddsctl/port_choice.h"
 
 #include <stdlib.h>
 

@@ -1,4 +1,4 @@
-#include "tuning_word.h"
+#include "synth/tuning_word.h"
 
 #include <charconv>
 #include <cmath>

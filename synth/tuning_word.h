@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "command_words.h"
+#include "synth/command_words.h"
 
 namespace synth {
 

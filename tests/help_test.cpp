@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "call_log.h"
-#include "case_names.h"
-#include "child_process.h"
-#include "command_output.h"
+#include "tests/support/call_log.h"
+#include "tests/support/case_names.h"
+#include "tests/support/child_process.h"
+#include "tests/support/command_output.h"
 
 namespace {
 

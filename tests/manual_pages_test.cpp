@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "command_output.h"
-#include "command_table.h"
+#include "instrument/command_table.h"
+#include "tests/support/command_output.h"
 
 namespace {
 
@@ -88,12 +88,31 @@ std::string AsTheManualWritesIt(const std::string &notation) {
     return written;
 }
 
+// An instrument for a command table whose headers alone are read: no handler runs.
+class Idle final : public instrument::Instrument {
+public:
+    double ClockKhz() const override { return 50000; }
+    double FrequencyKhz() const override { return 0; }
+    bool OutputOn() const override { return false; }
+    bool Program(double) override { return false; }
+    bool SetOutput(bool) override { return false; }
+    std::string Identity() const override { return ""; }
+    std::uint64_t StartSweep(const instrument::SweepSettings &, bool) override { return 0; }
+    bool SetContinuous(bool) override { return false; }
+    void AbortSweep() override {}
+    bool SweepGoing() const override { return false; }
+    bool ContinuousSweep() const override { return false; }
+    bool SweepPending(std::uint64_t) const override { return false; }
+};
+
 TEST(ScpiPage, HasARowForEveryCommandOfTheTableAndForNoOther) {
     const std::string page = Contents(DDS_SOURCE_DIR "/docs/manual/scpi.md");
     ASSERT_FALSE(page.empty());
     const std::set<std::string> documented = NamedInFirstCells(page, "| Command | Does |");
+    Idle instrument;
+    const scpi::CommandTable table = instrument::MakeCommandTable(instrument);
     std::set<std::string> commands;
-    for (const scpi::Command &command : scpi::CommandTable()) commands.insert(AsTheManualWritesIt(command.notation));
+    for (const scpi::Command &command : table.commands()) commands.insert(AsTheManualWritesIt(command.notation));
     ASSERT_FALSE(commands.empty());
     for (const std::string &command : commands) EXPECT_EQ(documented.count(command), 1u) << command << " has no row";
     for (const std::string &header : documented)

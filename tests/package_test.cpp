@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "call_log.h"
-#include "child_process.h"
-#include "command_output.h"
-#include "program_process.h"
-#include "temporary_folder.h"
-#include "virtual_display.h"
+#include "tests/support/call_log.h"
+#include "tests/support/child_process.h"
+#include "tests/support/command_output.h"
+#include "tests/support/program_process.h"
+#include "tests/support/temporary_folder.h"
+#include "testbed/virtual_display.h"
 
 namespace {
 

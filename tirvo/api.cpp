@@ -6,13 +6,13 @@
 #include <set>
 #include <string>
 
-#include "TIRVO.h"
-#include "debug_output.h"
-#include "last_error.h"
-#include "line_failure.h"
-#include "open_port.h"
-#include "pause.h"
-#include "port_setting.h"
+#include "tirvo/include/TIRVO.h"
+#include "tirvo/debug_output.h"
+#include "tirvo/last_error.h"
+#include "tirvo/line_failure.h"
+#include "tirvo/open_port.h"
+#include "tirvo/pause.h"
+#include "platform/ports/port_setting.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "open_port.h"
+#include "tirvo/open_port.h"
 
 #include <cctype>
 #include <optional>
 
-#include "ftdi/ftdi_port.h"
-#include "known_levels.h"
-#include "serial_port.h"
-#include "virtual/line_cost.h"
-#include "virtual/sim_port.h"
-#include "virtual/vcd_port.h"
+#include "tirvo/ftdi/ftdi_port.h"
+#include "tirvo/known_levels.h"
+#include "tirvo/serial_port.h"
+#include "tirvo/virtual/line_cost.h"
+#include "tirvo/virtual/sim_port.h"
+#include "tirvo/virtual/vcd_port.h"
 
 namespace tirvo {
 

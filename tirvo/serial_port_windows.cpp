@@ -6,11 +6,11 @@
 #include <optional>
 #include <utility>
 
-#include "break_timing.h"
-#include "last_error.h"
-#include "port_setting.h"
-#include "serial_port.h"
-#include "windows_text.h"
+#include "tirvo/break_timing.h"
+#include "tirvo/last_error.h"
+#include "platform/ports/port_setting.h"
+#include "tirvo/serial_port.h"
+#include "platform/windows_text.h"
 
 namespace tirvo {
 

@@ -1,4 +1,4 @@
-#include "form1.h"
+#include "window/form1.h"
 
 #include <QCloseEvent>
 #include <QIcon>
@@ -8,13 +8,13 @@
 #include <QScrollBar>
 #include <limits>
 
-#include "close_when_destroyed.h"
-#include "port_button.h"
-#include "port_button_description.h"
-#include "port_buttons.h"
-#include "scroll_bar.h"
-#include "twips.h"
-#include "window_font.h"
+#include "window/close_when_destroyed.h"
+#include "window/port_button.h"
+#include "window/port_button_description.h"
+#include "panel/port_buttons.h"
+#include "window/scroll_bar.h"
+#include "window/twips.h"
+#include "window/window_font.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "port_description.h"
+#include "platform/ports/port_description.h"
 
 #include <filesystem>
 #include <optional>
 #include <vector>
 
-#include "device_tree.h"
-#include "port_setting.h"
-#include "serial_port_list.h"
+#include "platform/ports/device_tree.h"
+#include "platform/ports/port_setting.h"
+#include "platform/ports/serial_port_list.h"
 
 namespace platform {
 

@@ -5,10 +5,10 @@
 #include <setupapi.h>
 #include <devguid.h>
 
-#include "port_description.h"
-#include "port_setting.h"
-#include "serial_port_list.h"
-#include "windows_text.h"
+#include "platform/ports/port_description.h"
+#include "platform/ports/port_setting.h"
+#include "platform/ports/serial_port_list.h"
+#include "platform/windows_text.h"
 
 namespace platform {
 

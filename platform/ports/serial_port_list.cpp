@@ -1,4 +1,4 @@
-#include "serial_port_list.h"
+#include "platform/ports/serial_port_list.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include <set>
 #include <sstream>
 
-#include "device_tree.h"
+#include "platform/ports/device_tree.h"
 
 namespace platform {
 

@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "bit_bang_stream.h"
-#include "ftdi_port.h"
-#include "line_failure.h"
+#include "tirvo/ftdi/bit_bang_stream.h"
+#include "tirvo/ftdi/ftdi_port.h"
+#include "tirvo/line_failure.h"
 
 namespace tirvo {
 

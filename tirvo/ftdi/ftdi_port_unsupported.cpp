@@ -1,6 +1,6 @@
 // Where bit-bang is not built (Windows, which needs another driver for it): the setting is known,
 // and refused with the reason.
-#include "ftdi_port.h"
+#include "tirvo/ftdi/ftdi_port.h"
 
 namespace tirvo {
 
