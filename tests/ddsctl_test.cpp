@@ -53,10 +53,10 @@ std::string Joined(const std::vector<std::string> &words) {
     return text;
 }
 
-// A case named by the command line it gives.
+// A case named by the command line it gives, as much of it as keeps the test's whole name short.
 template <typename Case>
 std::string ArgumentsName(const testing::TestParamInfo<Case> &info) {
-    return testsupport::NumberedName(info.index, Joined(info.param.arguments));
+    return testsupport::NumberedName(info.index, Joined(info.param.arguments), 35);
 }
 
 int ExitStatus(int wait_status) { return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1; }
@@ -431,7 +431,7 @@ const CleanCase kCleanCases[] = {
 
 class DdsctlClean : public Ddsctl, public ::testing::WithParamInterface<CleanCase> {};
 
-TEST_P(DdsctlClean, StepsAcross16BitBoundariesPutOutNoFrequencyNotAskedFor) {
+TEST_P(DdsctlClean, StepsPutOutNoFrequencyNotAskedFor) {
     const CleanCase &c = GetParam();
     const testsupport::Finished finished = RunProgram(DDSCTL_PROGRAM, c.arguments, OnVirtualSynthesizer(log), c.input);
     EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
@@ -819,7 +819,7 @@ TEST_F(Ddsctl, RunLoadsWhileTheOutputIsOffAndOnReleasesTheChipWithoutAReload) {
 
 class DdsctlCalibrate : public Ddsctl, public ::testing::WithParamInterface<CalibrateCase> {};
 
-TEST_P(DdsctlCalibrate, PrintsTheClockAsASettingAndOpensNoPort) {
+TEST_P(DdsctlCalibrate, PrintsTheClockSettingAndOpensNoPort) {
     const CalibrateCase &c = GetParam();
     const testsupport::RecordingFile recording;
     Environment environment = OnRecordingLibrary(recording);

@@ -121,9 +121,9 @@ private slots:
                                                      << " 24201.999 kHz" << SetFrequencyWords(24201.999);
         QTest::newRow("from the start, fine to 1") << 0 << 100 << 0 << 3 << Move::ArrowRight << 100.001
                                                    << " 100.001 kHz" << SetFrequencyWords(100.001);
-        QTest::newRow("from the start, medium a page right to 110") << 0 << 100 << 0 << 2 << Move::TrackRight
+        QTest::newRow("from the start, medium page to 110") << 0 << 100 << 0 << 2 << Move::TrackRight
                                                                  << 110.0 << " 110 kHz" << SetFrequencyWords(110);
-        QTest::newRow("from the start, medium a page left to 90") << 0 << 100 << 0 << 2 << Move::TrackLeft
+        QTest::newRow("from the start, medium page to 90") << 0 << 100 << 0 << 2 << Move::TrackLeft
                                                                  << 90.0 << " 90 kHz" << SetFrequencyWords(90);
         QTest::newRow("medium to 150 with the others at 0") << 0 << 149 << 0 << 2 << Move::ArrowRight << 150.0
                                                             << " 150 kHz" << SetFrequencyWords(150);
@@ -259,7 +259,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("negative") << "-5";
         QTest::newRow("just below 0") << "-0.001";
-        QTest::newRow("negative, within the tuning word") << "-24999";
+        QTest::newRow("negative, its size in range") << "-24999";
         QTest::newRow("25000") << "25000";
         QTest::newRow("just above 25000") << "25000.0001";
         QTest::newRow("with a unit") << "30000 kHz";
