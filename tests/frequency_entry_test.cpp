@@ -16,6 +16,7 @@
 
 #include "call_log.h"
 #include "chip_reading.h"
+#include "comma_locale.h"
 #include "frequency_words.h"
 #include "line_hold.h"
 #include "window_support.h"
@@ -81,7 +82,7 @@ private slots:
     void initTestCase() {
         if (!qEnvironmentVariableIsSet("DDS_EXPECT_COMMA_LOCALE")) return;
         if (std::localeconv()->decimal_point != QByteArray(",") || QLocale::system().decimalPoint() != u',')
-            QSKIP("the comma locale is not available: LOCPATH or the locale de_DE.UTF-8 is missing");
+            QSKIP(testsupport::CommaLocaleMissing().c_str());
     }
 
     void init() {

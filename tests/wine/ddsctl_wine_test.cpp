@@ -104,7 +104,7 @@ Environment EveryPort(const std::string &kind, const std::string &file) {
 class DdsctlExe : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (Wine().empty()) GTEST_SKIP() << "not under scripts/with-wine: WINE is not set";
+        if (Wine().empty()) GTEST_SKIP() << "not under scripts/with-wine, which ctest runs it under: WINE is not set";
     }
 
     testsupport::TemporaryFolder folder;

@@ -189,4 +189,4 @@ class StartsWindowsProgramsWhereWineCanMapThem(WithWineCase):
 
 if __name__ == "__main__":
     WITH_WINE = sys.argv.pop(1)
-    unittest.main()
+    unittest.main(verbosity=2)  # each skip with its reason, for the summary of ./test
