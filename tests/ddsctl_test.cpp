@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <tuple>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <map>
@@ -19,6 +20,7 @@
 
 #include "call_log.h"
 #include "case_names.h"
+#include "comma_locale.h"
 #include "ddsctl_cases.h"
 #include "child_process.h"
 #include "line_hold.h"
@@ -103,6 +105,9 @@ INSTANTIATE_TEST_SUITE_P(Units, DdsctlSet, ::testing::ValuesIn(kSetCases), Argum
 
 // The decimal point is "." for a user whose locale writes a comma, too.
 TEST_F(Ddsctl, ReadsAndWritesAPointInACommaLocale) {
+    // Without the locale the program would run in the C locale and show nothing of a comma's.
+    if (!std::filesystem::exists(COMMA_LOCALE_DIR "/de_DE.UTF-8/LC_NUMERIC"))
+        GTEST_SKIP() << testsupport::CommaLocaleMissing(COMMA_LOCALE_DIR);
     Environment environment = OnVirtualSynthesizer(log);
     environment["LOCPATH"] = COMMA_LOCALE_DIR;
     environment["LC_ALL"] = "de_DE.UTF-8";
