@@ -9,8 +9,8 @@
 #include <locale>
 #include <string>
 
-#include "comma_locale.h"
-#include "number_text.h"
+#include "controller/number_text.h"
+#include "tests/support/comma_locale.h"
 
 namespace {
 
