@@ -1,18 +1,18 @@
-#include "selftest_command.h"
+#include "ddsctl/selftest_command.h"
 
 #include <stdlib.h>
 
 #include <optional>
 
-#include "adapter_identity.h"
-#include "check_report.h"
-#include "commands.h"
-#include "controller.h"
-#include "interruption.h"
-#include "line_requests.h"
-#include "output.h"
-#include "port_loopback_lines.h"
-#include "port_setting.h"
+#include "platform/ports/adapter_identity.h"
+#include "selftest/check_report.h"
+#include "ddsctl/commands.h"
+#include "controller/start_up.h"
+#include "process/interruption.h"
+#include "platform/ports/line_requests.h"
+#include "process/output.h"
+#include "selftest/port_loopback_lines.h"
+#include "platform/ports/port_setting.h"
 
 namespace ddsctl {
 
@@ -52,7 +52,7 @@ std::optional<platform::DeviceSetting> SerialDeviceOf(const Invocation &invocati
 
 // The modem-line patterns again, the port opened with the other way of setting the lines: its
 // TIRVO_COMn for that opening alone.
-std::optional<selftest::CheckResult> CheckTheOtherWay(Generator &generator, const Invocation &invocation,
+std::optional<selftest::CheckResult> CheckTheOtherWay(instrument::Generator &generator, const Invocation &invocation,
                                                       const std::string &other_target) {
     const std::string variable = "TIRVO_" + invocation.port_name;
     const char *kept = getenv(variable.c_str());
@@ -60,7 +60,7 @@ std::optional<selftest::CheckResult> CheckTheOtherWay(Generator &generator, cons
     SetEnvironment(variable, other_target);
     std::optional<selftest::CheckResult> result;
     if (generator.Open(invocation.port_name)) {
-        selftest::PortLoopbackLines lines([] { return TerminationSignal() != 0; });
+        selftest::PortLoopbackLines lines([] { return process::TerminationSignal() != 0; });
         result = selftest::RunCheck(lines, selftest::ModemLinePatterns());
     }
     generator.Close();
@@ -70,25 +70,25 @@ std::optional<selftest::CheckResult> CheckTheOtherWay(Generator &generator, cons
 
 void WriteReport(const Invocation &invocation, const std::optional<platform::DeviceSetting> &device,
                  const selftest::CheckTelling &telling) {
-    WriteLine("report of " + invocation.port + ":");
+    process::WriteLine("report of " + invocation.port + ":");
     if (device) {
-        WriteLine("  device: " + device->device);
-        for (const auto &[name, value] : platform::IdentifyAdapter(device->device, "/")) WriteLine("  " + name + ": " + value);
+        process::WriteLine("  device: " + device->device);
+        for (const auto &[name, value] : platform::IdentifyAdapter(device->device, "/")) process::WriteLine("  " + name + ": " + value);
     }
-    WriteLine(std::string("  ddsctl: ") + DDS_VERSION);
-    for (const std::string &line : telling.lines) WriteLine("  " + line);
+    process::WriteLine(std::string("  ddsctl: ") + DDS_VERSION);
+    for (const std::string &line : telling.lines) process::WriteLine("  " + line);
 }
 
 }  // namespace
 
-int SelftestCommand(Generator &generator, const Invocation &invocation) {
-    WriteLine("Take the module off " + invocation.port +
+int SelftestCommand(instrument::Generator &generator, const Invocation &invocation) {
+    process::WriteLine("Take the module off " + invocation.port +
               " first: it would take these line changes as words. Checking the lines through a loopback plug...");
     if (!generator.Open(invocation.port_name)) {
         generator.Close();
         return kPortFailed;
     }
-    selftest::PortLoopbackLines lines([] { return TerminationSignal() != 0; });
+    selftest::PortLoopbackLines lines([] { return process::TerminationSignal() != 0; });
     selftest::CheckOutcome outcome;
     outcome.port = invocation.port;
     outcome.result = selftest::RunCheck(lines, selftest::AllPatterns());
@@ -97,7 +97,7 @@ int SelftestCommand(Generator &generator, const Invocation &invocation) {
     generator.Close();
 
     const std::optional<platform::DeviceSetting> device = SerialDeviceOf(invocation);
-    if (device && !outcome.result.stopped && TerminationSignal() == 0) {
+    if (device && !outcome.result.stopped && process::TerminationSignal() == 0) {
         const platform::LineRequests other = device->requests == platform::LineRequests::kEach
                                                  ? platform::LineRequests::kBoth
                                                  : platform::LineRequests::kEach;
@@ -107,10 +107,10 @@ int SelftestCommand(Generator &generator, const Invocation &invocation) {
         outcome.other_way_result = CheckTheOtherWay(generator, invocation, outcome.other_way_port);
     }
     const selftest::CheckTelling telling = selftest::TellOutcome(outcome);
-    for (const std::string &line : telling.lines) WriteLine(line);
+    for (const std::string &line : telling.lines) process::WriteLine(line);
     if (invocation.report) WriteReport(invocation, device, telling);
-    if (TerminationSignal() != 0) return 128 + TerminationSignal();
-    return StatusAfterOutput(telling.status);
+    if (process::TerminationSignal() != 0) return 128 + process::TerminationSignal();
+    return process::StatusAfterOutput(telling.status);
 }
 
 }  // namespace ddsctl

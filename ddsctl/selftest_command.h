@@ -2,11 +2,11 @@
 // other command opens and closes it.
 #pragma once
 
-#include "command_line.h"
-#include "generator.h"
+#include "ddsctl/command_line.h"
+#include "instrument/generator.h"
 
 namespace ddsctl {
 
-int SelftestCommand(Generator &generator, const Invocation &invocation);
+int SelftestCommand(instrument::Generator &generator, const Invocation &invocation);
 
 }  // namespace ddsctl

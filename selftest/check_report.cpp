@@ -1,12 +1,12 @@
-#include "check_report.h"
+#include "selftest/check_report.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 
-#include "line_work.h"
-#include "word_lines.h"
-#include "word_sequences.h"
+#include "synth/line_work.h"
+#include "synth/word_lines.h"
+#include "synth/word_sequences.h"
 
 namespace selftest {
 

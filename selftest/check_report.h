@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "line_check.h"
+#include "selftest/line_check.h"
 
 namespace selftest {
 

@@ -1,4 +1,4 @@
-#include "line_check.h"
+#include "selftest/line_check.h"
 
 #include <algorithm>
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "loopback_lines.h"
+#include "selftest/loopback_lines.h"
 
 namespace selftest {
 

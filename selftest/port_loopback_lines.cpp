@@ -1,9 +1,9 @@
-#include "port_loopback_lines.h"
+#include "selftest/port_loopback_lines.h"
 
 #include <chrono>
 #include <thread>
 
-#include "portlines.h"
+#include "portlines/portlines.h"
 
 namespace selftest {
 

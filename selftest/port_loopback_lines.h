@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "loopback_lines.h"
+#include "selftest/loopback_lines.h"
 
 namespace selftest {
 

@@ -1,20 +1,27 @@
-#include "driver.h"
+#include "synth/driver.h"
 
-#include "command_words.h"
-#include "portlines.h"
-#include "tuning_word.h"
-#include "word_lines.h"
-#include "word_sequences.h"
+#include "portlines/portlines.h"
+#include "synth/command_words.h"
+#include "synth/module_wiring.h"
+#include "synth/tuning_word.h"
+#include "synth/word_lines.h"
+#include "synth/word_sequences.h"
 
 namespace synth {
 
 namespace {
 
-// The word's line calls and pauses, on the port.
-struct PortLines {
-    void Dtr(bool high) { portlines::DTR(high ? 1 : 0); }
-    void Rts(bool high) { portlines::RTS(high ? 1 : 0); }
-    void Txd(bool high) { portlines::TXD(high ? 1 : 0); }
+// The word's pins and pauses, on the port's lines the module wires them to.
+struct PortPins {
+    void Set(ChipPin pin, bool level) {
+        const Wire &wire = WireOfPin(pin);
+        const std::int16_t line_level = level != wire.inverted ? 1 : 0;
+        switch (wire.line) {
+        case PortLine::kDtr: portlines::DTR(line_level); break;
+        case PortLine::kRts: portlines::RTS(line_level); break;
+        case PortLine::kTxd: portlines::TXD(line_level); break;
+        }
+    }
     void Pause() { portlines::DELAY(kPauseMilliseconds); }
 };
 
@@ -33,8 +40,8 @@ void SendWords(const std::vector<CommandWord> &words) {
 }
 
 void SendWord(std::int32_t word) {
-    PortLines lines;
-    ClockWord(word, lines);
+    PortPins pins;
+    ClockWord(word, pins);
 }
 
 }  // namespace synth

@@ -1,29 +1,37 @@
-#include "line_work.h"
+#include "synth/line_work.h"
 
-#include "word_lines.h"
+#include "synth/module_wiring.h"
+#include "synth/word_lines.h"
 
 namespace synth {
 
 namespace {
 
+// Each pin's change on the line the module wires it to, counted where the line's level changes.
 class Counter {
 public:
-    void Dtr(bool high) { Change(dtr_, high, work_.dtr_changes); }
-    void Rts(bool high) { Change(rts_, high, work_.rts_changes); }
-    void Txd(bool high) { Change(txd_, high, work_.txd_changes); }
+    void Set(ChipPin pin, bool level) {
+        const Wire &wire = WireOfPin(pin);
+        const bool line_level = level != wire.inverted;
+        const int line = static_cast<int>(wire.line);
+        if (levels_[line] == line_level) return;
+        levels_[line] = line_level;
+        ++*Changes(wire.line);
+    }
     void Pause() { ++work_.pauses; }
     const LineWork &work() const { return work_; }
 
 private:
-    static void Change(bool &level, bool high, int &changes) {
-        if (level == high) return;
-        level = high;
-        ++changes;
+    int *Changes(PortLine line) {
+        switch (line) {
+        case PortLine::kDtr: return &work_.dtr_changes;
+        case PortLine::kRts: return &work_.rts_changes;
+        case PortLine::kTxd: break;
+        }
+        return &work_.txd_changes;
     }
 
-    bool dtr_ = false;
-    bool rts_ = false;
-    bool txd_ = false;
+    bool levels_[3] = {false, false, false};
     LineWork work_;
 };
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "command_words.h"
+#include "synth/command_words.h"
 
 namespace synth {
 

@@ -1,4 +1,4 @@
-#include "word_sequences.h"
+#include "synth/word_sequences.h"
 
 namespace synth {
 

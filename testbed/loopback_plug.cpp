@@ -1,4 +1,4 @@
-#include "loopback_plug.h"
+#include "testbed/loopback_plug.h"
 
 #include <linux/serial.h>
 #include <sys/ioctl.h>

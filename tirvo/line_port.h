@@ -4,7 +4,7 @@
 // when the port knows why.
 #pragma once
 
-#include "line_failure.h"
+#include "tirvo/line_failure.h"
 
 namespace tirvo {
 

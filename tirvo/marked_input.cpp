@@ -1,4 +1,4 @@
-#include "marked_input.h"
+#include "tirvo/marked_input.h"
 
 namespace tirvo {
 

@@ -1,15 +1,16 @@
-#include "open_port.h"
+#include "tirvo/open_port.h"
 
 #include <cctype>
 #include <optional>
 
-#include "ftdi/ftdi_port.h"
-#include "known_levels.h"
-#include "line_requests.h"
-#include "serial_port.h"
-#include "virtual/line_cost.h"
-#include "virtual/sim_port.h"
-#include "virtual/vcd_port.h"
+#include "platform/ports/port_name.h"
+#include "tirvo/ftdi/ftdi_port.h"
+#include "tirvo/known_levels.h"
+#include "tirvo/serial_port.h"
+#include "tirvo/virtual/line_cost.h"
+#include "tirvo/virtual/sim_port.h"
+#include "tirvo/virtual/vcd_port.h"
+#include "platform/ports/line_requests.h"
 
 namespace tirvo {
 
@@ -69,11 +70,11 @@ OpenResult OpenVirtualPort(const platform::PortSetting &setting, const VirtualTa
 OpenResult OpenDevice(const platform::PortSetting &setting) {
     const platform::DeviceSetting device = platform::ReadDeviceSetting(setting.target);
     if (!device.refusal.empty()) return Failed(device.refusal);
-    const bool virtual_or_ftdi = IsFtdiTarget(device.device) || ReadVirtualTarget(device.device).has_value();
+    const bool virtual_or_ftdi = platform::IsFtdiSetting(device.device) || ReadVirtualTarget(device.device).has_value();
     if (device.chosen && virtual_or_ftdi) {
         return Failed("\"" + setting.target + "\": lines= is for a serial device, whose driver takes the requests");
     }
-    if (IsFtdiTarget(setting.target)) return OpenFtdiPort(setting.target);
+    if (platform::IsFtdiSetting(setting.target)) return OpenFtdiPort(setting.target);
     const std::optional<VirtualTarget> virtual_target = ReadVirtualTarget(setting.target);
     if (!virtual_target) return OpenSerialPort(device.device, device.requests);
     if (!virtual_target->line_cost) return OpenVirtualPort(setting, *virtual_target);

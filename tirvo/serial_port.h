@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "line_requests.h"
-#include "open_result.h"
+#include "tirvo/open_result.h"
+#include "platform/ports/line_requests.h"
 
 namespace tirvo {
 

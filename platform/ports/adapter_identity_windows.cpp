@@ -4,8 +4,8 @@
 #include <setupapi.h>
 #include <devguid.h>
 
-#include "adapter_identity.h"
-#include "windows_text.h"
+#include "platform/ports/adapter_identity.h"
+#include "platform/windows_text.h"
 
 namespace platform {
 

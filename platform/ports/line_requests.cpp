@@ -1,4 +1,4 @@
-#include "line_requests.h"
+#include "platform/ports/line_requests.h"
 
 namespace platform {
 

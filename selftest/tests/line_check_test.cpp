@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "check_report.h"
-#include "line_check.h"
+#include "selftest/check_report.h"
+#include "selftest/line_check.h"
 
 namespace selftest {
 namespace {

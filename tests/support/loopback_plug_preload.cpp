@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "ioctl_interposer.h"
-#include "loopback_plug.h"
+#include "testbed/ioctl_interposer.h"
+#include "testbed/loopback_plug.h"
 
 namespace {
 

@@ -30,8 +30,8 @@
 #include <memory>
 #include <string>
 
-#include "ioctl_interposer.h"
-#include "loopback_plug.h"
+#include "testbed/ioctl_interposer.h"
+#include "testbed/loopback_plug.h"
 
 namespace {
 

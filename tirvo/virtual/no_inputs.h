@@ -1,7 +1,7 @@
 // A virtual port has outputs only: nothing drives its input lines and no break ever comes in.
 #pragma once
 
-#include "line_failure.h"
+#include "tirvo/line_failure.h"
 
 namespace tirvo {
 

@@ -1,13 +1,13 @@
-#include "vcd_port.h"
+#include "tirvo/virtual/vcd_port.h"
 
 #include <time.h>
 
 #include <cstdio>
 
-#include "line_failure.h"
-#include "no_inputs.h"
-#include "monotonic_clock.h"
-#include "output_file.h"
+#include "tirvo/line_failure.h"
+#include "tirvo/monotonic_clock.h"
+#include "tirvo/virtual/output_file.h"
+#include "tirvo/virtual/no_inputs.h"
 
 namespace tirvo {
 
