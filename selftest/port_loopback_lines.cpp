@@ -9,13 +9,17 @@ namespace selftest {
 
 namespace {
 
-// Between two readings of an input not yet changed: short beside any line change measured, so
-// that a reading shows a change within a few hundredths of a millisecond of its coming.
+// Between two readings of an input not yet changed: for the first milliseconds after a change
+// only the processor given up, so that a change of a few milliseconds or less is read within a
+// few microseconds of its coming (a sleep, however short, oversleeps by some 50 us); then a short
+// sleep, so that a line that is slow or does not follow holds no processor.
+constexpr double kSpinMilliseconds = 5;
 constexpr std::chrono::microseconds kRest{20};
 
 }  // namespace
 
 void PortLoopbackLines::Set(Output line, bool on) {
+    last_set_ms_ = Now();
     const std::int16_t level = on ? 1 : 0;
     switch (line) {
     case Output::kDtr:
@@ -65,6 +69,12 @@ double PortLoopbackLines::Now() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void PortLoopbackLines::Rest() { std::this_thread::sleep_for(kRest); }
+void PortLoopbackLines::Rest() {
+    if (Now() - last_set_ms_ < kSpinMilliseconds) {
+        std::this_thread::yield();
+    } else {
+        std::this_thread::sleep_for(kRest);
+    }
+}
 
 }  // namespace selftest

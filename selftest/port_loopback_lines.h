@@ -24,6 +24,7 @@ public:
 private:
     std::function<bool()> stopped_;
     std::string unreadable_;
+    double last_set_ms_ = 0;
 };
 
 }  // namespace selftest
