@@ -26,14 +26,6 @@ std::optional<std::string> NumberedPort(std::string text) {
     return std::nullopt;
 }
 
-bool IsVirtualPort(const std::string &text) {
-    if (platform::IsFtdiSetting(text)) return true;
-    for (const std::string kind : {"sim", "vcd"}) {
-        if (text.compare(0, kind.size(), kind) != 0) continue;
-        if (text.size() == kind.size() || text[kind.size()] == '@' || text[kind.size()] == ':') return true;
-    }
-    return false;
-}
 
 // A device by its path; on Windows also a port by its Windows name beyond COM4 (COM7), as a
 // USB adapter often is, or by its full name (\\.\COM7).
@@ -49,6 +41,15 @@ bool IsDevicePath(const std::string &text) {
 }
 
 }  // namespace
+
+bool IsVirtualPort(const std::string &text) {
+    if (platform::IsFtdiSetting(text)) return true;
+    for (const std::string kind : {"sim", "vcd"}) {
+        if (text.compare(0, kind.size(), kind) != 0) continue;
+        if (text.size() == kind.size() || text[kind.size()] == '@' || text[kind.size()] == ':') return true;
+    }
+    return false;
+}
 
 std::optional<PortChoice> ChoosePort(const std::string &text) {
     if (const std::optional<std::string> numbered = NumberedPort(text)) return PortChoice{*numbered, *numbered, {}};

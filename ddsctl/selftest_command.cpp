@@ -7,6 +7,7 @@
 #include "platform/ports/adapter_identity.h"
 #include "selftest/check_report.h"
 #include "ddsctl/commands.h"
+#include "ddsctl/port_choice.h"
 #include "controller/start_up.h"
 #include "process/interruption.h"
 #include "platform/ports/line_requests.h"
@@ -17,17 +18,6 @@
 namespace ddsctl {
 
 namespace {
-
-bool IsSerialDevice(const std::string &target) {
-    for (const char *kind : {"sim", "vcd", "ftdi"}) {
-        const std::string word = kind;
-        if (target.compare(0, word.size(), word) == 0 &&
-            (target.size() == word.size() || target[word.size()] == ':' || target[word.size()] == '@')) {
-            return false;
-        }
-    }
-    return true;
-}
 
 void SetEnvironment(const std::string &name, const std::optional<std::string> &value) {
 #ifdef _WIN32
@@ -44,7 +34,7 @@ void SetEnvironment(const std::string &name, const std::optional<std::string> &v
 // The port's serial device and its way of setting the lines, where it is a serial device.
 std::optional<platform::DeviceSetting> SerialDeviceOf(const Invocation &invocation) {
     const platform::PortLookup lookup = platform::FindPortSetting((invocation.port_name + ":").c_str(), "/");
-    if (!lookup.setting || !IsSerialDevice(lookup.setting->target)) return std::nullopt;
+    if (!lookup.setting || IsVirtualPort(lookup.setting->target)) return std::nullopt;
     platform::DeviceSetting device = platform::ReadDeviceSetting(lookup.setting->target);
     if (!device.refusal.empty()) return std::nullopt;
     return device;

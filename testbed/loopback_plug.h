@@ -43,11 +43,10 @@ public:
     int BytesWaiting();
     int ReadBytes(unsigned char *bytes, int size);
 
-    // A later request that names RTS alone, whatever its form, is one the fault loses: for a
-    // system whose driver calls reach the port as TIOCMSET alone (Wine's), the caller tells
-    // which requests stand for "RTS alone".
+    // The next request, if it changes RTS alone, is one the fault loses whatever its form: for a
+    // system whose driver calls all reach the port as TIOCMSET (Wine's), the caller tells which
+    // of them stand for a request naming RTS alone.
     void LoseNextRtsChange() { lose_next_rts_change_ = true; }
-    const PlugFaults &faults() const { return faults_; }
 
 private:
     using Clock = std::chrono::steady_clock;

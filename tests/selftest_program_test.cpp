@@ -110,6 +110,25 @@ INSTANTIATE_TEST_SUITE_P(
                  "nothing comes back: is a loopback plug on %s? (pins 2\u20133, 7\u20138, 4\u20136\u20131)"}),
     [](const testing::TestParamInfo<PlugCase> &info) { return std::string(info.param.name); });
 
+// --report adds a block to paste: the device, the version and the figures told above it.
+TEST(SelftestProgram, ReportAddsTheDeviceAndTheFigures) {
+    const testsupport::PseudoTerminal terminal;
+    const testsupport::Finished run =
+        testsupport::RunProgram(DDSCTL_PROGRAM, {"-p", terminal.device(), "selftest", "--report"}, WithPlug("wired"));
+    EXPECT_EQ(ExitStatus(run.status), 0) << run.output << run.errors;
+    const std::vector<std::string> lines = Lines(run.output);
+    const auto block = std::find(lines.begin(), lines.end(), "report of " + terminal.device() + ":");
+    ASSERT_NE(block, lines.end()) << run.output;
+    ASSERT_GE(lines.end() - block, 3);
+    EXPECT_EQ(block[1], "  device: " + terminal.device());
+    EXPECT_EQ(block[2], "  ddsctl: " DDS_VERSION);
+    // The figures again, each line as told above the block.
+    const std::vector<std::string> told(lines.begin() + 1, block);
+    const std::vector<std::string> reported(block + 3, lines.end());
+    ASSERT_EQ(reported.size(), told.size());
+    for (std::size_t i = 0; i < told.size(); ++i) EXPECT_EQ(reported[i], "  " + told[i]);
+}
+
 // "RTS → CTS: follows, 20.1 ms a change (20.0 to 22.3)": the median, least and most.
 std::vector<double> Costs(const std::string &line) {
     std::vector<double> costs;
