@@ -22,8 +22,10 @@ def measure(ddsctl, plug_library, cost):
     master, slave = pty.openpty()
     device = os.ttyname(slave)
     os.close(slave)
+    # In a sanitizer's build the plug is loaded ahead of its runtime, which then tells nothing of it.
     environment = dict(os.environ, LD_PRELOAD=plug_library,
-                       DDS_LOOPBACK_PLUG="wired" if cost == 0 else "slow=%g" % cost)
+                       DDS_LOOPBACK_PLUG="wired" if cost == 0 else "slow=%g" % cost,
+                       ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0")
     try:
         run = subprocess.run([ddsctl, "-p", device, "selftest"], env=environment, capture_output=True, text=True,
                              timeout=600)
@@ -46,16 +48,20 @@ def main():
     parser.add_argument("--runs", type=int, default=1)
     arguments = parser.parse_args()
     print("%-8s %-38s %10s %10s %10s %8s" % ("set", "line", "median", "least", "most", "error"))
+    failed = False
     for cost in [float(text) for text in arguments.costs.split(",")]:
         for _ in range(arguments.runs):
             status, figures = measure(arguments.ddsctl, os.path.abspath(arguments.plug_library), cost)
             if status != 0 or not figures:
                 print("%-8s the self-test gave status %d" % ("%g ms" % cost, status))
+                failed = True
                 continue
             for name, median, least, most in figures:
                 error = "%+.1f%%" % (100 * (median - cost) / cost) if cost > 0 else "%+.3f ms" % median
                 print("%-8s %-38s %7.3f ms %7.3f ms %7.3f ms %8s" % ("%g ms" % cost, name, median, least, most, error))
+    # A run that measured nothing is no figure: the benchmark fails rather than print none.
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":
-    main()
+    raise SystemExit(main())

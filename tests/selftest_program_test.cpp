@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <charconv>
 #include <fstream>
 #include <map>
@@ -36,9 +37,18 @@ bool HasLineStarting(const std::vector<std::string> &lines, const std::string &s
     return std::any_of(lines.begin(), lines.end(), [&](const std::string &line) { return line.rfind(start, 0) == 0; });
 }
 
+// The plug preloaded, ahead of a sanitizer's runtime where the program has one (it then tells of
+// no order of loading).
 Environment WithPlug(const std::string &plug) {
-    if (plug.empty()) return {{"LD_PRELOAD", PTY_MODEM_LINES_LIBRARY}};  // modem lines, no plug
-    return {{"LD_PRELOAD", LOOPBACK_PLUG_LIBRARY}, {"DDS_LOOPBACK_PLUG", plug}};
+    const char *sanitizer = std::getenv("ASAN_OPTIONS");
+    Environment environment{{"ASAN_OPTIONS", std::string(sanitizer != nullptr ? sanitizer : "") + ":verify_asan_link_order=0"}};
+    if (plug.empty()) {
+        environment["LD_PRELOAD"] = PTY_MODEM_LINES_LIBRARY;  // modem lines, no plug
+    } else {
+        environment["LD_PRELOAD"] = LOOPBACK_PLUG_LIBRARY;
+        environment["DDS_LOOPBACK_PLUG"] = plug;
+    }
+    return environment;
 }
 
 const char kFirstLine[] = "Take the module off %s first: it would take these line changes as words. Checking the "
