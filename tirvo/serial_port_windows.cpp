@@ -54,16 +54,18 @@ public:
 
     void SetDtr(bool high) override {
         if (requests_ == platform::LineRequests::kBoth) {
-            state_.fDtrControl = high ? DTR_CONTROL_ENABLE : DTR_CONTROL_DISABLE;
-            Check("DTR", SetCommState(handle_, &state_));
+            DCB state = state_;
+            state.fDtrControl = high ? DTR_CONTROL_ENABLE : DTR_CONTROL_DISABLE;
+            SetState("DTR", state);
             return;
         }
         Check("DTR", EscapeCommFunction(handle_, high ? SETDTR : CLRDTR));
     }
     void SetRts(bool high) override {
         if (requests_ == platform::LineRequests::kBoth) {
-            state_.fRtsControl = high ? RTS_CONTROL_ENABLE : RTS_CONTROL_DISABLE;
-            Check("RTS", SetCommState(handle_, &state_));
+            DCB state = state_;
+            state.fRtsControl = high ? RTS_CONTROL_ENABLE : RTS_CONTROL_DISABLE;
+            SetState("RTS", state);
             return;
         }
         Check("RTS", EscapeCommFunction(handle_, high ? SETRTS : CLRRTS));
@@ -146,6 +148,13 @@ public:
     }
 
 private:
+    // The port's state with both lines, kept as set only once it has been: a failed setting
+    // leaves the lines as the port last took them.
+    void SetState(const char *line, DCB &state) {
+        Check(line, SetCommState(handle_, &state));
+        state_ = state;
+    }
+
     // A port that stops answering (an adapter pulled out) fails every call from then on with the
     // same error: one kind of failure, which the library tells once; the port's button opens it
     // afresh once it is back.
