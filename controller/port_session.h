@@ -95,6 +95,20 @@ public:
     // CLOSECOM; the session then holds no port.
     SessionResult Close();
 
+    // The phase (port_session_phase.cpp), in the clean steps' way: an angle in degrees, modulo 360,
+    // to the nearest of the phase register's steps. A known chip gets the phase in a phase
+    // register not at the output and one select word to switch to it (none where the one at the
+    // output holds it); after an unprogrammed opening the angle goes into all four phase
+    // registers, so that the output takes it whichever the chip puts out. Not done as for
+    // Program; an angle that is not finite is refused before any word goes out.
+    SessionResult SetPhase(double degrees);
+    // A step of both, for a list that keys the phase: the frequency and the phase each loaded
+    // where no register holds them, then one select word switches both. The first after an
+    // unprogrammed opening goes out with InitSynthesizer first, as ProgramClean's does.
+    SessionResult ProgramCleanWithPhase(double kilohertz, double degrees);
+    // Both loaded into registers not at the output, for the ProgramCleanWithPhase that follows.
+    SessionResult PreloadWithPhase(double kilohertz, double degrees);
+
     // The port the last opening opened, "COM1:"; "" after a failed opening or the closing.
     const std::string &OpenPort() const { return open_port_; }
     // Why the open port no longer works, "" while it works (or none is open).
@@ -106,6 +120,7 @@ private:
     void AddPortFailure(SessionResult &result);
     bool RunDriver(SessionResult &result, const std::function<void()> &sequence);
     SessionResult Finish(SessionResult result, bool driven);
+    void StartCleanSteps(double kilohertz, SessionResult &result);
     void OpenedPort(const PortOpening &opening);
 
     SessionEvents events_;

@@ -38,7 +38,7 @@ int Ending() { return TerminationSignal() != 0 ? 128 + TerminationSignal() : kDo
 // The steps of the list, each line's dwell or else --dwell's.
 ListSteps StepsOfList(const StepList &list, double dwell_seconds) {
     std::vector<Step> steps;
-    for (const ListStep &step : list.steps) steps.push_back({step.frequency_khz, step.dwell_seconds.value_or(dwell_seconds)});
+    for (const ListStep &step : list.steps) steps.push_back({step.frequency_khz, step.dwell_seconds.value_or(dwell_seconds), std::nullopt});
     return ListSteps(std::move(steps));
 }
 

@@ -28,6 +28,21 @@ bool Generator::Preload(double kilohertz) {
     return Finish(session_.Preload(kilohertz));
 }
 
+bool Generator::SetPhase(double degrees) {
+    if (!session_.PortFailure().empty()) return false;
+    return Finish(session_.SetPhase(degrees));
+}
+
+bool Generator::ProgramWithPhase(double kilohertz, double degrees) {
+    if (!session_.PortFailure().empty()) return false;
+    return Finish(session_.ProgramCleanWithPhase(kilohertz, degrees));
+}
+
+bool Generator::PreloadWithPhase(double kilohertz, double degrees) {
+    if (!session_.PortFailure().empty()) return false;
+    return Finish(session_.PreloadWithPhase(kilohertz, degrees));
+}
+
 bool Generator::SetOutput(bool on) {
     if (!session_.PortFailure().empty()) return false;
     return Finish(session_.SetOutput(on));

@@ -49,6 +49,12 @@ public:
     bool Preload(double kilohertz) override {
         return Call([kilohertz](StepPort &port) { return port.Preload(kilohertz); });
     }
+    bool ProgramWithPhase(double kilohertz, double degrees) override {
+        return Call([kilohertz, degrees](StepPort &port) { return port.ProgramWithPhase(kilohertz, degrees); });
+    }
+    bool PreloadWithPhase(double kilohertz, double degrees) override {
+        return Call([kilohertz, degrees](StepPort &port) { return port.PreloadWithPhase(kilohertz, degrees); });
+    }
     std::size_t LastWords() const override { return last_words_; }
 
 private:

@@ -52,6 +52,16 @@ std::optional<double> SecondsLeft(const StepPlan &plan, Place place, double dwel
     return std::max(scheduled, steps_after * step_seconds + dwell);
 }
 
+bool ProgramStep(StepPort &port, const Step &step) {
+    if (step.phase_degrees) return port.ProgramWithPhase(step.frequency_khz, *step.phase_degrees);
+    return port.Program(step.frequency_khz);
+}
+
+bool PreloadStep(StepPort &port, const Step &step) {
+    if (step.phase_degrees) return port.PreloadWithPhase(step.frequency_khz, *step.phase_degrees);
+    return port.Preload(step.frequency_khz);
+}
+
 }  // namespace
 
 bool UntilSignal::Wait(double seconds) { return WaitUnlessInterrupted(seconds); }
@@ -83,7 +93,7 @@ StepSummary RunSteps(StepPort &port, const StepPlan &plan, const std::function<v
             return summary;
         }
         const Clock::time_point begun = Clock::now();
-        if (!port.Program(step.frequency_khz)) {
+        if (!ProgramStep(port, step)) {
             summary.outcome = StepOutcome::kPortFailed;
             return summary;
         }
@@ -111,7 +121,7 @@ StepSummary RunSteps(StepPort &port, const StepPlan &plan, const std::function<v
         const Place next = After(plan, place);
         if (Ended(plan, next, control)) continue;
         const Clock::time_point load_begun = Clock::now();
-        if (!port.Preload(plan.step(next.k).frequency_khz)) {
+        if (!PreloadStep(port, plan.step(next.k))) {
             summary.outcome = StepOutcome::kPortFailed;
             return summary;
         }

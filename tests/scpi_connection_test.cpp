@@ -22,6 +22,7 @@ public:
     double ClockKhz() const override { return clock_khz; }
     double FrequencyKhz() const override { return kilohertz; }
     bool OutputOn() const override { return on; }
+    double PhaseDegrees() const override { return degrees; }
     bool Program(double given) override {
         kilohertz = given;
         calls.push_back("program " + Text(given));
@@ -30,6 +31,11 @@ public:
     bool SetOutput(bool given) override {
         on = given;
         calls.push_back(given ? "output on" : "output off");
+        return working;
+    }
+    bool SetPhase(double given) override {
+        degrees = given;
+        calls.push_back("phase " + Text(given));
         return working;
     }
     std::string Identity() const override { return "maker,model,0,1.0"; }
@@ -68,6 +74,10 @@ public:
                 text += (k == 0 ? " " : ",") + Text(s.list_dwell_seconds[k]);
             }
             text += " s";
+            for (std::size_t k = 0; k < s.list_phase_degrees.size(); ++k) {
+                text += (k == 0 ? ", " : ",") + Text(s.list_phase_degrees[k]);
+            }
+            if (!s.list_phase_degrees.empty()) text += " deg";
         }
         return text;
     }
@@ -80,6 +90,7 @@ public:
 
     double clock_khz = 50000;
     double kilohertz = 100;
+    double degrees = 0;
     bool on = true;
     bool working = true;
     bool going = false;

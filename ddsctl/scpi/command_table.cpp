@@ -1,7 +1,10 @@
 #include "command_table.h"
 
+#include "common_generator_handlers.h"
 #include "frequency_answers.h"
+#include "phase_handlers.h"
 #include "preset_range.h"
+#include "saved_state_handlers.h"
 #include "sweep_handlers.h"
 
 namespace scpi {
@@ -48,7 +51,9 @@ std::vector<Command> MakeTable() {
                  settings = SweepSettings();
                  return Error::kNone;
              });
-             const bool done = c.instrument.Program(kDefaultKhz) && c.instrument.SetOutput(true);
+             bool done = c.instrument.Program(kDefaultKhz) && c.instrument.SetOutput(true);
+             // The phase only where one was set: the start-up sets none.
+             if (done && c.instrument.PhaseDegrees() != 0) done = c.instrument.SetPhase(0);
              return done ? Done() : Refuse(Error::kHardware);
          }},
         {"*CLS", {}, at_once,
@@ -69,7 +74,10 @@ std::vector<Command> MakeTable() {
         {"*ESR?", {}, at_once,
          [](Context &c, const Values &) { return Answer(std::to_string(c.errors.TakeEventStatus())); }},
         {"SYSTem:ERRor[:NEXT]?", {}, at_once,
-         [](Context &c, const Values &) { return Answer(ErrorText(c.errors.Next())); }},
+         [](Context &c, const Values &) {
+             const QueuedError next = c.errors.NextWithDetail();
+             return Answer(ErrorText(next.error, next.detail));
+         }},
         {"SYSTem:VERSion?", {}, at_once, [](Context &, const Values &) { return Answer(kScpiVersion); }},
         {"[SOURce#:]FREQuency[:CW|:FIXed]", {frequency}, in_turn, SetFrequency},
         {"[SOURce#:]FREQuency[:CW|:FIXed]?", {Optional(Keyword("MINimum|MAXimum"))}, at_once, QueryFrequency},
@@ -79,6 +87,19 @@ std::vector<Command> MakeTable() {
          }},
         {"OUTPut#[:STATe]?", {}, at_once,
          [](Context &c, const Values &) { return Answer(c.instrument.OutputOn() ? "1" : "0"); }},
+        {"[SOURce#:]PHASe[:ADJust]", {NumberOrSpecial(kDegrees)}, in_turn, phase::SetPhase},
+        {"[SOURce#:]PHASe[:ADJust]?", {Optional(Keyword("MINimum|MAXimum"))}, at_once, phase::QueryPhase},
+        // What generic generator drivers send: the one shape, and the level set on the board.
+        {"[SOURce#:]FUNCtion[:SHAPe]", {Keyword(common_generator::kShapes)}, at_once, common_generator::SetFunction},
+        {"[SOURce#:]FUNCtion[:SHAPe]?", {}, at_once, common_generator::QueryFunction},
+        {"[SOURce#:]VOLTage[:LEVel][:IMMediate][:AMPLitude]", {NumberOrSpecial(kVolts)}, at_once, common_generator::Amplitude},
+        {"[SOURce#:]VOLTage[:LEVel][:IMMediate][:AMPLitude]?", {}, at_once, common_generator::Amplitude},
+        {"[SOURce#:]VOLTage[:LEVel][:IMMediate]:OFFSet", {NumberOrSpecial(kVolts)}, at_once, common_generator::Offset},
+        {"[SOURce#:]VOLTage[:LEVel][:IMMediate]:OFFSet?", {}, at_once, common_generator::Offset},
+        // Saved states: in turn, so that *SAV keeps what the port's work before it left, and the
+        // file is read and written by one command at a time.
+        {"*SAV", {Number()}, in_turn, saved_states::Save},
+        {"*RCL", {Number()}, in_turn, saved_states::Recall},
         // The sweep and the list: settings shared by every connection, taken by INITiate.
         {"[SOURce#:]FREQuency:MODE", {Keyword("CW|FIXed|SWEep|LIST")}, at_once, sweep::SetMode},
         {"[SOURce#:]FREQuency:MODE?", {}, at_once, sweep::QueryMode},
@@ -104,6 +125,9 @@ std::vector<Command> MakeTable() {
         {"[SOURce#:]LIST:DWELl", {ListOf(Number(kSeconds), kMostListPoints)}, at_once, sweep::SetListDwells},
         {"[SOURce#:]LIST:DWELl?", {}, at_once, sweep::QueryListDwells},
         {"[SOURce#:]LIST:DWELl:POINts?", {}, at_once, sweep::QueryListDwellPoints},
+        {"[SOURce#:]LIST:PHASe", {ListOf(Number(kDegrees), kMostListPoints)}, at_once, phase::SetListPhases},
+        {"[SOURce#:]LIST:PHASe?", {}, at_once, phase::QueryListPhases},
+        {"[SOURce#:]LIST:PHASe:POINts?", {}, at_once, phase::QueryListPhasePoints},
         // The run itself goes on while the commands do; ABORt runs in turn with the port's work,
         // so that the step in progress is the sweep's last and FREQ? after it tells that one.
         {"INITiate[:IMMediate]", {}, at_once, sweep::Initiate},

@@ -63,7 +63,7 @@ std::optional<std::string> Connection::TakeAnswer() {
 }
 
 void Connection::Apply(const Reply &reply) {
-    if (reply.error != Error::kNone) errors_.Push(reply.error);
+    if (reply.error != Error::kNone) errors_.Push(reply.error, reply.detail);
     if (!reply.answer) return;
     if (answered_) answers_ += ";";
     answers_ += *reply.answer;
