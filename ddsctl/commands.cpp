@@ -19,6 +19,7 @@
 #include "progress.h"
 #include "run_instruction.h"
 #include "serve.h"
+#include "state_commands.h"
 #include "step_list.h"
 #include "step_plans.h"
 #include "step_runner.h"
@@ -220,6 +221,12 @@ int Perform(Generator &generator, const Invocation &invocation, bool terminal, i
         if (!read) return status;
         list.emplace(StepsOfList(*read, invocation.list_dwell_seconds));
     }
+    std::optional<scpi::SavedState> recalled;
+    if (invocation.action == Action::kRecall) {
+        int status = kDone;
+        recalled = ReadRecalledState(invocation, status);
+        if (!recalled) return status;
+    }
     if (!generator.Open(invocation.port_name)) {
         generator.Close();
         return kPortFailed;
@@ -240,6 +247,12 @@ int Perform(Generator &generator, const Invocation &invocation, bool terminal, i
         break;
     case Action::kRun:
         status = RunCommand(generator, input, invocation.clock_khz);
+        break;
+    case Action::kPhase:
+        status = PhaseCommand(generator, invocation);
+        break;
+    case Action::kRecall:
+        status = RecallCommand(generator, invocation, *recalled);
         break;
     case Action::kHelp:
     case Action::kVersion:

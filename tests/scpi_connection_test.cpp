@@ -160,7 +160,7 @@ const ConnectionCase kConnectionCases[] = {
      {{"FREQ 25MHZ", kNothing},
       {"FREQ -1", kNothing},
       {"FREQ 1e999", kNothing},
-      {"VOLT 1", kNothing},
+      {"LOUDness 1", kNothing},
       {"FREQ", kNothing},
       {"FREQ 1,2", kNothing},
       {"FREQ 1 PARSEC", kNothing},

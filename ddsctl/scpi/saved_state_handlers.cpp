@@ -31,7 +31,7 @@ StateRefusal Apply(Instrument &instrument, const SavedState &state) {
     });
     bool done = state.output_on || instrument.SetOutput(false);
     done = done && instrument.Program(state.frequency_khz) && instrument.SetPhase(state.phase_degrees);
-    done = done && (!state.output_on || instrument.SetOutput(true));
+    done = done && (!state.output_on || instrument.OutputOn() || instrument.SetOutput(true));
     return done ? StateRefusal{} : StateRefusal{Error::kHardware, {}};
 }
 
