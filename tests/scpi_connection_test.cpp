@@ -73,6 +73,11 @@ const ConnectionCase kConnectionCases[] = {
       {"OUTP ON;", kNothing},
       {"*ESR?", "0"}},
      {"program 2", "program 3", "output off", "output on"}},
+    // The path that a ";" carries on ends with its line: the next line starts from the root.
+    {"each line starts from the root",
+     {{"LIST:FREQ 2kHz;FREQ?", "2.000000000E+03"}, {"FREQ?", "9.999999311E+04"}, {"LIST:PHAS 90", kNothing},
+      {"PHAS?", "0.000000000E+00"}},
+     {}},
     {"reset",
      {{"FREQ 5MHZ;OUTP OFF", kNothing}, {"*RST", kNothing}, {"OUTP?", "1"}, {"FREQ?", "9.999999311E+04"}},
      {"program 5000", "output off", "program 100", "output on"}},
