@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "driver.h"
-#include "phase_word.h"
-#include "port_session.h"
+#include "controller/port_session.h"
+#include "synth/driver.h"
+#include "synth/phase_word.h"
 
 namespace control {
 

@@ -1,22 +1,22 @@
-#include "state_commands.h"
+#include "ddsctl/state_commands.h"
 
 #include <utility>
 #include <variant>
 
-#include "angle_text.h"
-#include "commands.h"
-#include "frequency_text.h"
-#include "interruption.h"
-#include "output.h"
-#include "phase_word.h"
-#include "preset_range.h"
-#include "saved_states.h"
+#include "controller/frequency_text.h"
+#include "controller/preset_range.h"
+#include "ddsctl/angle_text.h"
+#include "ddsctl/commands.h"
+#include "instrument/saved_states.h"
+#include "process/interruption.h"
+#include "process/output.h"
+#include "synth/phase_word.h"
 
 namespace ddsctl {
 
 namespace {
 
-int Ending() { return TerminationSignal() != 0 ? 128 + TerminationSignal() : kDone; }
+int Ending() { return process::TerminationSignal() != 0 ? 128 + process::TerminationSignal() : kDone; }
 
 }  // namespace
 
@@ -25,26 +25,26 @@ std::string MadePhaseText(double degrees) {
     return "the synthesizer makes " + AngleText(synth::PhaseDegrees(step)) + " (phase step " + std::to_string(step) + ")";
 }
 
-int PhaseCommand(Generator &generator, const Invocation &invocation) {
-    if (TerminationSignal() != 0) return Ending();
+int PhaseCommand(instrument::Generator &generator, const Invocation &invocation) {
+    if (process::TerminationSignal() != 0) return Ending();
     if (!generator.SetPhase(invocation.phase_degrees)) return kPortFailed;
-    WriteLine(invocation.port + ": phase " + AngleText(invocation.phase_degrees) + ", " +
+    process::WriteLine(invocation.port + ": phase " + AngleText(invocation.phase_degrees) + ", " +
               MadePhaseText(invocation.phase_degrees));
     return Ending();
 }
 
-std::optional<scpi::SavedState> ReadRecalledState(const Invocation &invocation, int &status) {
+std::optional<instrument::SavedState> ReadRecalledState(const Invocation &invocation, int &status) {
     const std::string command = "ddsctl: recall " + std::to_string(invocation.recall_state) + ": ";
-    const scpi::SavedStateFile file;
+    const instrument::SavedStateFile file;
     auto recalled = file.Recall(invocation.recall_state);
-    if (const auto *refusal = std::get_if<scpi::StateRefusal>(&recalled)) {
-        WriteErrorLine(command + refusal->detail);
+    if (const auto *refusal = std::get_if<instrument::StateRefusal>(&recalled)) {
+        process::WriteErrorLine(command + refusal->detail);
         status = kRefused;
         return std::nullopt;
     }
-    scpi::SavedState &state = std::get<scpi::SavedState>(recalled);
+    instrument::SavedState &state = std::get<instrument::SavedState>(recalled);
     if (!control::PresetInRange(state.frequency_khz, invocation.clock_khz)) {
-        WriteErrorLine(command + "the state's frequency, " + control::FrequencyText(state.frequency_khz) +
+        process::WriteErrorLine(command + "the state's frequency, " + control::FrequencyText(state.frequency_khz) +
                        ", does not fit the module's clock. " + control::PresetRefusal(invocation.clock_khz));
         status = kRefused;
         return std::nullopt;
@@ -52,8 +52,8 @@ std::optional<scpi::SavedState> ReadRecalledState(const Invocation &invocation, 
     return std::move(state);
 }
 
-int RecallCommand(Generator &generator, const Invocation &invocation, const scpi::SavedState &state) {
-    if (TerminationSignal() != 0) return Ending();
+int RecallCommand(instrument::Generator &generator, const Invocation &invocation, const instrument::SavedState &state) {
+    if (process::TerminationSignal() != 0) return Ending();
     bool done = state.output_on || generator.SetOutput(false);
     done = done && generator.Program(state.frequency_khz) && generator.SetPhase(state.phase_degrees);
     done = done && (!state.output_on || generator.OutputOn() || generator.SetOutput(true));
@@ -61,11 +61,11 @@ int RecallCommand(Generator &generator, const Invocation &invocation, const scpi
     std::string line = invocation.port + ": state " + std::to_string(invocation.recall_state) + ", " +
                        control::FrequencyText(state.frequency_khz) + ", phase " + AngleText(state.phase_degrees) + ", " +
                        (state.output_on ? "output on" : "output off");
-    if (state.settings.mode != scpi::FrequencyMode::kFixed) {
-        line += state.settings.mode == scpi::FrequencyMode::kSweep ? "; its sweep" : "; its list";
+    if (state.settings.mode != instrument::FrequencyMode::kFixed) {
+        line += state.settings.mode == instrument::FrequencyMode::kSweep ? "; its sweep" : "; its list";
         line += " runs in serve, by INITiate";
     }
-    WriteLine(line);
+    process::WriteLine(line);
     return Ending();
 }
 

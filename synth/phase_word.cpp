@@ -1,4 +1,4 @@
-#include "phase_word.h"
+#include "synth/phase_word.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "command_words.h"
+#include "synth/command_words.h"
 
 namespace synth {
 

@@ -1,8 +1,8 @@
-#include "register_plan.h"
+#include "synth/register_plan.h"
 
-#include "phase_word.h"
-#include "register_words.h"
-#include "tuning_word.h"
+#include "synth/phase_word.h"
+#include "synth/register_words.h"
+#include "synth/tuning_word.h"
 
 namespace synth {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "command_words.h"
+#include "synth/command_words.h"
 
 namespace synth {
 
@@ -43,14 +43,6 @@ public:
     // A step of both: each loaded where no register holds it, then one select word for both.
     std::vector<CommandWord> PreloadBoth(std::int32_t tuning_word, std::uint16_t phase_step);
     std::vector<CommandWord> SwitchBoth(std::int32_t tuning_word, std::uint16_t phase_step);
-
-    int AtOutput() const { return at_output_; }
-    int PhaseAtOutput() const { return phase_at_output_; }
-    bool ChosenByBits() const { return by_bits_; }
-    // What the phase register at the output holds, where the words sent say.
-    std::optional<std::uint16_t> PhaseHeld(int phase_register) const {
-        return phase_held_[static_cast<std::size_t>(phase_register)];
-    }
 
 private:
     int Idle() const { return 1 - at_output_; }

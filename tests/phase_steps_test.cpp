@@ -8,10 +8,10 @@
 #include <ostream>
 #include <vector>
 
-#include "phase_word.h"
-#include "register_plan.h"
-#include "synthesizer.h"
-#include "tuning_word.h"
+#include "synth/phase_word.h"
+#include "synth/register_plan.h"
+#include "synth/tuning_word.h"
+#include "tirvo/chip/synthesizer.h"
 
 namespace {
 

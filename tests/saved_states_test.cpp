@@ -13,11 +13,12 @@
 #include <string>
 #include <variant>
 
-#include "connection.h"
-#include "noting_instrument.h"
-#include "saved_states.h"
-#include "state_file.h"
-#include "temporary_folder.h"
+#include "instrument/command_table.h"
+#include "instrument/saved_states.h"
+#include "instrument/state_file.h"
+#include "scpi/connection.h"
+#include "tests/support/noting_instrument.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -37,40 +38,41 @@ void Write(const fs::path &path, const std::string &text) {
 }
 
 // A state with every field away from its start, and doubles that only a round trip keeps.
-scpi::SavedState Unusual() {
-    scpi::SavedState state;
+instrument::SavedState Unusual() {
+    instrument::SavedState state;
     state.frequency_khz = 0.1 + 0.2;
     state.output_on = false;
     state.phase_degrees = 359.912109375;
-    state.settings.mode = scpi::FrequencyMode::kList;
-    state.settings.start_khz = 1e-3;
-    state.settings.stop_khz = 24999.99999;
-    state.settings.points = 4294967296ull / 2;
-    state.settings.dwell_seconds = 86400;
-    state.settings.spacing = scpi::SweepSpacing::kLogarithmic;
+    state.settings.mode = instrument::FrequencyMode::kList;
+    state.settings.sweep.start_khz = 1e-3;
+    state.settings.sweep.stop_khz = 24999.99999;
+    state.settings.sweep.points = 4294967296ull / 2;
+    state.settings.sweep.dwell_seconds = 86400;
+    state.settings.sweep.spacing = steps::Spacing::kLogarithmic;
     state.settings.list_khz = {1, 2.5, 1000};
     state.settings.list_dwell_seconds = {0, 1e-9, 3};
     state.settings.list_phase_degrees = {0, 270};
     return state;
 }
 
-bool Same(const scpi::SavedState &a, const scpi::SavedState &b) {
-    const scpi::SweepSettings &x = a.settings, &y = b.settings;
+bool Same(const instrument::SavedState &a, const instrument::SavedState &b) {
+    const instrument::SweepSettings &x = a.settings, &y = b.settings;
     return a.frequency_khz == b.frequency_khz && a.output_on == b.output_on && a.phase_degrees == b.phase_degrees &&
-           x.mode == y.mode && x.start_khz == y.start_khz && x.stop_khz == y.stop_khz && x.points == y.points &&
-           x.dwell_seconds == y.dwell_seconds && x.spacing == y.spacing && x.list_khz == y.list_khz &&
+           x.mode == y.mode && x.sweep.start_khz == y.sweep.start_khz && x.sweep.stop_khz == y.sweep.stop_khz &&
+           x.sweep.points == y.sweep.points && x.sweep.dwell_seconds == y.sweep.dwell_seconds &&
+           x.sweep.spacing == y.sweep.spacing && x.list_khz == y.list_khz &&
            x.list_dwell_seconds == y.list_dwell_seconds && x.list_phase_degrees == y.list_phase_degrees;
 }
 
 TEST(SavedStatesText, ReadsBackEveryFieldExactly) {
-    scpi::SavedStateSlots slots;
-    slots[0] = scpi::SavedState();
+    instrument::SavedStateSlots slots;
+    slots[0] = instrument::SavedState();
     slots[9] = Unusual();
-    const auto read = scpi::ReadSavedStates(scpi::SavedStatesText(slots));
-    ASSERT_TRUE(std::holds_alternative<scpi::SavedStateSlots>(read));
-    const scpi::SavedStateSlots &back = std::get<scpi::SavedStateSlots>(read);
+    const auto read = instrument::ReadSavedStates(instrument::SavedStatesText(slots));
+    ASSERT_TRUE(std::holds_alternative<instrument::SavedStateSlots>(read));
+    const instrument::SavedStateSlots &back = std::get<instrument::SavedStateSlots>(read);
     ASSERT_TRUE(back[0] && back[9]);
-    EXPECT_TRUE(Same(*back[0], scpi::SavedState()));
+    EXPECT_TRUE(Same(*back[0], instrument::SavedState()));
     EXPECT_TRUE(Same(*back[9], Unusual()));
     for (int k = 1; k < 9; ++k) EXPECT_FALSE(back[static_cast<std::size_t>(k)]) << k;
 }
@@ -85,9 +87,9 @@ struct BadFileCase {
 void PrintTo(const BadFileCase &c, std::ostream *os) { *os << c.name; }
 
 std::string GoodBlock(int slot) {
-    scpi::SavedStateSlots slots;
-    slots[static_cast<std::size_t>(slot)] = scpi::SavedState();
-    const std::string text = scpi::SavedStatesText(slots);
+    instrument::SavedStateSlots slots;
+    slots[static_cast<std::size_t>(slot)] = instrument::SavedState();
+    const std::string text = instrument::SavedStatesText(slots);
     return text.substr(text.find('\n') + 1);
 }
 
@@ -102,10 +104,11 @@ protected:
 };
 
 TEST_P(BadFiles, AreRefusedByBothAndNeverWrittenOver) {
-    const fs::path path = scpi::SavedStatesPath();
+    const fs::path path = instrument::SavedStatesPath();
     Write(path, GetParam().text);
     NotingInstrument instrument;
-    scpi::Connection connection(instrument);
+    const instrument::Commands commands(instrument);
+    scpi::Connection connection = commands.Connect();
     const std::string error = "-250,\"Mass storage error;" + path.string() + GetParam().detail + kClear + "\"";
     EXPECT_EQ(connection.Execute("*SAV 1;SYST:ERR?"), error);
     EXPECT_EQ(connection.Execute("*RCL 0;SYST:ERR?"), error);
@@ -142,23 +145,24 @@ protected:
     void TearDown() override { unsetenv("XDG_STATE_HOME"); }
     testsupport::TemporaryFolder folder_;
     NotingInstrument instrument_;
-    scpi::Connection connection_{instrument_};
+    const instrument::Commands commands_{instrument_};
+    scpi::Connection connection_ = commands_.Connect();
 };
 
 TEST_F(StateFolder, IsXdgStateHomeElseTheHomesLocalState) {
-    EXPECT_EQ(scpi::SavedStatesPath(), fs::path(folder_.path()) / "dds" / "saved-states");
+    EXPECT_EQ(instrument::SavedStatesPath(), fs::path(folder_.path()) / "dds" / "saved-states");
     const std::string home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
     setenv("HOME", folder_.path().c_str(), 1);
     for (const char *ignored : {"", "relative/state"}) {
         setenv("XDG_STATE_HOME", ignored, 1);
-        EXPECT_EQ(scpi::SavedStatesPath(), fs::path(folder_.path()) / ".local" / "state" / "dds" / "saved-states") << ignored;
+        EXPECT_EQ(instrument::SavedStatesPath(), fs::path(folder_.path()) / ".local" / "state" / "dds" / "saved-states") << ignored;
     }
     setenv("HOME", home.c_str(), 1);
 }
 
 TEST_F(StateFolder, AStateSavedIsRecalledAndTheOthersKept) {
     EXPECT_EQ(connection_.Execute("*RCL 0;SYST:ERR?"),
-              "-256,\"File name not found;no state saved yet: " + scpi::SavedStatesPath().string() + " is missing\"");
+              "-256,\"File name not found;no state saved yet: " + instrument::SavedStatesPath().string() + " is missing\"");
     EXPECT_EQ(connection_.Execute("FREQ 2kHz;PHAS 90;OUTP OFF;LIST:FREQ 1kHz,2kHz;PHAS 0,180;:FREQ:MODE LIST;*SAV 3"),
               std::nullopt);
     EXPECT_EQ(connection_.Execute("*RST;FREQ 5kHz;*SAV 4;SYST:ERR?"), "0,\"No error\"");
@@ -171,7 +175,7 @@ TEST_F(StateFolder, AStateSavedIsRecalledAndTheOthersKept) {
     EXPECT_EQ(connection_.Execute("*RCL 4;FREQ:MODE?;SYST:ERR?"), "CW;0,\"No error\"");
     EXPECT_EQ(instrument_.calls, (std::vector<std::string>{"program 5", "phase 0", "output on"}));
     // Written whole: nothing left beside it.
-    EXPECT_EQ(std::distance(fs::directory_iterator(scpi::SavedStatesPath().parent_path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(instrument::SavedStatesPath().parent_path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(StateFolder, StateNumbersAreWhole0To9AndOneNeverSavedIsTold) {
@@ -188,7 +192,7 @@ TEST_F(StateFolder, StateNumbersAreWhole0To9AndOneNeverSavedIsTold) {
 // folder, which no one, not even root, can open as a file.
 TEST_F(StateFolder, AWriteThatFailsLeavesTheOldFile) {
     ASSERT_EQ(connection_.Execute("*SAV 1;SYST:ERR?"), "0,\"No error\"");
-    const fs::path path = scpi::SavedStatesPath();
+    const fs::path path = instrument::SavedStatesPath();
     const std::string before = Contents(path);
     fs::create_directory(path.string() + ".new");
     const std::optional<std::string> answer = connection_.Execute("FREQ 7kHz;*SAV 1;SYST:ERR?");
@@ -202,7 +206,7 @@ TEST_F(StateFolder, AnUnknownFrequencyIsNotSaved) {
     instrument_.kilohertz = std::nan("");
     EXPECT_EQ(connection_.Execute("*SAV 1;SYST:ERR?"),
               "-221,\"Settings conflict;the frequency or phase on the output is not known\"");
-    EXPECT_FALSE(fs::exists(scpi::SavedStatesPath()));
+    EXPECT_FALSE(fs::exists(instrument::SavedStatesPath()));
 }
 
 }  // namespace

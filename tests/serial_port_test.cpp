@@ -18,13 +18,13 @@
 #include <string>
 #include <string_view>
 
-#include "TIRVO.h"
-#include "allocation_failure.h"
-#include "case_names.h"
-#include "comma_locale.h"
-#include "ioctl_spy.h"
-#include "pseudo_terminal.h"
-#include "pty_modem_lines.h"
+#include "tirvo/include/TIRVO.h"
+#include "tests/support/allocation_failure.h"
+#include "tests/support/case_names.h"
+#include "tests/support/comma_locale.h"
+#include "tests/support/ioctl_spy.h"
+#include "tests/support/pseudo_terminal.h"
+#include "testbed/pty_modem_lines.h"
 
 namespace {
 
@@ -549,7 +549,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, SlowBreak,
 // "." as the point, as every number the program shows.
 TEST_F(RealPort, TheEmulatedBreakNoticeKeepsThePointInACommaLocale) {
     const testsupport::CommaLocale comma_locale;
-    if (!comma_locale.active()) GTEST_SKIP() << "the locale de_DE.UTF-8 is not available";
+    if (!comma_locale.active()) GTEST_SKIP() << testsupport::CommaLocaleMissing();
     PseudoTerminal terminal;
     setenv("TIRVO_COM2", terminal.device().c_str(), 1);
     testsupport::SlowIoctl(TIOCCBRK, std::chrono::milliseconds(30));

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "instrument.h"
+#include "instrument/instrument.h"
 
 namespace testsupport {
 
-class NotingInstrument final : public scpi::Instrument {
+class NotingInstrument final : public instrument::Instrument {
 public:
     double ClockKhz() const override { return clock_khz; }
     double FrequencyKhz() const override { return kilohertz; }
@@ -34,7 +34,7 @@ public:
     }
     std::string Identity() const override { return "maker,model,0,1.0"; }
     // A run goes on until the test ends it (`going`).
-    std::uint64_t StartSweep(const scpi::SweepSettings &settings, bool continuous_run) override {
+    std::uint64_t StartSweep(const instrument::SweepSettings &settings, bool continuous_run) override {
         if (going) return 0;
         calls.push_back(std::string(continuous_run ? "continuous " : "single ") + RunText(settings));
         going = true;
@@ -55,11 +55,11 @@ public:
     bool ContinuousSweep() const override { return going && continuous; }
     bool SweepPending(std::uint64_t run) const override { return going && !continuous && run == runs; }
 
-    static std::string RunText(const scpi::SweepSettings &s) {
+    static std::string RunText(const instrument::SweepSettings &s) {
         std::string text;
-        if (s.mode == scpi::FrequencyMode::kSweep) {
-            text = "sweep " + Text(s.start_khz) + ".." + Text(s.stop_khz) + " kHz, " + std::to_string(s.points) +
-                   (s.spacing == scpi::SweepSpacing::kLogarithmic ? " log" : " lin") + ", " + Text(s.dwell_seconds) + " s";
+        if (s.mode == instrument::FrequencyMode::kSweep) {
+            text = "sweep " + Text(s.sweep.start_khz) + ".." + Text(s.sweep.stop_khz) + " kHz, " + std::to_string(s.sweep.points) +
+                   (s.sweep.spacing == steps::Spacing::kLogarithmic ? " log" : " lin") + ", " + Text(s.sweep.dwell_seconds) + " s";
         } else {
             text = "list";
             for (std::size_t k = 0; k < s.list_khz.size(); ++k) text += (k == 0 ? " " : ",") + Text(s.list_khz[k]);

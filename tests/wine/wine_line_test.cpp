@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "call_log.h"
-#include "frequency_words.h"
-#include "child_process.h"
-#include "program_process.h"
-#include "temporary_folder.h"
+#include "tests/support/call_log.h"
+#include "tests/support/frequency_words.h"
+#include "tests/support/child_process.h"
+#include "tests/support/program_process.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -142,7 +142,7 @@ Framed ReadWords(const std::vector<LineChange> &changes) {
 class WineLinePath : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (Wine().empty()) GTEST_SKIP() << "not under scripts/with-wine: WINE is not set";
+        if (Wine().empty()) GTEST_SKIP() << "not under scripts/with-wine, which ctest runs it under: WINE is not set";
     }
 
     Environment Shimmed(const WinePort &port) const {
