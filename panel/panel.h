@@ -49,7 +49,6 @@ private:
     void ApplyPreset(const std::string &text);
     void ShowOpening(const control::PortOpening &opening);
     void ShowMessage(const control::Message &message, const control::Dismiss &dismiss);
-    void Refuse();
 
     View &view_;
     std::atomic<bool> unloading_ = false;

@@ -15,7 +15,7 @@ using Calls = std::vector<std::string>;
 TEST(ControllerOpen, ProgramsTheFirstFrequencyAfterTheOpeningFromReset) {
     const testsupport::RecordingFile recording;
     std::vector<control::PortOpening> openings;
-    control::Controller controller({{}, {}, [&](const control::PortOpening &opening) { openings.push_back(opening); }, {}});
+    control::Controller controller({{}, {}, [&](const control::PortOpening &opening) { openings.push_back(opening); }, {}, {}});
     controller.Open("COM2:");
     controller.WaitUntilIdle();
     EXPECT_EQ(recording.Calls(), (Calls{"OPENCOM COM2:", "DTR 0", "RTS 0", "TXD 0"}));
@@ -45,7 +45,7 @@ TEST(ControllerOpen, AFailedOpeningIsToldAndSendsNoWord) {
                                         dismiss();
                                     },
                                     [&](const control::PortOpening &opening) { opened = opening.opened; },
-                                    {}});
+                                    {}, {}});
     controller.Open("COM3:");
     controller.WaitUntilIdle();
     controller.Unload();
