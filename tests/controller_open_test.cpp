@@ -28,9 +28,7 @@ TEST(ControllerOpen, ProgramsTheFirstFrequencyAfterTheOpeningFromReset) {
     controller.WaitUntilIdle();
     controller.Unload();
     const Calls calls = recording.Calls();
-    std::vector<std::uint16_t> expected = testsupport::kInit100Words;
-    expected.insert(expected.end(), {0x30DD, 0x2124, 0x3206, 0x2301, 0x8000});  // SetFrequency(200)
-    EXPECT_EQ(testsupport::DecodeWords(testsupport::Tail(calls, 4)).words, expected);
+    EXPECT_EQ(testsupport::DecodeWords(testsupport::Tail(calls, 4)).words, testsupport::ProgrammingWords({100, 200}));
     EXPECT_EQ(testsupport::Last(calls), "CLOSECOM");
 }
 

@@ -97,6 +97,10 @@ inline std::vector<std::uint16_t> StartUpWords(const FrequencyWords &frequency) 
     return words;
 }
 
+// The window's start-up at 100 kHz.
+inline const std::vector<std::uint16_t> kStartUp100Words = {0xF800, 0x306E, 0x2112, 0x3283, 0x2300,
+                                                            0x8000, 0xC000, kSelectRegister0, kSelectByBits};
+
 // The words that program the frequencies one after another from an opening: the start-up for
 // the first; for each later one, unless a register holds it already, the four words that load
 // the register not at the output (register 1's bytes are at addresses 4 to 7: 0x0400 more than
