@@ -31,15 +31,10 @@ using control::MessageKind;
 using testing::ElementsAre;
 using testing::FieldsAre;
 
-// The words of the start-up after an opening, and of the clean steps that follow a start-up at
+// The words of the start-up after an opening, and of the changes that follow a start-up at
 // `from` kHz, as the shared table writes them out.
 Words StartUpWords(double kilohertz) { return testsupport::StartUpWords(testsupport::WordsFor(kilohertz)); }
-Words StepWords(double from, std::initializer_list<double> steps) {
-    std::vector<double> frequencies{from};
-    frequencies.insert(frequencies.end(), steps.begin(), steps.end());
-    const Words words = testsupport::ProgrammingWords(frequencies);
-    return Words(words.begin() + static_cast<std::ptrdiff_t>(StartUpWords(from).size()), words.end());
-}
+Words StepWords(double from, const std::vector<double> &steps) { return testsupport::ChangeWords(from, steps); }
 
 Entries Concatenated(std::initializer_list<Entries> parts) {
     Entries all;

@@ -129,4 +129,13 @@ inline std::vector<std::uint16_t> ProgrammingWords(const std::vector<double> &fr
     return words;
 }
 
+// The words of the changes alone that follow the start-up at `start`.
+inline std::vector<std::uint16_t> ChangeWords(double start, const std::vector<double> &changes) {
+    std::vector<double> frequencies{start};
+    frequencies.insert(frequencies.end(), changes.begin(), changes.end());
+    const std::vector<std::uint16_t> words = ProgrammingWords(frequencies);
+    return std::vector<std::uint16_t>(words.begin() + static_cast<std::ptrdiff_t>(StartUpWords(WordsFor(start)).size()),
+                                      words.end());
+}
+
 }  // namespace testsupport
