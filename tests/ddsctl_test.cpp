@@ -24,6 +24,7 @@
 #include "line_hold.h"
 #include "program_process.h"
 #include "pseudo_terminal.h"
+#include "sim_log.h"
 #include "temporary_folder.h"
 #include "tuning_word.h"
 
@@ -391,19 +392,6 @@ TEST_F(Ddsctl, StepsSlowerThanTheDwellTellHowLateTheyCame) {
 
 // --- Clean steps: the chip's report of each change shows no frequency that was not asked for. --
 
-// The tuning words the chip told at its output, running, one for each change.
-std::vector<std::uint32_t> TuningWordsAtTheOutput(const ChipLog &chip) {
-    std::vector<std::uint32_t> words;
-    for (const std::string &line : chip.lines) {
-        const std::size_t arrow = line.find(" -> ");
-        const std::size_t word = line.find("(tuning word ", arrow);
-        if (arrow == std::string::npos || word == std::string::npos || line.find(", running") == std::string::npos) continue;
-        const auto tuning_word = static_cast<std::uint32_t>(std::stoul(line.substr(word + 13)));
-        if (words.empty() || words.back() != tuning_word) words.push_back(tuning_word);
-    }
-    return words;
-}
-
 struct CleanCase {
     std::vector<std::string> arguments;
     std::string input;
@@ -437,7 +425,7 @@ TEST_P(DdsctlClean, StepsAcross16BitBoundariesPutOutNoFrequencyNotAskedFor) {
     EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
     const ChipLog chip(log);
     EXPECT_EQ(chip.Count("NOT ASKED FOR"), 0u) << testing::PrintToString(chip.lines);
-    EXPECT_EQ(TuningWordsAtTheOutput(chip), c.at_output) << testing::PrintToString(chip.lines);
+    EXPECT_EQ(testsupport::TuningWordsAtTheOutput(chip.lines), c.at_output) << testing::PrintToString(chip.lines);
     EXPECT_EQ(chip.Words().size(), c.words);
 }
 
