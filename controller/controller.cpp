@@ -1,10 +1,10 @@
-#include "controller.h"
+#include "controller/controller.h"
 
 #include <limits>
 
-#include "line_thread.h"
-#include "number_text.h"
-#include "preset_range.h"
+#include "controller/line_thread.h"
+#include "controller/number_text.h"
+#include "controller/preset_range.h"
 
 namespace control {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "number_text.h"
-#include "preset_range.h"
+#include "controller/number_text.h"
+#include "controller/preset_range.h"
 
 namespace {
 

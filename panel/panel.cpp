@@ -1,7 +1,7 @@
-#include "panel.h"
+#include "panel/panel.h"
 
-#include "port_buttons.h"
-#include "port_caption.h"
+#include "panel/port_buttons.h"
+#include "controller/port_caption.h"
 
 namespace panel {
 

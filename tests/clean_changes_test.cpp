@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "call_log.h"
-#include "case_names.h"
-#include "child_process.h"
-#include "controller.h"
-#include "sim_log.h"
-#include "temporary_folder.h"
+#include "tests/support/call_log.h"
+#include "tests/support/case_names.h"
+#include "tests/support/child_process.h"
+#include "controller/controller.h"
+#include "tests/support/sim_log.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
