@@ -402,8 +402,8 @@ struct CleanCase {
 void PrintTo(const CleanCase &c, std::ostream *out) { *out << testing::PrintToString(c.arguments); }
 
 // 0.7629295 kHz is tuning word 0x0000FFFF, 0.7629395 kHz 0x00010000; 195.3124884 kHz 0x00FFFFFF,
-// 195.3125 kHz 0x01000000. Loaded the window's way, low half first, the first pair would make
-// 0 Hz between the halves and the second 194.6 kHz.
+// 195.3125 kHz 0x01000000. Loaded into the register at the output, low half first, the first
+// pair would make 0 Hz between the halves and the second 194.6 kHz.
 const CleanCase kCleanCases[] = {
     // A set in run: the start-up and the choice handed to the select word (9), then a load and
     // one word for each change (5), one word for a frequency a register still holds.
