@@ -108,9 +108,10 @@ public:
     SessionResult SetPhase(double degrees);
     // A step of both, for a list that keys the phase: the frequency and the phase each loaded
     // where no register holds them, then one select word switches both. The first after an
-    // unprogrammed opening goes out with InitSynthesizer first, as ProgramClean's does.
-    SessionResult ProgramCleanWithPhase(double kilohertz, double degrees);
-    // Both loaded into registers not at the output, for the ProgramCleanWithPhase that follows.
+    // unprogrammed opening is the start-up first, as Program's is; a frequency is refused as
+    // Program refuses it.
+    SessionResult ProgramWithPhase(double kilohertz, double degrees);
+    // Both loaded into registers not at the output, for the ProgramWithPhase that follows.
     SessionResult PreloadWithPhase(double kilohertz, double degrees);
 
     // The port the last opening opened, "COM1:"; "" after a failed opening or the closing.
@@ -126,7 +127,6 @@ private:
     bool Refused(SessionResult &result, double kilohertz);
     void StartUp(SessionResult &result, double kilohertz);
     SessionResult Finish(SessionResult result, bool driven);
-    void StartCleanSteps(double kilohertz, SessionResult &result);
     void OpenedPort(const PortOpening &opening);
 
     SessionEvents events_;

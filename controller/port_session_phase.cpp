@@ -19,15 +19,6 @@ std::uint16_t PhaseStepOf(double degrees) {
 
 }  // namespace
 
-// The first clean step after an unprogrammed opening starts the chip the window's way.
-void PortSession::StartCleanSteps(double kilohertz, SessionResult &result) {
-    if (!unprogrammed_ && registers_.Known()) return;
-    synth::InitSynthesizer(kilohertz, clock_khz_, output_on_);
-    registers_.LoadedByPins(synth::TuningWord(kilohertz, clock_khz_));
-    unprogrammed_ = false;
-    result.words += 7;  // InitSynthesizer's
-}
-
 SessionResult PortSession::SetPhase(double degrees) {
     SessionResult result;
     const bool driven = RunDriver(result, [this, &result, degrees] {
@@ -38,12 +29,13 @@ SessionResult PortSession::SetPhase(double degrees) {
     return Finish(std::move(result), driven);
 }
 
-SessionResult PortSession::ProgramCleanWithPhase(double kilohertz, double degrees) {
+SessionResult PortSession::ProgramWithPhase(double kilohertz, double degrees) {
     SessionResult result;
+    if (Refused(result, kilohertz)) return Finish(std::move(result), false);
     const bool driven = RunDriver(result, [this, &result, kilohertz, degrees] {
         const std::int32_t tuning_word = synth::TuningWord(kilohertz, clock_khz_);
         const std::uint16_t phase_step = PhaseStepOf(degrees);
-        StartCleanSteps(kilohertz, result);
+        if (unprogrammed_ || !registers_.Known()) StartUp(result, kilohertz);
         const std::vector<synth::CommandWord> words = registers_.SwitchBoth(tuning_word, phase_step);
         synth::SendWords(words);
         result.words += words.size();
@@ -53,6 +45,7 @@ SessionResult PortSession::ProgramCleanWithPhase(double kilohertz, double degree
 
 SessionResult PortSession::PreloadWithPhase(double kilohertz, double degrees) {
     SessionResult result;
+    if (Refused(result, kilohertz)) return Finish(std::move(result), false);
     const bool driven = RunDriver(result, [this, &result, kilohertz, degrees] {
         const std::vector<synth::CommandWord> words =
             registers_.PreloadBoth(synth::TuningWord(kilohertz, clock_khz_), PhaseStepOf(degrees));

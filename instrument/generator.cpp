@@ -35,7 +35,7 @@ bool Generator::SetPhase(double degrees) {
 
 bool Generator::ProgramWithPhase(double kilohertz, double degrees) {
     if (!session_.PortFailure().empty()) return false;
-    return Finish(session_.ProgramCleanWithPhase(kilohertz, degrees));
+    return Finish(session_.ProgramWithPhase(kilohertz, degrees));
 }
 
 bool Generator::PreloadWithPhase(double kilohertz, double degrees) {
