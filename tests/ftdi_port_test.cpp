@@ -30,10 +30,10 @@ using testsupport::EmulatedAdapter;
 using testsupport::EmulatedFt232r;
 
 constexpr double kClockKhz = 50000;
-// The opening's writes on an FT232R: its idle pins, then the run that times the chip's clock, a
-// FIFO of 128 and 32 more to fill it and 512 timed.
+// The opening's writes on an FT232R: its idle pins, then the runs that time the chip's clock, a
+// FIFO of 128 and 32 more to fill it and twice 512 timed.
 constexpr std::size_t kFillingSamples = 128 + 32, kTimedSamples = 512;
-constexpr std::size_t kOpeningSamples = 1 + kFillingSamples + kTimedSamples;
+constexpr std::size_t kOpeningSamples = 1 + kFillingSamples + 2 * kTimedSamples;
 
 class FtdiPort : public testing::Test {
 protected:
@@ -133,7 +133,7 @@ TEST_F(FtdiPort, TheStreamCarriesTheWordsTheVirtualSynthesizerTakes) {
     // The opening's idle pins and its timing of the clock, then each sequence in one write.
     std::vector<std::size_t> sizes;
     for (const auto &write : adapter->BulkWrites()) sizes.push_back(write.size());
-    EXPECT_EQ(sizes, (std::vector<std::size_t>{1, kFillingSamples, kTimedSamples, 7 * 68, 5 * 68}));
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{1, kFillingSamples, kTimedSamples, kTimedSamples, 7 * 68, 5 * 68}));
     // What a frequency load costs the host here, and how long the stream makes it: printed, not
     // timed.
     std::printf("one frequency load: 1 bulk write of %zu samples = %.1f ms at 10 kHz; %zu control "
@@ -157,10 +157,10 @@ TEST_F(FtdiPort, ALongSequenceIsCutOnlyBetweenWords) {
     const DecodedStream decoded = DecodeBitBang(writes);
     EXPECT_TRUE(decoded.faults.empty()) << decoded.faults.front();
     EXPECT_EQ(decoded.words, words);
-    ASSERT_EQ(writes.size(), 5u);  // the opening's three, then 6800 samples in two
+    ASSERT_EQ(writes.size(), 6u);  // the opening's four, then 6800 samples in two
     for (const auto &write : writes) EXPECT_LE(write.size(), 4096u);
     // The most whole words that fit, and the next word's first sample, still outside its frame.
-    EXPECT_EQ(writes[3].size(), 60 * 68u + 1);
+    EXPECT_EQ(writes[4].size(), 60 * 68u + 1);
 }
 
 TEST_F(FtdiPort, OpensInBitBangModeAndGivesTheAdapterBackInUartMode) {

@@ -30,8 +30,8 @@ using Clock = std::chrono::steady_clock;
 // a rate as many times higher, so that filling it takes no longer.
 constexpr double kMeasuringBaud = 625;
 constexpr std::size_t kMeasuringFifo = 128;
-// Samples timed at the measuring rate, after the FIFO is full: some 51 ms at 0.1 ms a sample,
-// long against the USB frame (1 ms) that the end of a write is seen in.
+// Samples timed at the measuring rate, after the FIFO is full, twice: some 51 ms at 0.1 ms a
+// sample, long against the USB frame (1 ms) that the end of a write is seen in.
 constexpr std::size_t kTimedSamples = 512;
 // One write is at most this long, which libftdi sends as one bulk transfer.
 constexpr std::size_t kWriteLimit = 4096;
@@ -116,20 +116,29 @@ bool SetBaud(ftdi_context *context, double baud) {
 }
 
 // Plays idle samples at the rate set and times them: the first write fills the chip's FIFO, so
-// the chip takes the second only as fast as it plays, and the time between the two writes'
-// returns is the second's playing time, whatever the USB round trip costs.
+// the chip takes each write after it only as fast as it plays, and the time between two writes'
+// returns is the second's playing time, whatever the USB round trip costs. A timing comes out
+// long where the host saw a return late, which would make the samples chosen too short, and
+// short only where it saw the first return late (the FIFO plays on meanwhile): the shorter of
+// two timings is taken.
 std::optional<double> MeasureSampleSeconds(ftdi_context *context, std::size_t fifo, std::size_t timed) {
     const std::uint8_t idle = PinByte(false, false, false);
     std::vector<std::uint8_t> filling(fifo + timed / 16, idle);
     std::vector<std::uint8_t> timing(timed, idle);
-    if (ftdi_write_data(context, filling.data(), static_cast<int>(filling.size())) != static_cast<int>(filling.size())) {
-        return std::nullopt;
+    auto write = [context](std::vector<std::uint8_t> &samples) {
+        return ftdi_write_data(context, samples.data(), static_cast<int>(samples.size())) ==
+               static_cast<int>(samples.size());
+    };
+    if (!write(filling)) return std::nullopt;
+    Clock::time_point returned = Clock::now();
+    std::optional<Clock::duration> shortest;
+    for (int run = 0; run < 2; ++run) {
+        if (!write(timing)) return std::nullopt;
+        const Clock::time_point now = Clock::now();
+        if (!shortest || now - returned < *shortest) shortest = now - returned;
+        returned = now;
     }
-    const Clock::time_point filled = Clock::now();
-    if (ftdi_write_data(context, timing.data(), static_cast<int>(timing.size())) != static_cast<int>(timing.size())) {
-        return std::nullopt;
-    }
-    return Seconds(Clock::now() - filled).count() / static_cast<double>(timed);
+    return Seconds(*shortest).count() / static_cast<double>(timed);
 }
 
 std::string Microseconds(double seconds) {
