@@ -1,4 +1,4 @@
-#include "busy_loops.h"
+#include "bench/busy_loops.h"
 
 #include <signal.h>
 #include <sys/prctl.h>

@@ -25,11 +25,11 @@
 #include <string>
 #include <vector>
 
-#include "busy_loops.h"
-#include "sequence.h"
-#include "sequence_process.h"
-#include "sequence_server.h"
-#include "spread.h"
+#include "bench/busy_loops.h"
+#include "bench/sequence.h"
+#include "bench/sequence_process.h"
+#include "bench/sequence_server.h"
+#include "bench/spread.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "controller.h"
+#include "controller/controller.h"
 
-#include "line_thread.h"
-#include "number_text.h"
-#include "preset_range.h"
+#include "controller/line_thread.h"
+#include "controller/number_text.h"
+#include "controller/preset_range.h"
 
 namespace control {
 

@@ -1,4 +1,4 @@
-#include "line_thread.h"
+#include "controller/line_thread.h"
 
 #include <condition_variable>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include <optional>
 #include <utility>
 
-#include "escaped_failure.h"
-#include "realtime_priority.h"
+#include "controller/escaped_failure.h"
+#include "platform/realtime_priority.h"
 
 namespace control {
 

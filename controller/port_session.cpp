@@ -1,14 +1,14 @@
-#include "port_session.h"
+#include "controller/port_session.h"
 
 #include <cstdio>
 #include <exception>
 #include <utility>
 
-#include "driver.h"
-#include "escaped_failure.h"
-#include "port_caption.h"
-#include "startup_cost.h"
-#include "portlines.h"
+#include "synth/driver.h"
+#include "controller/escaped_failure.h"
+#include "controller/port_caption.h"
+#include "controller/startup_cost.h"
+#include "portlines/portlines.h"
 
 namespace control {
 

@@ -1,8 +1,8 @@
-#include "startup_cost.h"
+#include "controller/startup_cost.h"
 
 #include <cmath>
 
-#include "break_timing.h"
+#include "tirvo/break_timing.h"
 
 namespace control {
 

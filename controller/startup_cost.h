@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "monotonic_clock.h"
+#include "tirvo/monotonic_clock.h"
 
 namespace control {
 

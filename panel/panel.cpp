@@ -1,8 +1,8 @@
-#include "panel.h"
+#include "panel/panel.h"
 
-#include "port_buttons.h"
-#include "port_caption.h"
-#include "preset_range.h"
+#include "panel/port_buttons.h"
+#include "controller/port_caption.h"
+#include "controller/preset_range.h"
 
 namespace panel {
 

@@ -1,4 +1,4 @@
-#include "realtime_priority.h"
+#include "platform/realtime_priority.h"
 
 namespace platform {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "command_words.h"
+#include "synth/command_words.h"
 
 namespace synth {
 
@@ -29,9 +29,6 @@ public:
     // neither holds it, then the select word; the first after the pins chose also hands the
     // choice to the select word's bits (kSelectByBits), which is then the word that switches.
     std::vector<CommandWord> Switch(std::int32_t tuning_word);
-
-    int AtOutput() const { return at_output_; }
-    bool ChosenByBits() const { return by_bits_; }
 
 private:
     int Idle() const { return 1 - at_output_; }

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
@@ -14,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "bit_bang_decoding.h"
-#include "driver.h"
-#include "emulated_ft232r.h"
-#include "portlines.h"
-#include "temporary_folder.h"
-#include "usb_access_refusal.h"
+#include "tests/support/bit_bang_decoding.h"
+#include "synth/driver.h"
+#include "tests/support/emulated_ft232r.h"
+#include "portlines/portlines.h"
+#include "tests/support/temporary_folder.h"
+#include "tests/support/usb_access_refusal.h"
 
 namespace {
 
@@ -31,9 +32,9 @@ using testsupport::EmulatedFt232r;
 
 constexpr double kClockKhz = 50000;
 // The opening's writes on an FT232R: its idle pins, then the runs that time the chip's clock, a
-// FIFO of 128 and 32 more to fill it and twice 512 timed.
-constexpr std::size_t kFillingSamples = 128 + 32, kTimedSamples = 512;
-constexpr std::size_t kOpeningSamples = 1 + kFillingSamples + 2 * kTimedSamples;
+// FIFO of 128 and 32 more to fill it and three of 512 timed.
+constexpr std::size_t kFillingSamples = 128 + 32, kTimedSamples = 512, kTimedWrites = 3;
+constexpr std::size_t kOpeningSamples = 1 + kFillingSamples + kTimedWrites * kTimedSamples;
 
 class FtdiPort : public testing::Test {
 protected:
@@ -133,7 +134,7 @@ TEST_F(FtdiPort, TheStreamCarriesTheWordsTheVirtualSynthesizerTakes) {
     // The opening's idle pins and its timing of the clock, then each sequence in one write.
     std::vector<std::size_t> sizes;
     for (const auto &write : adapter->BulkWrites()) sizes.push_back(write.size());
-    EXPECT_EQ(sizes, (std::vector<std::size_t>{1, kFillingSamples, kTimedSamples, kTimedSamples, 7 * 68, 5 * 68}));
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{1, kFillingSamples, kTimedSamples, kTimedSamples, kTimedSamples, 7 * 68, 5 * 68}));
     // What a frequency load costs the host here, and how long the stream makes it: printed, not
     // timed.
     std::printf("one frequency load: 1 bulk write of %zu samples = %.1f ms at 10 kHz; %zu control "
@@ -157,10 +158,10 @@ TEST_F(FtdiPort, ALongSequenceIsCutOnlyBetweenWords) {
     const DecodedStream decoded = DecodeBitBang(writes);
     EXPECT_TRUE(decoded.faults.empty()) << decoded.faults.front();
     EXPECT_EQ(decoded.words, words);
-    ASSERT_EQ(writes.size(), 6u);  // the opening's four, then 6800 samples in two
+    ASSERT_EQ(writes.size(), 7u);  // the opening's five, then 6800 samples in two
     for (const auto &write : writes) EXPECT_LE(write.size(), 4096u);
     // The most whole words that fit, and the next word's first sample, still outside its frame.
-    EXPECT_EQ(writes[4].size(), 60 * 68u + 1);
+    EXPECT_EQ(writes[5].size(), 60 * 68u + 1);
 }
 
 TEST_F(FtdiPort, OpensInBitBangModeAndGivesTheAdapterBackInUartMode) {
@@ -234,9 +235,17 @@ TEST_P(SampleClock, IsMeasuredAndTheClosingCutsNothing) {
     ASSERT_TRUE(opened) << portlines::LastError();
     EXPECT_EQ(portlines::LastError(), "");
 
-    // The chip's own sample, from the divisor it was given.
+    // The chip's own sample, from the divisor it was given: never shorter than 0.1 ms, and longer
+    // only by the divisor's step, unless this host looked at the filling write's return late.
+    // Then the timed run came out short by as much, and a run more than 1 % short gives the
+    // next whole number of samples a bit time, samples one such step longer.
+    const std::vector<testsupport::WriteTiming> times = adapter->WriteTimes();
+    ASSERT_GE(times.size(), 2 + kTimedWrites);
+    const double host_late = std::chrono::duration<double>(times[2].submitted - times[1].taken).count() /
+                             std::chrono::duration<double>(times[1 + kTimedWrites].taken - times[1].taken).count();
+    const double longest = host_late < 0.01 ? 101.0 : 100.0 * (chip.samples_per_baud + 1.0) / chip.samples_per_baud + 1;
     EXPECT_GE(adapter->SampleMicroseconds(), 100.0);
-    EXPECT_LT(adapter->SampleMicroseconds(), 101.0);
+    EXPECT_LT(adapter->SampleMicroseconds(), longest) << "the host looked late by " << host_late * 100 << " % of the run";
     // The opening's line gives what it measured, scaled to the divisor it set.
     std::smatch said;
     ASSERT_TRUE(std::regex_search(told, said, std::regex(R"(ftdi: the adapter's sample clock, measured: .* samples a bit )"

@@ -3,7 +3,7 @@
 // a sample at the rate chosen is never shorter than 0.1 ms, and only a little longer.
 #include <gtest/gtest.h>
 
-#include "ftdi/sample_clock.h"
+#include "tirvo/ftdi/sample_clock.h"
 
 namespace {
 
@@ -13,8 +13,8 @@ using tirvo::WantedBaud;
 
 TEST(SampleClockChoice, TheRateChosenGivesSamplesNeverShorterThanThePause) {
     constexpr double kMeasuringBaud = 625;
-    // A timing comes out long by the USB frame its answer waits for (some 2 % of the 51 ms
-    // timed), or a little short by a frame's jitter.
+    // A timing comes out long by the USB frame its answer waits for and a busy host's late look
+    // at the last write's return, short by a late look at the first's.
     struct Case {
         int chip_samples_per_baud;
         double timing_error;  // measured / true - 1

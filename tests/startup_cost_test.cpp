@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "startup_cost.h"
+#include "controller/startup_cost.h"
 
 namespace {
 

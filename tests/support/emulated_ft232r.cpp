@@ -1,4 +1,4 @@
-#include "emulated_ft232r.h"
+#include "tests/support/emulated_ft232r.h"
 
 // clang-format off
 #include <sys/ioctl.h>
@@ -42,6 +42,7 @@ struct EmulatedFt232r::State {
     double sample_microseconds = 0;
     Clock::time_point play_end{};  // when the last sample written has played
     std::vector<Played> played;
+    std::vector<WriteTiming> write_times;
     PlayAtReset at_reset;
 };
 
@@ -118,7 +119,10 @@ EmulatedFt232r::State::Clock::time_point Play(EmulatedFt232r::State &state, std:
     const Clock::time_point start = std::max(now + latency, state.play_end);
     state.played.push_back({start, count, state.sample});
     state.play_end = start + state.sample * static_cast<long>(count);
-    return std::max(now, state.play_end - state.sample * static_cast<long>(state.adapter.fifo_bytes));
+    const Clock::time_point taken =
+        std::max(now, state.play_end - state.sample * static_cast<long>(state.adapter.fifo_bytes));
+    state.write_times.push_back({now, taken});
+    return taken;
 }
 
 void Complete(UMockdevIoctlClient *client, long result, int error) { umockdev_ioctl_client_complete(client, result, error); }
@@ -358,6 +362,11 @@ std::vector<ControlRequest> EmulatedFt232r::ControlRequests() const {
 double EmulatedFt232r::SampleMicroseconds() const {
     const std::lock_guard<std::mutex> held(state_->lock);
     return state_->sample_microseconds;
+}
+
+std::vector<WriteTiming> EmulatedFt232r::WriteTimes() const {
+    const std::lock_guard<std::mutex> held(state_->lock);
+    return state_->write_times;
 }
 
 PlayAtReset EmulatedFt232r::PlayedAtLastReset() const {

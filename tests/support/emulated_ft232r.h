@@ -10,6 +10,7 @@
 // modem status reads transmitter-empty once the last sample has played.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -37,6 +38,12 @@ struct EmulatedAdapter {
     double start_latency_ms = 0.5;
 };
 
+// When a bulk write reached the chip, and when the chip took its last byte into the FIFO, which
+// is when it was answered.
+struct WriteTiming {
+    std::chrono::steady_clock::time_point submitted, taken;
+};
+
 // What the chip had played when the last bit-mode reset (back to its UART mode) came.
 struct PlayAtReset {
     bool reset_seen = false;
@@ -56,6 +63,8 @@ public:
     // How long one sample plays at the divisor last set, in microseconds.
     double SampleMicroseconds() const;
     PlayAtReset PlayedAtLastReset() const;
+    // Each bulk write's timing, in the order of BulkWrites.
+    std::vector<WriteTiming> WriteTimes() const;
     // Whether the kernel's serial driver is bound to the adapter's interface now.
     bool KernelDriverBound() const;
     // From now on the adapter answers no transfer, as one pulled out does.

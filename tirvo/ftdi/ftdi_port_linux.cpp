@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "bit_bang_stream.h"
-#include "debug_output.h"
-#include "ftdi_port.h"
-#include "line_failure.h"
-#include "sample_clock.h"
+#include "tirvo/debug_output.h"
+#include "tirvo/ftdi/bit_bang_stream.h"
+#include "tirvo/ftdi/ftdi_port.h"
+#include "tirvo/ftdi/sample_clock.h"
+#include "tirvo/line_failure.h"
 
 namespace tirvo {
 
@@ -30,9 +30,11 @@ using Clock = std::chrono::steady_clock;
 // a rate as many times higher, so that filling it takes no longer.
 constexpr double kMeasuringBaud = 625;
 constexpr std::size_t kMeasuringFifo = 128;
-// Samples timed at the measuring rate, after the FIFO is full, twice: some 51 ms at 0.1 ms a
-// sample, long against the USB frame (1 ms) that the end of a write is seen in.
-constexpr std::size_t kTimedSamples = 512;
+// Samples timed at the measuring rate after the FIFO is full, in writes of 512: some 154 ms at
+// 0.1 ms a sample, long against the USB frame (1 ms) that the end of a write is seen in and
+// against a busy host's late look at it.
+constexpr std::size_t kTimedSamples = 1536;
+constexpr std::size_t kTimedWrites = 3;
 // One write is at most this long, which libftdi sends as one bulk transfer.
 constexpr std::size_t kWriteLimit = 4096;
 // A full-speed USB frame: a write's first samples may wait for the next one.
@@ -116,29 +118,25 @@ bool SetBaud(ftdi_context *context, double baud) {
 }
 
 // Plays idle samples at the rate set and times them: the first write fills the chip's FIFO, so
-// the chip takes each write after it only as fast as it plays, and the time between two writes'
-// returns is the second's playing time, whatever the USB round trip costs. A timing comes out
-// long where the host saw a return late, which would make the samples chosen too short, and
-// short only where it saw the first return late (the FIFO plays on meanwhile): the shorter of
-// two timings is taken.
+// the chip takes each write after it only as fast as it plays, and the time from the first
+// write's return to the last's is the playing time of the writes after the first, whatever the
+// USB round trip costs. A host that sees the last return late makes the timing long, one that
+// sees the first late makes it short (the FIFO plays on meanwhile): the longer the run, the less
+// either weighs.
 std::optional<double> MeasureSampleSeconds(ftdi_context *context, std::size_t fifo, std::size_t timed) {
     const std::uint8_t idle = PinByte(false, false, false);
-    std::vector<std::uint8_t> filling(fifo + timed / 16, idle);
-    std::vector<std::uint8_t> timing(timed, idle);
+    std::vector<std::uint8_t> filling(fifo + timed / 48, idle);
+    std::vector<std::uint8_t> timing(timed / kTimedWrites, idle);
     auto write = [context](std::vector<std::uint8_t> &samples) {
         return ftdi_write_data(context, samples.data(), static_cast<int>(samples.size())) ==
                static_cast<int>(samples.size());
     };
     if (!write(filling)) return std::nullopt;
-    Clock::time_point returned = Clock::now();
-    std::optional<Clock::duration> shortest;
-    for (int run = 0; run < 2; ++run) {
+    const Clock::time_point filled = Clock::now();
+    for (std::size_t run = 0; run < kTimedWrites; ++run) {
         if (!write(timing)) return std::nullopt;
-        const Clock::time_point now = Clock::now();
-        if (!shortest || now - returned < *shortest) shortest = now - returned;
-        returned = now;
     }
-    return Seconds(*shortest).count() / static_cast<double>(timed);
+    return Seconds(Clock::now() - filled).count() / static_cast<double>(timing.size() * kTimedWrites);
 }
 
 std::string Microseconds(double seconds) {
@@ -302,8 +300,6 @@ Found FindAdapter(ftdi_context *context, ftdi_device_list *list, const std::stri
 }
 
 }  // namespace
-
-bool IsFtdiTarget(const std::string &target) { return target == "ftdi" || target.rfind("ftdi:", 0) == 0; }
 
 OpenResult OpenFtdiPort(const std::string &target) {
     const std::optional<Wanted> wanted = ReadWanted(target);

@@ -1,4 +1,4 @@
-#include "sample_clock.h"
+#include "tirvo/ftdi/sample_clock.h"
 
 #include <cmath>
 
