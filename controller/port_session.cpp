@@ -7,7 +7,7 @@
 #include "synth/driver.h"
 #include "controller/escaped_failure.h"
 #include "controller/port_caption.h"
-#include "controller/preset_range.h"
+#include "controller/frequency_range.h"
 #include "controller/startup_cost.h"
 #include "portlines/portlines.h"
 
@@ -133,7 +133,7 @@ void PortSession::StartUp(SessionResult &result, double kilohertz) {
 }
 
 std::string PortSession::Refusal(double kilohertz, double clock_khz) {
-    return PresetInRange(kilohertz, clock_khz) ? std::string() : PresetRefusal(clock_khz);
+    return FrequencyInRange(kilohertz, clock_khz) ? std::string() : RangeRefusal(clock_khz);
 }
 
 // A refused frequency sends nothing and leaves the chip, and what the session knows of it, as

@@ -92,7 +92,7 @@ public:
     double ClockKhz() const { return clock_khz_; }
 
     // Why a frequency is not taken, "" for one that is: it must lie from 0 up to, not including,
-    // half the clock (preset_range.h), so that its tuning word fits and addresses frequency
+    // half the clock (frequency_range.h), so that its tuning word fits and addresses frequency
     // registers only. Open, Program and Preload refuse any other with this one message and send
     // nothing; a caller that must not store or show a refused frequency asks first.
     static std::string Refusal(double kilohertz, double clock_khz);

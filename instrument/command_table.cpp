@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "instrument/frequency_answers.h"
-#include "controller/preset_range.h"
+#include "controller/frequency_range.h"
 #include "instrument/sweep_handlers.h"
 
 namespace instrument {
@@ -22,7 +22,7 @@ Reply SetFrequency(Instrument &instrument, Context &, const Values &values) {
     const double clock = instrument.ClockKhz();
     const double kilohertz = KilohertzOf(values[0], clock);
     // Refused before anything is sent.
-    if (!control::PresetInRange(kilohertz, clock)) return Refuse(Error::kDataOutOfRange);
+    if (!control::FrequencyInRange(kilohertz, clock)) return Refuse(Error::kDataOutOfRange);
     // A sweep or a list sets the frequency itself.
     if (instrument.Mode() != FrequencyMode::kFixed) return Refuse(Error::kSettingsConflict);
     if (!instrument.Program(kilohertz)) return Refuse(Error::kHardware);
