@@ -4,9 +4,10 @@
 //
 // Its rules for what the user must see:
 //  - An opening whose OPENCOM gives 0 is "COM Interface Error" with the port-line library's
-//    reason (LASTERROR); one that opens with a text from the library is a warning about the port.
-//    Either way DTR, RTS and TXD go to 0 and, unless the opening is unprogrammed, the start-up
-//    follows, as after any opening.
+//    reason (LASTERROR); one that opens with a text from the library is a warning about the port,
+//    told once the start-up words are out, with what a frequency change costs as they measured it
+//    (at once where the opening is unprogrammed). Either way DTR, RTS and TXD go to 0 and, unless
+//    the opening is unprogrammed, the start-up follows, as after any opening.
 //  - After each sequence on an open port, a text from the library is a line call that failed:
 //    "COMn stopped working.", the port named as the user gave it, each distinct reason once for each opening. From then on the port
 //    counts as failed until it is opened again: every later Program gives false.
@@ -91,7 +92,7 @@ public:
     double ClockKhz() const { return clock_khz_; }
 
     // Why a frequency is not taken, "" for one that is: it must lie from 0 up to, not including,
-    // half the clock (preset_range.h), so that its tuning word fits and addresses frequency
+    // half the clock (frequency_range.h), so that its tuning word fits and addresses frequency
     // registers only. Open, Program and Preload refuse any other with this one message and send
     // nothing; a caller that must not store or show a refused frequency asks first.
     static std::string Refusal(double kilohertz, double clock_khz);
@@ -123,6 +124,7 @@ private:
     void AddMessage(SessionResult &result, Message message);
     void AddMissingReports(SessionResult &result);
     void AddPortFailure(SessionResult &result);
+    void AddPortFailureText(SessionResult &result, std::string reason);
     bool RunDriver(SessionResult &result, const std::function<void()> &sequence);
     bool Refused(SessionResult &result, double kilohertz);
     void StartUp(SessionResult &result, double kilohertz);

@@ -4,7 +4,7 @@
 #include <variant>
 
 #include "controller/frequency_text.h"
-#include "controller/preset_range.h"
+#include "controller/frequency_range.h"
 #include "ddsctl/angle_text.h"
 #include "ddsctl/commands.h"
 #include "instrument/saved_states.h"
@@ -43,9 +43,9 @@ std::optional<instrument::SavedState> ReadRecalledState(const Invocation &invoca
         return std::nullopt;
     }
     instrument::SavedState &state = std::get<instrument::SavedState>(recalled);
-    if (!control::PresetInRange(state.frequency_khz, invocation.clock_khz)) {
+    if (!control::FrequencyInRange(state.frequency_khz, invocation.clock_khz)) {
         process::WriteErrorLine(command + "the state's frequency, " + control::FrequencyText(state.frequency_khz) +
-                       ", does not fit the module's clock. " + control::PresetRefusal(invocation.clock_khz));
+                       ", does not fit the module's clock. " + control::RangeRefusal(invocation.clock_khz));
         status = kRefused;
         return std::nullopt;
     }

@@ -4,7 +4,7 @@
 
 #include "instrument/common_generator_handlers.h"
 #include "instrument/frequency_answers.h"
-#include "controller/preset_range.h"
+#include "controller/frequency_range.h"
 #include "instrument/phase_handlers.h"
 #include "instrument/saved_state_handlers.h"
 #include "instrument/sweep_handlers.h"
@@ -25,7 +25,7 @@ Reply SetFrequency(Instrument &instrument, Context &, const Values &values) {
     const double clock = instrument.ClockKhz();
     const double kilohertz = KilohertzOf(values[0], clock);
     // Refused before anything is sent.
-    if (!control::PresetInRange(kilohertz, clock)) return Refuse(Error::kDataOutOfRange);
+    if (!control::FrequencyInRange(kilohertz, clock)) return Refuse(Error::kDataOutOfRange);
     // A sweep or a list sets the frequency itself.
     if (instrument.Mode() != FrequencyMode::kFixed) return Refuse(Error::kSettingsConflict);
     if (!instrument.Program(kilohertz)) return Refuse(Error::kHardware);

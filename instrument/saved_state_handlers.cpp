@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "controller/preset_range.h"
+#include "controller/frequency_range.h"
 
 namespace instrument::saved_states {
 
@@ -23,7 +23,7 @@ Reply Refused(const StateRefusal &refusal) { return Refuse(refusal.error, refusa
 }  // namespace
 
 StateRefusal Apply(Instrument &instrument, const SavedState &state) {
-    if (!control::PresetInRange(state.frequency_khz, instrument.ClockKhz())) {
+    if (!control::FrequencyInRange(state.frequency_khz, instrument.ClockKhz())) {
         return {Error::kDataOutOfRange, "the state's frequency is beyond the module's clock"};
     }
     instrument.AbortSweep();
