@@ -19,6 +19,7 @@
 #include "ddsctl/progress.h"
 #include "ddsctl/run_instruction.h"
 #include "ddsctl/selftest_command.h"
+#include "ddsctl/state_commands.h"
 #include "instrument/serve.h"
 #include "ddsctl/list_file.h"
 #include "steps/plans.h"
@@ -39,7 +40,7 @@ int Ending() { return process::TerminationSignal() != 0 ? 128 + process::Termina
 // The steps of the list, each line's dwell or else --dwell's.
 steps::ListPlan StepsOfList(const ListFile &list, double dwell_seconds) {
     std::vector<steps::Step> steps;
-    for (const ListEntry &step : list.steps) steps.push_back({step.frequency_khz, step.dwell_seconds.value_or(dwell_seconds)});
+    for (const ListEntry &step : list.steps) steps.push_back({step.frequency_khz, step.dwell_seconds.value_or(dwell_seconds), std::nullopt});
     return steps::ListPlan(std::move(steps));
 }
 
@@ -234,6 +235,12 @@ int Perform(instrument::Generator &generator, const Invocation &invocation, bool
         if (!read) return status;
         list.emplace(StepsOfList(*read, invocation.list_dwell_seconds));
     }
+    std::optional<instrument::SavedState> recalled;
+    if (invocation.action == Action::kRecall) {
+        int status = kDone;
+        recalled = ReadRecalledState(invocation, status);
+        if (!recalled) return status;
+    }
     if (!generator.Open(invocation.port_name)) {
         generator.Close();
         return kPortFailed;
@@ -254,6 +261,12 @@ int Perform(instrument::Generator &generator, const Invocation &invocation, bool
         break;
     case Action::kRun:
         status = RunCommand(generator, input, invocation.clock_khz);
+        break;
+    case Action::kPhase:
+        status = PhaseCommand(generator, invocation);
+        break;
+    case Action::kRecall:
+        status = RecallCommand(generator, invocation, *recalled);
         break;
     case Action::kHelp:
     case Action::kVersion:
