@@ -1,16 +1,9 @@
 #include "controller.h"
 
 #include "line_thread.h"
-#include "number_text.h"
 #include "preset_range.h"
 
 namespace control {
-
-namespace {
-
-std::string DisplayText(double kilohertz) { return NumberText(kilohertz) + " kHz"; }
-
-}  // namespace
 
 Controller::Controller(Events events, double clock_khz)
     : clock_khz_(clock_khz), show_frequency_(events.show_frequency),
@@ -48,7 +41,7 @@ bool Controller::ApplyFrequency(double kilohertz) {
 
 bool Controller::Store(double kilohertz) {
     if (!lines_->StoreFrequency(kilohertz)) return false;
-    if (show_frequency_) show_frequency_(DisplayText(kilohertz));
+    if (show_frequency_) show_frequency_(kilohertz);
     return true;
 }
 

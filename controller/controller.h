@@ -82,7 +82,7 @@ private:
     bool Store(double kilohertz);
 
     double clock_khz_;
-    std::function<void(const std::string &text)> show_frequency_;
+    std::function<void(double kilohertz)> show_frequency_;
     std::unique_ptr<LineThread> lines_;
 };
 

@@ -1,5 +1,6 @@
 #include "panel.h"
 
+#include "display_text.h"
 #include "port_buttons.h"
 #include "port_caption.h"
 #include "preset_range.h"
@@ -18,7 +19,7 @@ Panel::~Panel() { Unload(); }
 control::Events Panel::ControllerEvents() {
     control::Events events;
     // On the window's thread, inside the operation that stored the frequency.
-    events.show_frequency = [this](const std::string &text) { view_.ShowFrequency(text); };
+    events.show_frequency = [this](double kilohertz) { view_.ShowFrequency(DisplayText(kilohertz)); };
     // The rest on the line thread: handed to the window's thread in the order they come.
     events.port_opened = [this](const control::PortOpening &opening) {
         if (unloading_) return;

@@ -15,6 +15,7 @@
 #include "call_log.h"
 #include "library_says.h"
 #include "controls.h"
+#include "display_text.h"
 #include "panel.h"
 #include "port_buttons.h"
 #include "port_caption.h"
@@ -177,6 +178,36 @@ TEST_F(PanelTest, AFrequencyBeyondTheRangeIsRefusedFromAPresetAndFromTheSliders)
     panel.SliderMoved();
     EXPECT_EQ(panel.controller().Frequency(), 19100);
 }
+
+// A typed preset is shown with its unit whole: a number whose digits would push the unit out of
+// the display is rounded to fewer, and one that fits is shown in full.
+struct Shown {
+    const char *name;
+    const char *typed;
+    const char *display;
+};
+
+const Shown kShown[] = {
+    {"Slider", "100.001", " 100.001 kHz"},
+    {"FourteenDigitsThatFit", "12.345678901234", " 12.345678901234 kHz"},
+    {"LongPreset", "195.312494179234", " 195.31249417923 kHz"},
+    {"RoundedUpAcrossAPoint", "9999.99999999999", " 10000 kHz"},
+    {"SmallPlain", ".000123456789012345", " .00012345678901 kHz"},
+    {"PowerOfTen", "1.23456789012345e-20", " 1.23456789E-20 kHz"},
+    {"ThreeDigitPower", "1.23456789012345e-300", " 1.23456789E-300 kHz"},
+    {"Zero", "0", " 0 kHz"},
+};
+
+class PresetDisplay : public PanelTest, public testing::WithParamInterface<Shown> {};
+
+TEST_P(PresetDisplay, KeepsTheUnitWhole) {
+    panel::Panel &panel = Loaded();
+    view_.Set(panel::Text1, GetParam().typed);
+    panel.Clicked(panel::CommandFreq1);
+    EXPECT_EQ(view_.log().back(), std::string("display") + GetParam().display);
+    EXPECT_LE(std::string(GetParam().display).size(), panel::kDisplayLength);
+}
+INSTANTIATE_TEST_SUITE_P(Presets, PresetDisplay, testing::ValuesIn(kShown), [](const auto &info) { return info.param.name; });
 
 struct Worded {
     const char *name;

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "close_when_destroyed.h"
+#include "display_text.h"
 #include "port_button.h"
 #include "port_button_description.h"
 #include "port_buttons.h"
@@ -106,6 +107,7 @@ Form1::Form1(QWidget *parent, double clock_khz) : QWidget(parent), controls_(), 
 
     std::vector<FixedCaption> captions;
     for (Control label : panel::kLabels) captions.push_back({QString::fromLatin1(panel::kControls[label].caption), controls_[label]->width()});
+    for (const char *text : panel::kWidestDisplayTexts) captions.push_back({QString::fromLatin1(text), Label1->width()});
     setFont(WindowFont(captions));
 
     // Tab walks the controls in the table's order, all but the labels, and wraps round.
