@@ -55,12 +55,10 @@ const char *const kHelp =
     "                       " DDSCTL_HELP_MANUAL "); the port opens at 100 kHz, output on\n"
     "    --listen ADDRESS:PORT  where to listen (default 127.0.0.1:5025); SCPI has no login, so\n"
     "                       anyone who can reach the address can drive the generator\n"
-    "    --no-announce      not announced on the network; otherwise a server on an address\n"
-    "                       other than loopback is announced by DNS-SD (_scpi-raw._tcp) while\n"
-    "                       an Avahi daemon runs (never on Windows)\n"
+    DDSCTL_HELP_ANNOUNCEMENT
     "  calibrate SET MEASURED  works out the module's clock from SET, the frequency programmed\n"
     "                       with the current clock, and MEASURED, what a counter reads; prints\n"
-    "                       it as a DDS_CLOCK= line; opens no port\n"
+    DDSCTL_HELP_CALIBRATE_OUTPUT
     "  -p, --port PORT      the port: COM1 (default) to COM4, or what TIRVO_COM1 takes (below),\n"
     "                       such as " DDSCTL_HELP_DEVICE_EXAMPLE " or sim, opened for this run as COM1\n"
     "      --clock CLOCK    the module's master clock, as a frequency (49999.2kHz, 49.9992 MHz)\n"
@@ -82,9 +80,7 @@ const char *const kHelp =
     "    vcd:FILE                 a recording of the three lines, a value change dump\n"
     "    sim@TIME, sim@TIME:FILE, vcd@TIME:FILE\n"
     "                             the same, each line change costing TIME (1ms, 250us)\n"
-    "    ftdi, ftdi:SERIAL, ftdi:BUS:DEVICE\n"
-    "                             an FTDI adapter in bit-bang mode (Linux): a whole frequency\n"
-    "                             load in one USB write\n"
+    DDSCTL_HELP_BIT_BANG
     "  DDS_CLOCK                  the module's master clock, as --clock takes it\n"
     DDSCTL_HELP_LIBRARY_SETTING
     "\n"
@@ -101,6 +97,14 @@ bool Has(const SplitWords &split, const std::string &name) { return split.values
 
 std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string> &arguments,
                                                   const char *clock_setting) {
+#ifdef _WIN32
+    // Windows' own way of asking for the help, answered wherever it stands, as Windows' commands do.
+    if (std::find(arguments.begin(), arguments.end(), "/?") != arguments.end()) {
+        Invocation help;
+        help.action = Action::kHelp;
+        return help;
+    }
+#endif
     const auto split_or_refusal = Split(arguments,
                                         {{"--port", 'p'}, {"--step"}, {"--points"}, {"--spacing"}, {"--shape"},
                                          {"--dwell"}, {"--time"}, {"--repeat"}, {"--clock"}, {"--listen"}},

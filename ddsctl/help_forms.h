@@ -1,6 +1,7 @@
 // The parts of ddsctl's help that each system words its own way: its ports' names, how a
 // setting is given, where the port-line library comes from, what interrupts a command and where
-// the rest is told.
+// the rest is told; what one system alone has (FTDI bit-bang, the DNS-SD announcement) is left out
+// of the other's. Each line fits 80 columns.
 #pragma once
 
 #ifdef _WIN32
@@ -8,9 +9,13 @@
 #define DDSCTL_HELP_DEVICE_EXAMPLE "COM7, \\\\.\\COM10"
 #define DDSCTL_HELP_MANUAL "README.txt"
 #define DDSCTL_HELP_PORT_SETTING                                                                  \
-    "  TIRVO_COM1 to TIRVO_COM4   what stands behind COM1 to COM4 (unset: the first four serial\n" \
-    "                             ports Windows has, in the order of their numbers):\n"            \
+    "  TIRVO_COM1 to TIRVO_COM4   what stands behind COM1 to COM4 (unset: Windows' own COM1 to\n"  \
+    "                             COM4, and for each it has not, a port above COM4 in turn):\n"  \
     "    COM7, \\\\.\\COM10          a Windows port by its name\n"
+#define DDSCTL_HELP_ANNOUNCEMENT ""
+#define DDSCTL_HELP_CALIBRATE_OUTPUT                                                              \
+    "                       the setx command that keeps it as DDS_CLOCK; opens no port\n"
+#define DDSCTL_HELP_BIT_BANG ""
 #define DDSCTL_HELP_LIBRARY_SETTING                                                               \
     "  set TIRVO_COM1=COM7 gives a setting to this command prompt, setx TIRVO_COM1 COM7 to the\n"  \
     "  ones started later. TIRVO.dll is loaded from the program's own folder.\n"
@@ -28,6 +33,15 @@
     "    /dev/ttyUSB0             a serial device by its path\n"
 #define DDSCTL_HELP_LIBRARY_SETTING \
     "  LD_LIBRARY_PATH            a folder whose libTIRVO.so is used in place of the program's own\n"
+#define DDSCTL_HELP_ANNOUNCEMENT                                                                  \
+    "    --no-announce      not announced on the network; otherwise a server on an address\n"   \
+    "                       other than loopback is announced by DNS-SD (_scpi-raw._tcp) while\n" \
+    "                       an Avahi daemon runs\n"
+#define DDSCTL_HELP_CALIBRATE_OUTPUT "                       it as a DDS_CLOCK= line; opens no port\n"
+#define DDSCTL_HELP_BIT_BANG                                                                      \
+    "    ftdi, ftdi:SERIAL, ftdi:BUS:DEVICE\n"                                                    \
+    "                             an FTDI adapter in bit-bang mode: a whole frequency load in\n"  \
+    "                             one USB write\n"
 #define DDSCTL_HELP_INTERRUPTIONS \
     "129, 130 and 143 interrupted by SIGHUP, SIGINT and SIGTERM. See ddsctl(1).\n"
 

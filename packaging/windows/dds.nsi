@@ -34,7 +34,7 @@ VIAddVersionKey /LANG=1033 "CompanyName" "${PUBLISHER}"
 VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT} installer"
 VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
-VIAddVersionKey /LANG=1033 "LegalCopyright" "See LICENSE.txt"
+VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (C) 2026 the DDS developers. MIT License, see LICENSE.txt"
 
 !define MUI_ICON "${STAGE}\dds.ico"
 !define MUI_UNICON "${STAGE}\dds.ico"
