@@ -1,6 +1,6 @@
 // The pause of the benchmark's busy-wait library: watches the clock for the whole length.
-#include "deadline_sleep.h"
-#include "pause.h"
+#include "tirvo/deadline_sleep.h"
+#include "tirvo/pause.h"
 
 namespace tirvo {
 

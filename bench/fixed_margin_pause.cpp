@@ -1,7 +1,7 @@
 // The pause of the benchmark's fixed-margin library: the library's pause with a margin that never
 // moves, set by hand to suit the wake-ups of the machine the README's figures come from.
-#include "deadline_sleep.h"
-#include "pause.h"
+#include "tirvo/deadline_sleep.h"
+#include "tirvo/pause.h"
 
 namespace tirvo {
 

@@ -1,4 +1,4 @@
-#include "key_run.h"
+#include "bench/key_run.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "form1.h"
+#include "window/form1.h"
 
 namespace bench {
 

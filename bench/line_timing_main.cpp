@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "sequence.h"
-#include "sequence_process.h"
-#include "sequence_server.h"
-#include "spread.h"
+#include "bench/sequence.h"
+#include "bench/sequence_process.h"
+#include "bench/sequence_server.h"
+#include "bench/spread.h"
 
 namespace {
 

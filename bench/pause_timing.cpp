@@ -1,11 +1,11 @@
 // The benchmark is linked with --wrap for portlines::DELAY, so the driver's calls come here and
 // go on to the real operation, which reaches the library as in the program.
-#include "pause_timing.h"
+#include "bench/pause_timing.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "monotonic_clock.h"
+#include "tirvo/monotonic_clock.h"
 
 extern "C" void __real__ZN9portlines5DELAYEd(double duration);
 

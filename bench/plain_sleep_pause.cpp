@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
-#include "monotonic_clock.h"
-#include "pause.h"
+#include "tirvo/monotonic_clock.h"
+#include "tirvo/pause.h"
 
 namespace tirvo {
 

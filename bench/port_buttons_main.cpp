@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "virtual_display.h"
+#include "testbed/virtual_display.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sequence_process.h"
+#include "bench/sequence_process.h"
 
 #include <fcntl.h>
 #include <spawn.h>

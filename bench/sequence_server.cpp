@@ -1,4 +1,4 @@
-#include "sequence_server.h"
+#include "bench/sequence_server.h"
 
 #include <link.h>
 #include <time.h>
@@ -9,12 +9,12 @@
 #include <iostream>
 #include <string>
 
-#include "driver.h"
-#include "monotonic_clock.h"
-#include "pause_timing.h"
-#include "portlines.h"
-#include "sequence.h"
-#include "stand_in_port.h"
+#include "synth/driver.h"
+#include "tirvo/monotonic_clock.h"
+#include "bench/pause_timing.h"
+#include "portlines/portlines.h"
+#include "bench/sequence.h"
+#include "bench/stand_in_port.h"
 
 namespace bench {
 

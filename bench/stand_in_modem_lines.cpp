@@ -7,8 +7,8 @@
 
 #include <cerrno>
 
-#include "ioctl_interposer.h"
-#include "pty_modem_lines.h"
+#include "testbed/ioctl_interposer.h"
+#include "testbed/pty_modem_lines.h"
 
 namespace {
 

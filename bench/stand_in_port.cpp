@@ -1,4 +1,4 @@
-#include "stand_in_port.h"
+#include "bench/stand_in_port.h"
 
 #include <fcntl.h>
 #include <stdlib.h>

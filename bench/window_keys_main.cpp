@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "key_run.h"
+#include "bench/key_run.h"
 
 namespace {
 

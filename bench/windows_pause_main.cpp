@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "driver.h"
-#include "monotonic_clock.h"
-#include "pause_timing.h"
-#include "portlines.h"
-#include "sequence.h"
-#include "spread.h"
+#include "synth/driver.h"
+#include "tirvo/monotonic_clock.h"
+#include "bench/pause_timing.h"
+#include "portlines/portlines.h"
+#include "bench/sequence.h"
+#include "bench/spread.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "controller.h"
+#include "controller/controller.h"
 
-#include "line_thread.h"
-#include "preset_range.h"
+#include "controller/line_thread.h"
+#include "controller/preset_range.h"
 
 namespace control {
 

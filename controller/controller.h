@@ -23,17 +23,15 @@
 #include <string>
 #include <string_view>
 
-#include "events.h"
-#include "module_clock.h"
+#include "controller/start_up.h"
+#include "controller/events.h"
+#include "controller/module_clock.h"
 
 namespace control {
 class LineThread;
 }
 
 namespace control {
-
-inline constexpr const char *kStartPort = "COM1:";
-inline constexpr double kStartKilohertz = 100;
 
 class Controller {
 public:

@@ -1,12 +1,12 @@
-#include "frequency_text.h"
+#include "controller/frequency_text.h"
 
 #include <algorithm>
 #include <cctype>
 #include <optional>
 
-#include "number_text.h"
-#include "preset_range.h"
-#include "typed_text.h"
+#include "controller/number_text.h"
+#include "controller/preset_range.h"
+#include "controller/typed_text.h"
 
 namespace control {
 
@@ -19,8 +19,6 @@ std::optional<int> PowerToKilohertz(std::string_view unit) {
     if (SameLetters(unit, "MHz")) return 3;
     return std::nullopt;
 }
-
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 }  // namespace
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "module_clock.h"
-#include "number_text.h"
+#include "controller/module_clock.h"
+#include "controller/number_text.h"
 
 namespace control {
 

@@ -1,4 +1,4 @@
-#include "line_thread.h"
+#include "controller/line_thread.h"
 
 #include <condition_variable>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "escaped_failure.h"
+#include "controller/escaped_failure.h"
 
 namespace control {
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <thread>
 
-#include "events.h"
-#include "port_session.h"
+#include "controller/events.h"
+#include "controller/port_session.h"
 
 namespace control {
 

@@ -1,20 +1,18 @@
-#include "module_clock.h"
+#include "controller/module_clock.h"
 
 #include <charconv>
 #include <cmath>
 #include <string>
 
-#include "frequency_text.h"
-#include "number_text.h"
-#include "typed_text.h"
+#include "controller/frequency_text.h"
+#include "controller/number_text.h"
+#include "controller/typed_text.h"
 
 namespace control {
 
 namespace {
 
 bool EndsWithPpm(std::string_view text) { return text.size() >= 3 && SameLetters(text.substr(text.size() - 3), "ppm"); }
-
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 }  // namespace
 

@@ -1,13 +1,13 @@
-#include "port_session.h"
+#include "controller/port_session.h"
 
 #include <cstdio>
 #include <exception>
 #include <utility>
 
-#include "driver.h"
-#include "escaped_failure.h"
-#include "port_caption.h"
-#include "portlines.h"
+#include "synth/driver.h"
+#include "controller/escaped_failure.h"
+#include "controller/port_caption.h"
+#include "portlines/portlines.h"
 
 namespace control {
 

@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "events.h"
-#include "module_clock.h"
-#include "register_plan.h"
+#include "controller/events.h"
+#include "controller/module_clock.h"
+#include "synth/register_plan.h"
 
 namespace control {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "module_clock.h"
-#include "tuning_word.h"
+#include "controller/module_clock.h"
+#include "synth/tuning_word.h"
 
 namespace control {
 

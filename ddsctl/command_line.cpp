@@ -1,17 +1,17 @@
-#include "command_line.h"
+#include "ddsctl/command_line.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 
-#include "duration_text.h"
-#include "frequency_text.h"
-#include "help_forms.h"
-#include "text_server.h"
-#include "port_choice.h"
-#include "run_instruction.h"
-#include "tuning_word.h"
-#include "words.h"
+#include "ddsctl/duration_text.h"
+#include "controller/frequency_text.h"
+#include "ddsctl/help_forms.h"
+#include "net/listen_address.h"
+#include "ddsctl/port_choice.h"
+#include "ddsctl/run_instruction.h"
+#include "synth/tuning_word.h"
+#include "ddsctl/option_parser.h"
 
 namespace ddsctl {
 
@@ -65,7 +65,7 @@ const char *const kHelp =
     "                       or an offset from 50 MHz (-16ppm); wins over DDS_CLOCK; default\n"
     "                       50 MHz\n"
     "  -h, --help           shows this help\n"
-    "      --version        shows the version\n"
+    "  -V, --version        shows the version\n"
     "\n"
     "A frequency is a number with \".\" as the decimal point, then optionally Hz, kHz or MHz (any\n"
     "letter case, joined or apart); without a unit it is in kHz. It must be from 0 up to, not\n"
@@ -144,7 +144,7 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
         invocation.action = Action::kSweep;
         auto sweep = ReadSweep(operands, split.values, invocation.clock_khz);
         if (const Refusal *refusal = std::get_if<Refusal>(&sweep)) return *refusal;
-        invocation.sweep = std::get<SweepRequest>(sweep);
+        invocation.sweep = std::get<steps::SweepRequest>(sweep);
         return invocation;
     }
     if (command != "set" && command != "list" && command != "run" && command != "output" && command != "serve" &&
@@ -188,7 +188,7 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
     if (command == "serve") {
         if (!operands.empty()) return UsageError("serve takes no arguments but --listen ADDRESS:PORT and --no-announce");
         if (Has(split, "--listen")) invocation.listen = split.values.at("--listen");
-        if (!ReadListenAddress(invocation.listen)) {
+        if (!net::ReadListenAddress(invocation.listen)) {
             return UsageError("--listen \"" + invocation.listen + "\": ADDRESS:PORT is needed, such as 127.0.0.1:5025");
         }
         invocation.action = Action::kServe;

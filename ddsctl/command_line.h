@@ -17,8 +17,9 @@
 #include <variant>
 #include <vector>
 
-#include "module_clock.h"
-#include "requests.h"
+#include "controller/module_clock.h"
+#include "ddsctl/refusal.h"
+#include "steps/sweep_request.h"
 
 namespace ddsctl {
 
@@ -33,7 +34,7 @@ struct Invocation {
     std::string port_name = "COM1";           // what the library opens, COM1 to COM4
     std::optional<std::string> port_setting;  // TIRVO_COM1 for this run, for a port not COMn
     double frequency_khz = 0;                 // set
-    SweepRequest sweep;                       // sweep
+    steps::SweepRequest sweep;                       // sweep
     std::optional<std::string> list_file;     // list: its file, else standard input
     double list_dwell_seconds = 0;            // list: for the lines without a dwell
     std::uint64_t list_repeat = 1;            // list: the passes, 0 until interrupted

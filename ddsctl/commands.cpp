@@ -1,4 +1,4 @@
-#include "commands.h"
+#include "ddsctl/commands.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,39 +11,39 @@
 #include <utility>
 #include <vector>
 
-#include "frequency_text.h"
-#include "interruption.h"
-#include "input_reader.h"
-#include "module_clock.h"
-#include "output.h"
-#include "progress.h"
-#include "run_instruction.h"
-#include "serve.h"
-#include "step_list.h"
-#include "step_plans.h"
-#include "step_runner.h"
-#include "sweep_plan.h"
-#include "tuning_word.h"
+#include "controller/frequency_text.h"
+#include "process/interruption.h"
+#include "process/input_reader.h"
+#include "controller/module_clock.h"
+#include "process/output.h"
+#include "ddsctl/progress.h"
+#include "ddsctl/run_instruction.h"
+#include "instrument/serve.h"
+#include "ddsctl/list_file.h"
+#include "steps/plans.h"
+#include "steps/run_plan.h"
+#include "steps/sweep.h"
+#include "synth/tuning_word.h"
 
 namespace ddsctl {
 
 namespace {
 
 // A whole line, whatever bytes it holds.
-void Answer(const std::string &line) { WriteLine(line); }
+void Answer(const std::string &line) { process::WriteLine(line); }
 
 // The exit status for the end of a command: the signal's, if one came.
-int Ending() { return TerminationSignal() != 0 ? 128 + TerminationSignal() : kDone; }
+int Ending() { return process::TerminationSignal() != 0 ? 128 + process::TerminationSignal() : kDone; }
 
 // The steps of the list, each line's dwell or else --dwell's.
-ListSteps StepsOfList(const StepList &list, double dwell_seconds) {
-    std::vector<Step> steps;
-    for (const ListStep &step : list.steps) steps.push_back({step.frequency_khz, step.dwell_seconds.value_or(dwell_seconds)});
-    return ListSteps(std::move(steps));
+steps::ListPlan StepsOfList(const ListFile &list, double dwell_seconds) {
+    std::vector<steps::Step> steps;
+    for (const ListEntry &step : list.steps) steps.push_back({step.frequency_khz, step.dwell_seconds.value_or(dwell_seconds)});
+    return steps::ListPlan(std::move(steps));
 }
 
-int SetCommand(Generator &generator, const Invocation &invocation) {
-    if (TerminationSignal() != 0) return Ending();
+int SetCommand(instrument::Generator &generator, const Invocation &invocation) {
+    if (process::TerminationSignal() != 0) return Ending();
     if (!generator.Program(invocation.frequency_khz)) return kPortFailed;
     Answer(invocation.port + ": " + control::FrequencyText(invocation.frequency_khz) + ", " +
            MadeText(invocation.frequency_khz, invocation.clock_khz));
@@ -52,38 +52,38 @@ int SetCommand(Generator &generator, const Invocation &invocation) {
 
 std::string OutputText(bool on) { return on ? "output on" : "output off"; }
 
-int OutputCommand(Generator &generator, const Invocation &invocation) {
-    if (TerminationSignal() != 0) return Ending();
+int OutputCommand(instrument::Generator &generator, const Invocation &invocation) {
+    if (process::TerminationSignal() != 0) return Ending();
     if (!generator.SetOutput(invocation.output_on)) return kPortFailed;
     Answer(invocation.port + ": " + OutputText(invocation.output_on));
     return Ending();
 }
 
 // Runs the steps with their progress on standard output, and a closing line where they came late.
-int StepsCommand(Generator &generator, const std::string &port, const StepPlan &plan, bool terminal) {
-    ProgressReport progress([](std::string_view text) { WriteAll(STDOUT_FILENO, text); }, terminal);
-    const StepSummary summary = RunSteps(generator, plan, [&](const StepLanded &landed) {
+int StepsCommand(instrument::Generator &generator, const std::string &port, const steps::Plan &plan, bool terminal) {
+    ProgressReport progress([](std::string_view text) { process::WriteAll(STDOUT_FILENO, text); }, terminal);
+    const steps::Summary summary = steps::RunPlan(generator, plan, [&](const steps::Landed &landed) {
         progress.Show({port, landed.frequency_khz, landed.step, plan.steps, landed.pass, plan.passes, landed.seconds_left,
                        landed.behind ? std::optional<double>(landed.late_seconds) : std::nullopt});
     });
     progress.Finish();
     if (summary.most_late_seconds > 0) Answer(LatenessSummary(port, summary.most_late_seconds, summary.step_seconds));
-    return summary.outcome == StepOutcome::kPortFailed ? kPortFailed : Ending();
+    return summary.outcome == steps::Outcome::kPortFailed ? kPortFailed : Ending();
 }
 
-int SweepCommand(Generator &generator, const Invocation &invocation, bool terminal) {
-    const SweepPlan plan(invocation.sweep);
-    return StepsCommand(generator, invocation.port, SweepSteps(plan, invocation.sweep), terminal);
+int SweepCommand(instrument::Generator &generator, const Invocation &invocation, bool terminal) {
+    const steps::Sweep plan(invocation.sweep);
+    return StepsCommand(generator, invocation.port, steps::PlanOfSweep(plan, invocation.sweep), terminal);
 }
 
 // The lines of `run`. Once the port has stopped working, every later line that needs the port is
 // answered with the error; the others (wait, quit, a line refused) as before.
 class Run {
 public:
-    Run(Generator &generator, double clock_khz) : generator_(generator), clock_khz_(clock_khz) {}
+    Run(instrument::Generator &generator, double clock_khz) : generator_(generator), clock_khz_(clock_khz) {}
 
     // Answers one line; gives false for quit.
-    bool AnswerLine(const InputText &line);
+    bool AnswerLine(const process::InputText &line);
     bool port_failed() const { return port_failed_; }
 
 private:
@@ -92,14 +92,14 @@ private:
         Answer("error " + generator_.Failure());
     }
 
-    Generator &generator_;
+    instrument::Generator &generator_;
     double clock_khz_;
     bool port_failed_ = false;
 };
 
-bool Run::AnswerLine(const InputText &line) {
+bool Run::AnswerLine(const process::InputText &line) {
     if (line.too_long) {
-        Answer("error the line is longer than " + std::to_string(InputReader::kLongestLine) + " characters");
+        Answer("error the line is longer than " + std::to_string(process::InputReader::kLongestLine) + " characters");
         return true;
     }
     const RunInstruction command = ReadInstruction(line.text, clock_khz_);
@@ -117,16 +117,16 @@ bool Run::AnswerLine(const InputText &line) {
         }
         Answer("ok " + OutputText(output->on));
     } else if (const auto *sweep_instruction = std::get_if<SweepInstruction>(&command)) {
-        const SweepRequest &sweep = sweep_instruction->sweep;
-        const SweepPlan plan(sweep);
-        const StepSummary summary = RunSteps(generator_, SweepSteps(plan, sweep), [](const StepLanded &) {});
-        if (summary.outcome == StepOutcome::kPortFailed) AnswerPortFailure();
-        if (summary.outcome == StepOutcome::kDone) {
+        const steps::SweepRequest &sweep = sweep_instruction->sweep;
+        const steps::Sweep plan(sweep);
+        const steps::Summary summary = steps::RunPlan(generator_, steps::PlanOfSweep(plan, sweep), [](const steps::Landed &) {});
+        if (summary.outcome == steps::Outcome::kPortFailed) AnswerPortFailure();
+        if (summary.outcome == steps::Outcome::kDone) {
             Answer("ok " + std::to_string(plan.steps()) + " steps from " + control::FrequencyText(sweep.start_khz) + " to " +
                    control::FrequencyText(summary.last_frequency_khz) + ", " + MadeText(summary.last_frequency_khz, clock_khz_));
         }
     } else if (const auto *wait = std::get_if<WaitInstruction>(&command)) {
-        if (WaitUnlessInterrupted(wait->seconds)) Answer("ok waited " + control::PlainNumberText(wait->seconds) + " s");
+        if (process::WaitUnlessInterrupted(wait->seconds)) Answer("ok waited " + control::PlainNumberText(wait->seconds) + " s");
     } else if (std::holds_alternative<QuitInstruction>(command)) {
         Answer("ok quit");
         return false;
@@ -146,42 +146,42 @@ constexpr int kReadOnly = O_RDONLY | O_BINARY;
 
 // The list, read whole from its file or the input before the port is opened. Empty with the
 // exit status where it cannot be had: refused (told), or a signal came while it was read.
-std::optional<StepList> ReadList(const Invocation &invocation, int input, int &status) {
+std::optional<ListFile> ReadList(const Invocation &invocation, int input, int &status) {
     int fd = input;
     if (invocation.list_file) {
         fd = open(invocation.list_file->c_str(), kReadOnly);
         if (fd < 0) {
-            WriteErrorLine("ddsctl: cannot read " + *invocation.list_file + ": " + std::strerror(errno));
+            process::WriteErrorLine("ddsctl: cannot read " + *invocation.list_file + ": " + std::strerror(errno));
             status = kRefused;
             return std::nullopt;
         }
     }
-    StepListReader reader(invocation.clock_khz);
+    ListFileReader reader(invocation.clock_khz);
     {
-        InputReader lines(fd);
-        while (const std::optional<InputText> line = lines.Next()) reader.Add(line->text, line->too_long);
+        process::InputReader lines(fd);
+        while (const std::optional<process::InputText> line = lines.Next()) reader.Add(line->text, line->too_long);
     }
     if (invocation.list_file) close(fd);
-    if (TerminationSignal() != 0) {
+    if (process::TerminationSignal() != 0) {
         status = Ending();
         return std::nullopt;
     }
-    StepList list = reader.Finish();
+    ListFile list = reader.Finish();
     if (!list.ok()) {
-        WriteErrorLine("ddsctl: " + (invocation.list_file ? *invocation.list_file + ": " : std::string()) + list.refusal);
+        process::WriteErrorLine("ddsctl: " + (invocation.list_file ? *invocation.list_file + ": " : std::string()) + list.refusal);
         status = kRefused;
         return std::nullopt;
     }
     return list;
 }
 
-int RunCommand(Generator &generator, int input, double clock_khz) {
-    InputReader reader(input);
+int RunCommand(instrument::Generator &generator, int input, double clock_khz) {
+    process::InputReader reader(input);
     Run run(generator, clock_khz);
-    while (const std::optional<InputText> line = reader.Next()) {
-        if (!run.AnswerLine(*line) || TerminationSignal() != 0) break;
+    while (const std::optional<process::InputText> line = reader.Next()) {
+        if (!run.AnswerLine(*line) || process::TerminationSignal() != 0) break;
     }
-    if (TerminationSignal() != 0) return Ending();
+    if (process::TerminationSignal() != 0) return Ending();
     return run.port_failed() ? kPortFailed : kDone;
 }
 
@@ -198,13 +198,12 @@ std::string MadeText(double kilohertz, double clock_khz) {
 
 int CalibrateCommand(const Invocation &invocation) {
     // The frequency the chip made for SET, to its tuning word's step, was what the counter measured.
-    const double made = synth::MadeKilohertz(synth::TuningWord(invocation.calibrate_set_khz, invocation.clock_khz),
-                                             invocation.clock_khz);
+    const double made = synth::MadeKilohertzFor(invocation.calibrate_set_khz, invocation.clock_khz);
     const double clock = control::CalibratedClockKhz(invocation.clock_khz, made, invocation.calibrate_measured_khz);
     if (!(clock >= control::kLowestClockKhz && clock <= control::kHighestClockKhz)) {
         const std::string worked_out = std::isfinite(clock) ? "the clock " + control::FrequencyText(clock)
                                                             : "a clock too large to be held";
-        WriteErrorLine("ddsctl: " + control::FrequencyText(invocation.calibrate_measured_khz) + " measured for " +
+        process::WriteErrorLine("ddsctl: " + control::FrequencyText(invocation.calibrate_measured_khz) + " measured for " +
                        control::FrequencyText(invocation.calibrate_set_khz) + " gives " + worked_out + ": " +
                        control::ClockRangeSentence());
         return kRefused;
@@ -218,12 +217,25 @@ int CalibrateCommand(const Invocation &invocation) {
     return kDone;
 }
 
-int Perform(Generator &generator, const Invocation &invocation, bool terminal, int input) {
-    if (invocation.action == Action::kServe) return StatusAfterOutput(ServeCommand(generator, invocation));
-    std::optional<ListSteps> list;
+namespace {
+
+int ServeCommand(instrument::Generator &generator, const Invocation &invocation) {
+    const instrument::ServeOutcome outcome =
+        instrument::Serve(generator, {invocation.port, invocation.port_name, invocation.listen, invocation.announce});
+    if (outcome.end != instrument::ServeEnd::kStopped) return kPortFailed;
+    if (outcome.signal == 0) return kDone;
+    process::WriteErrorLine("ddsctl: interrupted; " + invocation.port + " is closed");
+    return 128 + outcome.signal;
+}
+
+}  // namespace
+
+int Perform(instrument::Generator &generator, const Invocation &invocation, bool terminal, int input) {
+    if (invocation.action == Action::kServe) return process::StatusAfterOutput(ServeCommand(generator, invocation));
+    std::optional<steps::ListPlan> list;
     if (invocation.action == Action::kList) {
         int status = kDone;
-        const std::optional<StepList> read = ReadList(invocation, input, status);
+        const std::optional<ListFile> read = ReadList(invocation, input, status);
         if (!read) return status;
         list.emplace(StepsOfList(*read, invocation.list_dwell_seconds));
     }
@@ -240,7 +252,7 @@ int Perform(Generator &generator, const Invocation &invocation, bool terminal, i
         status = SweepCommand(generator, invocation, terminal);
         break;
     case Action::kList:
-        status = StepsCommand(generator, invocation.port, list->Plan(invocation.list_repeat), terminal);
+        status = StepsCommand(generator, invocation.port, list->ForPasses(invocation.list_repeat), terminal);
         break;
     case Action::kOutput:
         status = OutputCommand(generator, invocation);
@@ -255,8 +267,8 @@ int Perform(Generator &generator, const Invocation &invocation, bool terminal, i
         break;
     }
     generator.Close();
-    if (StandardOutputFailed()) return StatusAfterOutput(status);
-    if (status > 128) WriteErrorLine("ddsctl: interrupted; " + invocation.port + " is closed");
+    if (process::StandardOutputFailed()) return process::StatusAfterOutput(status);
+    if (status > 128) process::WriteErrorLine("ddsctl: interrupted; " + invocation.port + " is closed");
     return status;
 }
 

@@ -1,10 +1,11 @@
-// The three commands of ddsctl on an open generator, and what each prints.
+// The commands of ddsctl, each on the generator it opens (but calibrate, which opens none), and
+// what each prints; the exit statuses.
 #pragma once
 
 #include <string>
 
-#include "command_line.h"
-#include "generator.h"
+#include "ddsctl/command_line.h"
+#include "instrument/generator.h"
 
 namespace ddsctl {
 
@@ -17,7 +18,7 @@ constexpr int kRefused = 2;
 // `serve` listens first and opens the port once it can.
 // Progress goes to standard output, updating one line when `terminal`; `run` reads its commands
 // from `input`, and answers a line whose words could not go out with the generator's failure.
-int Perform(Generator &generator, const Invocation &invocation, bool terminal, int input);
+int Perform(instrument::Generator &generator, const Invocation &invocation, bool terminal, int input);
 
 // "the synthesizer makes 1234.499994 kHz (tuning word 106044742)", on the module's clock.
 std::string MadeText(double kilohertz, double clock_khz = control::kNominalClockKhz);

@@ -1,10 +1,10 @@
-#include "duration_text.h"
+#include "ddsctl/duration_text.h"
 
 #include <cmath>
 #include <optional>
 
-#include "number_text.h"
-#include "typed_text.h"
+#include "controller/number_text.h"
+#include "controller/typed_text.h"
 
 namespace ddsctl {
 

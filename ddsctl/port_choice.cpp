@@ -1,4 +1,5 @@
-#include "port_choice.h"
+#include "ddsctl/port_choice.h"
+#include "platform/ports/port_name.h"
 
 #include <stdlib.h>
 
@@ -8,9 +9,9 @@
 #ifdef _WIN32
 #include <string.h>
 
-#include "port_setting.h"
-#include "serial_port_list.h"
-#include "windows_port_numbers.h"
+#include "platform/ports/port_setting.h"
+#include "platform/ports/serial_port_list.h"
+#include "platform/ports/windows_port_numbers.h"
 #endif
 
 namespace ddsctl {
@@ -31,14 +32,14 @@ namespace {
 constexpr const char *kSettingVariable = "TIRVO_COM1";
 
 std::optional<std::string> NumberedPort(std::string text) {
-    if (!text.empty() && text.back() == ':') text.pop_back();
+    text = platform::WithoutColon(std::move(text));
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
     if (text.size() == 4 && text.compare(0, 3, "COM") == 0 && text[3] >= '1' && text[3] <= '4') return text;
     return std::nullopt;
 }
 
 bool IsVirtualPort(const std::string &text) {
-    if (text == "ftdi" || text.rfind("ftdi:", 0) == 0) return true;
+    if (platform::IsFtdiSetting(text)) return true;
     for (const std::string kind : {"sim", "vcd"}) {
         if (text.compare(0, kind.size(), kind) != 0) continue;
         if (text.size() == kind.size() || text[kind.size()] == '@' || text[kind.size()] == ':') return true;
@@ -79,7 +80,7 @@ std::string PortAsTold(const std::string &shown, const std::optional<std::string
         }
     }
 #endif
-    if (effective != "ftdi" && effective.rfind("ftdi:", 0) != 0) return shown;
+    if (!platform::IsFtdiSetting(effective)) return shown;
     if (effective == shown) return shown + " (an FTDI adapter in bit-bang mode)";
     return shown + " (" + effective + ", an FTDI adapter in bit-bang mode)";
 }

@@ -1,10 +1,10 @@
-#include "progress.h"
+#include "ddsctl/progress.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
-#include "frequency_text.h"
+#include "controller/frequency_text.h"
 
 namespace ddsctl {
 

@@ -1,12 +1,12 @@
-#include "run_instruction.h"
+#include "ddsctl/run_instruction.h"
 
 #include <cctype>
 #include <string>
 #include <vector>
 
-#include "duration_text.h"
-#include "frequency_text.h"
-#include "words.h"
+#include "ddsctl/duration_text.h"
+#include "controller/frequency_text.h"
+#include "ddsctl/option_parser.h"
 
 namespace ddsctl {
 
@@ -36,7 +36,7 @@ RunInstruction ReadInstruction(std::string_view line, double clock_khz) {
         const SplitWords &words_of_sweep = std::get<SplitWords>(split);
         auto sweep = ReadSweep(words_of_sweep.operands, words_of_sweep.values, clock_khz);
         if (const Refusal *refusal = std::get_if<Refusal>(&sweep)) return Error(refusal->message);
-        return SweepInstruction{std::get<SweepRequest>(sweep)};
+        return SweepInstruction{std::get<steps::SweepRequest>(sweep)};
     }
     if (command == "set") {
         const auto split = Split(rest, {}, {});

@@ -9,8 +9,9 @@
 #include <string_view>
 #include <variant>
 
-#include "module_clock.h"
-#include "requests.h"
+#include "controller/module_clock.h"
+#include "ddsctl/refusal.h"
+#include "steps/sweep_request.h"
 
 namespace ddsctl {
 
@@ -18,7 +19,7 @@ struct SetInstruction {
     double frequency_khz;
 };
 struct SweepInstruction {
-    SweepRequest sweep;
+    steps::SweepRequest sweep;
 };
 struct OutputInstruction {
     bool on;

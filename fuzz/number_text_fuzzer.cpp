@@ -14,9 +14,9 @@
 #include <string>
 #include <string_view>
 
-#include "number_text.h"
-#include "preset_range.h"
-#include "tuning_word.h"
+#include "controller/number_text.h"
+#include "controller/preset_range.h"
+#include "synth/tuning_word.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "arguments.h"
+#include "panel/arguments.h"
 
 namespace panel {
 

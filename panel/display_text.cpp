@@ -1,6 +1,6 @@
-#include "display_text.h"
+#include "panel/display_text.h"
 
-#include "number_text.h"
+#include "controller/number_text.h"
 
 namespace panel {
 

@@ -1,9 +1,9 @@
-#include "panel.h"
+#include "panel/panel.h"
 
-#include "display_text.h"
-#include "port_buttons.h"
-#include "port_caption.h"
-#include "preset_range.h"
+#include "panel/display_text.h"
+#include "panel/port_buttons.h"
+#include "controller/port_caption.h"
+#include "controller/preset_range.h"
 
 namespace panel {
 

@@ -13,9 +13,9 @@
 #include <atomic>
 #include <string>
 
-#include "controller.h"
-#include "controls.h"
-#include "view.h"
+#include "controller/controller.h"
+#include "panel/controls.h"
+#include "panel/view.h"
 
 namespace panel {
 

@@ -1,4 +1,4 @@
-#include "port_buttons.h"
+#include "panel/port_buttons.h"
 
 namespace panel {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "controls.h"
+#include "panel/controls.h"
 
 namespace panel {
 

@@ -1,4 +1,4 @@
-#include "windows_text.h"
+#include "platform/windows_text.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 #include <limits.h>
 #include <unistd.h>
 
-#include "library_loader.h"
+#include "portlines/library_loader.h"
 
 namespace portlines {
 

@@ -3,8 +3,8 @@
 // windows.h names its own LoadLibrary; this file defines the loader's.
 #undef LoadLibrary
 
-#include "library_loader.h"
-#include "windows_text.h"
+#include "portlines/library_loader.h"
+#include "platform/windows_text.h"
 
 namespace portlines {
 

@@ -1,8 +1,8 @@
-#include "portlines.h"
+#include "portlines/portlines.h"
 
 #include <mutex>
 
-#include "library_loader.h"
+#include "portlines/library_loader.h"
 
 namespace portlines {
 

@@ -3,7 +3,7 @@
 // started without one of its standard handles (a detached process, a service, `2>&-` in some
 // shells) has that descriptor without a handle behind it: it is given the null device instead,
 // so that its number can never go to a file the program opens, and writing to it goes nowhere.
-#include "standard_descriptors.h"
+#include "process/standard_descriptors.h"
 
 #include <fcntl.h>
 #include <io.h>

@@ -1,8 +1,8 @@
-#include "driver.h"
+#include "synth/driver.h"
 
-#include "command_words.h"
-#include "portlines.h"
-#include "tuning_word.h"
+#include "synth/command_words.h"
+#include "portlines/portlines.h"
+#include "synth/tuning_word.h"
 
 namespace synth {
 

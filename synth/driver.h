@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "command_words.h"
-#include "tuning_word.h"
+#include "synth/command_words.h"
+#include "synth/tuning_word.h"
 
 namespace synth {
 

@@ -1,7 +1,7 @@
-#include "register_plan.h"
+#include "synth/register_plan.h"
 
-#include "register_words.h"
-#include "tuning_word.h"
+#include "synth/register_words.h"
+#include "synth/tuning_word.h"
 
 namespace synth {
 

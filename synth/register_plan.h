@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "command_words.h"
+#include "synth/command_words.h"
 
 namespace synth {
 

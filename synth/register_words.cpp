@@ -1,4 +1,4 @@
-#include "register_words.h"
+#include "synth/register_words.h"
 
 namespace synth {
 

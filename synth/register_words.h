@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "command_words.h"
-#include "tuning_word.h"
+#include "synth/command_words.h"
+#include "synth/tuning_word.h"
 
 namespace synth {
 

@@ -5,13 +5,17 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "command_words.h"
+#include "synth/command_words.h"
 
 namespace synth {
 
 // The master clock the module is made for; each module's crystal is a little off it, so every
 // calculation below takes the module's own clock, this one by default.
 constexpr double kMasterClockKhz = 50000.0;
+
+// The largest tuning word, that of a frequency just below half the clock: the chip has
+// kLargestTuningWord + 1 frequencies from 0 Hz up.
+constexpr std::int32_t kLargestTuningWord = 2147483647;
 
 // Thrown when a frequency's tuning word does not fit a signed 32-bit integer (half the clock and
 // more, below minus half the clock, or not a number).

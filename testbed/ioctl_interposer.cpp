@@ -1,4 +1,4 @@
-#include "ioctl_interposer.h"
+#include "testbed/ioctl_interposer.h"
 
 #include <dlfcn.h>
 #include <sys/ioctl.h>

@@ -1,4 +1,4 @@
-#include "pty_modem_lines.h"
+#include "testbed/pty_modem_lines.h"
 
 #include <sys/ioctl.h>
 #include <sys/stat.h>

@@ -4,8 +4,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "application.h"
-#include "message_box.h"
+#include "window/application.h"
+#include "window/message_box.h"
 
 class ApplicationTest : public QObject {
     Q_OBJECT

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "call_log.h"
-#include "portlines.h"
+#include "tests/support/call_log.h"
+#include "portlines/portlines.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "break_timing.h"
+#include "tirvo/break_timing.h"
 
 namespace {
 

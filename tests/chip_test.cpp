@@ -7,9 +7,9 @@
 #include <ostream>
 #include <vector>
 
-#include "frequency_words.h"
-#include "serial_interface.h"
-#include "synthesizer.h"
+#include "tests/support/frequency_words.h"
+#include "tirvo/chip/serial_interface.h"
+#include "tirvo/chip/synthesizer.h"
 
 namespace {
 

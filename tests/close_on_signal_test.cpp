@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "close_on_signal.h"
+#include "window/close_on_signal.h"
 
 namespace {
 

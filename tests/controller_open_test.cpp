@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "call_log.h"
-#include "controller.h"
+#include "tests/support/call_log.h"
+#include "controller/controller.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "controller.h"
+#include "controller/controller.h"
 
 namespace {
 

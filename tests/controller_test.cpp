@@ -12,12 +12,12 @@
 #include <optional>
 #include <thread>
 
-#include "call_log.h"
-#include "library_says.h"
-#include "call_summary.h"
-#include "controller.h"
-#include "frequency_words.h"
-#include "line_hold.h"
+#include "tests/support/call_log.h"
+#include "tests/support/library_says.h"
+#include "tests/support/call_summary.h"
+#include "controller/controller.h"
+#include "tests/support/frequency_words.h"
+#include "tests/support/line_hold.h"
 
 namespace {
 

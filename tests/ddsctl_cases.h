@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "call_log.h"
-#include "tuning_word.h"
+#include "tests/support/call_log.h"
+#include "synth/tuning_word.h"
 
 namespace ddsctlcases {
 

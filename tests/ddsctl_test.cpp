@@ -17,15 +17,15 @@
 #include <string>
 #include <vector>
 
-#include "call_log.h"
-#include "case_names.h"
-#include "ddsctl_cases.h"
-#include "child_process.h"
-#include "line_hold.h"
-#include "program_process.h"
-#include "pseudo_terminal.h"
-#include "temporary_folder.h"
-#include "tuning_word.h"
+#include "tests/support/call_log.h"
+#include "tests/support/case_names.h"
+#include "tests/ddsctl_cases.h"
+#include "tests/support/child_process.h"
+#include "tests/support/line_hold.h"
+#include "tests/support/program_process.h"
+#include "tests/support/pseudo_terminal.h"
+#include "tests/support/temporary_folder.h"
+#include "synth/tuning_word.h"
 
 namespace {
 

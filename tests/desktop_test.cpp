@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include "call_log.h"
-#include "program_process.h"
+#include "tests/support/call_log.h"
+#include "tests/support/program_process.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <limits>
 #include <string>
 
-#include "case_names.h"
-#include "frequency_text.h"
+#include "tests/support/case_names.h"
+#include "controller/frequency_text.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "bit_bang_decoding.h"
-#include "driver.h"
-#include "emulated_ft232r.h"
-#include "portlines.h"
-#include "temporary_folder.h"
-#include "usb_access_refusal.h"
+#include "tests/support/bit_bang_decoding.h"
+#include "synth/driver.h"
+#include "tests/support/emulated_ft232r.h"
+#include "portlines/portlines.h"
+#include "tests/support/temporary_folder.h"
+#include "tests/support/usb_access_refusal.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "call_log.h"
-#include "frequency_words.h"
-#include "generator.h"
+#include "tests/support/call_log.h"
+#include "tests/support/frequency_words.h"
+#include "instrument/generator.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ protected:
 
     testsupport::RecordingFile recording_;
     Lines told_;
-    ddsctl::Generator generator_{[this](const std::string &message) { told_.push_back(message); }};
+    instrument::Generator generator_{[this](const std::string &message) { told_.push_back(message); }};
 };
 
 // The start-up, then the choice of the frequency register handed to the select word.
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Ports, GeneratorFails,
 // Windows' own port beyond COM4, which the library opens as COM1: the message names it as given.
 TEST_F(GeneratorTest, NamesThePortAsTheUserGaveIt) {
     setenv("TIRVO_RECORD_GONE", "COM1:", 1);
-    ddsctl::Generator generator([this](const std::string &message) { told_.push_back(message); }, control::kNominalClockKhz,
+    instrument::Generator generator([this](const std::string &message) { told_.push_back(message); }, control::kNominalClockKhz,
                                 "COM5");
     EXPECT_FALSE(generator.Open("COM1"));
     EXPECT_EQ(told_, Lines{"COM5 stopped working: COM1: the device is gone"});

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "call_log.h"
-#include "case_names.h"
-#include "child_process.h"
-#include "command_output.h"
+#include "tests/support/call_log.h"
+#include "tests/support/case_names.h"
+#include "tests/support/child_process.h"
+#include "tests/support/command_output.h"
 
 namespace {
 
@@ -31,6 +31,7 @@ const Asked kAsked[] = {
     {DDSCTL_PROGRAM, "--help", "usage: ddsctl "},
     {DDSCTL_PROGRAM, "-h", "usage: ddsctl "},
     {DDSCTL_PROGRAM, "--version", "ddsctl " DDS_VERSION "\n"},
+    {DDSCTL_PROGRAM, "-V", "ddsctl " DDS_VERSION "\n"},
 };
 
 class HelpAndVersion : public testing::TestWithParam<Asked> {};

@@ -9,8 +9,8 @@
 #include <QtEndian>
 #include <QtTest>
 
-#include "form1.h"
-#include "window_support.h"
+#include "window/form1.h"
+#include "tests/support/window_support.h"
 
 namespace {
 

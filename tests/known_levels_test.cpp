@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "known_levels.h"
-#include "open_port.h"
-#include "pause.h"
-#include "temporary_folder.h"
-#include "vcd_reader.h"
-#include "virtual/vcd_port.h"
+#include "tirvo/known_levels.h"
+#include "tirvo/open_port.h"
+#include "tirvo/pause.h"
+#include "tests/support/temporary_folder.h"
+#include "tools/vcd_reader.h"
+#include "tirvo/virtual/vcd_port.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <memory>
 #include <thread>
 
-#include "call_log.h"
-#include "call_summary.h"
-#include "form1.h"
-#include "frequency_words.h"
-#include "line_hold.h"
-#include "message_box.h"
-#include "qtest_printing.h"
-#include "window_support.h"
+#include "tests/support/call_log.h"
+#include "tests/support/call_summary.h"
+#include "window/form1.h"
+#include "tests/support/frequency_words.h"
+#include "tests/support/line_hold.h"
+#include "window/message_box.h"
+#include "tests/support/qtest_printing.h"
+#include "tests/support/window_support.h"
 
 using testsupport::DecodeWords;
 using testsupport::RecordingFile;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "decimal_texts.h"
-#include "exact_decimal.h"
-#include "virtual/line_cost.h"
+#include "tests/support/decimal_texts.h"
+#include "tests/support/exact_decimal.h"
+#include "tirvo/virtual/line_cost.h"
 
 namespace {
 

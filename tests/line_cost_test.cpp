@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "call_log.h"
-#include "comma_locale.h"
-#include "driver.h"
-#include "portlines.h"
-#include "sim_log.h"
-#include "temporary_folder.h"
-#include "vcd_reader.h"
+#include "tests/support/call_log.h"
+#include "tests/support/comma_locale.h"
+#include "synth/driver.h"
+#include "portlines/portlines.h"
+#include "tests/support/sim_log.h"
+#include "tests/support/temporary_folder.h"
+#include "tools/vcd_reader.h"
 
 namespace {
 

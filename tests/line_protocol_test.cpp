@@ -6,11 +6,11 @@
 #include <sstream>
 #include <string>
 
-#include "call_log.h"
-#include "case_names.h"
-#include "driver.h"
-#include "frequency_words.h"
-#include "tuning_word.h"
+#include "tests/support/call_log.h"
+#include "tests/support/case_names.h"
+#include "synth/driver.h"
+#include "tests/support/frequency_words.h"
+#include "synth/tuning_word.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QtTest>
 #include <functional>
 
-#include "message_box.h"
+#include "window/message_box.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <limits>
 #include <string>
 
-#include "case_names.h"
-#include "module_clock.h"
-#include "preset_range.h"
-#include "tuning_word.h"
+#include "tests/support/case_names.h"
+#include "controller/module_clock.h"
+#include "controller/preset_range.h"
+#include "synth/tuning_word.h"
 
 namespace {
 

@@ -12,15 +12,15 @@
 #include <variant>
 #include <vector>
 
-#include "command_line.h"
-#include "decimal_texts.h"
-#include "duration_text.h"
-#include "exact_decimal.h"
-#include "frequency_text.h"
-#include "module_clock.h"
-#include "parameter.h"
-#include "preset_range.h"
-#include "run_instruction.h"
+#include "ddsctl/command_line.h"
+#include "tests/support/decimal_texts.h"
+#include "ddsctl/duration_text.h"
+#include "tests/support/exact_decimal.h"
+#include "controller/frequency_text.h"
+#include "controller/module_clock.h"
+#include "scpi/parameter.h"
+#include "controller/preset_range.h"
+#include "ddsctl/run_instruction.h"
 
 namespace {
 

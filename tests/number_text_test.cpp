@@ -9,7 +9,7 @@
 #include <locale>
 #include <string>
 
-#include "number_text.h"
+#include "controller/number_text.h"
 
 namespace {
 

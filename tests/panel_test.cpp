@@ -11,14 +11,14 @@
 #include <mutex>
 #include <thread>
 
-#include "arguments.h"
-#include "call_log.h"
-#include "library_says.h"
-#include "controls.h"
-#include "display_text.h"
-#include "panel.h"
-#include "port_buttons.h"
-#include "port_caption.h"
+#include "panel/display_text.h"
+#include "panel/arguments.h"
+#include "tests/support/call_log.h"
+#include "tests/support/library_says.h"
+#include "panel/controls.h"
+#include "panel/panel.h"
+#include "panel/port_buttons.h"
+#include "controller/port_caption.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "TIRVO.h"
-#include "wake_margin.h"
+#include "tirvo/include/TIRVO.h"
+#include "tirvo/wake_margin.h"
 
 namespace {
 

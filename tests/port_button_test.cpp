@@ -9,11 +9,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "call_log.h"
-#include "fake_device_tree.h"
-#include "form1.h"
-#include "port_button_description.h"
-#include "window_support.h"
+#include "tests/support/call_log.h"
+#include "tests/support/fake_device_tree.h"
+#include "window/form1.h"
+#include "window/port_button_description.h"
+#include "tests/support/window_support.h"
 
 using testsupport::FakeDeviceTree;
 using testsupport::FakeUsbAdapter;

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "call_log.h"
-#include "call_summary.h"
-#include "frequency_words.h"
-#include "port_session.h"
+#include "tests/support/call_log.h"
+#include "tests/support/call_summary.h"
+#include "tests/support/frequency_words.h"
+#include "controller/port_session.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <QtTest>
 #include <memory>
 
-#include "call_log.h"
-#include "form1.h"
-#include "line_hold.h"
-#include "window_support.h"
+#include "tests/support/call_log.h"
+#include "window/form1.h"
+#include "tests/support/line_hold.h"
+#include "tests/support/window_support.h"
 
 using testsupport::RecordingFile;
 using testsupport::ShownMessage;

@@ -13,10 +13,10 @@
 #include <sstream>
 #include <thread>
 
-#include "call_log.h"
-#include "program_process.h"
-#include "pseudo_terminal.h"
-#include "temporary_folder.h"
+#include "tests/support/call_log.h"
+#include "tests/support/program_process.h"
+#include "tests/support/pseudo_terminal.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // user may write one; worked out on any system, so each form is tested without Windows.
 #include <gtest/gtest.h>
 
-#include "case_names.h"
-#include "reserved_device_name.h"
+#include "tests/support/case_names.h"
+#include "tirvo/virtual/reserved_device_name.h"
 
 namespace {
 

@@ -9,15 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "case_names.h"
-#include "error_queue.h"
-#include "frequency_answers.h"
-#include "parameter.h"
-#include "connection.h"
+#include "tests/support/case_names.h"
+#include "scpi/error_queue.h"
+#include "instrument/frequency_answers.h"
+#include "scpi/parameter.h"
+#include "instrument/command_table.h"
+#include "scpi/connection.h"
 
 namespace {
 
-class NotingInstrument final : public scpi::Instrument {
+class NotingInstrument final : public instrument::Instrument {
 public:
     double ClockKhz() const override { return clock_khz; }
     double FrequencyKhz() const override { return kilohertz; }
@@ -34,7 +35,7 @@ public:
     }
     std::string Identity() const override { return "maker,model,0,1.0"; }
     // A run goes on until the test ends it (`going`).
-    std::uint64_t StartSweep(const scpi::SweepSettings &settings, bool continuous_run) override {
+    std::uint64_t StartSweep(const instrument::SweepSettings &settings, bool continuous_run) override {
         if (going) return 0;
         calls.push_back(std::string(continuous_run ? "continuous " : "single ") + RunText(settings));
         going = true;
@@ -55,11 +56,11 @@ public:
     bool ContinuousSweep() const override { return going && continuous; }
     bool SweepPending(std::uint64_t run) const override { return going && !continuous && run == runs; }
 
-    static std::string RunText(const scpi::SweepSettings &s) {
+    static std::string RunText(const instrument::SweepSettings &s) {
         std::string text;
-        if (s.mode == scpi::FrequencyMode::kSweep) {
-            text = "sweep " + Text(s.start_khz) + ".." + Text(s.stop_khz) + " kHz, " + std::to_string(s.points) +
-                   (s.spacing == scpi::SweepSpacing::kLogarithmic ? " log" : " lin") + ", " + Text(s.dwell_seconds) + " s";
+        if (s.mode == instrument::FrequencyMode::kSweep) {
+            text = "sweep " + Text(s.sweep.start_khz) + ".." + Text(s.sweep.stop_khz) + " kHz, " + std::to_string(s.sweep.points) +
+                   (s.sweep.spacing == steps::Spacing::kLogarithmic ? " log" : " lin") + ", " + Text(s.sweep.dwell_seconds) + " s";
         } else {
             text = "list";
             for (std::size_t k = 0; k < s.list_khz.size(); ++k) text += (k == 0 ? " " : ",") + Text(s.list_khz[k]);
@@ -317,7 +318,8 @@ class ConnectionRuns : public testing::TestWithParam<ConnectionCase> {};
 
 TEST_P(ConnectionRuns, EachLineAndAnswersItsQueries) {
     NotingInstrument instrument;
-    scpi::Connection connection(instrument);
+    const instrument::Commands commands(instrument);
+    scpi::Connection connection = commands.Connect();
     for (const Exchange &exchange : GetParam().exchanges) {
         EXPECT_EQ(connection.Execute(exchange.line), exchange.answer) << exchange.line;
     }
@@ -330,7 +332,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConnectionRuns, testing::ValuesIn(kConnectionCas
 // A full queue keeps its oldest errors and ends in -350; reading makes room again.
 TEST(ErrorQueue, OverflowReplacesTheLastErrorAndReadingMakesRoom) {
     NotingInstrument instrument;
-    scpi::Connection connection(instrument);
+    const instrument::Commands commands(instrument);
+    scpi::Connection connection = commands.Connect();
     for (std::size_t k = 0; k < scpi::ErrorQueue::kCapacity + 5; ++k) connection.Execute("FREQ -1");
     EXPECT_EQ(connection.errors().size(), scpi::ErrorQueue::kCapacity);
     for (std::size_t k = 0; k + 1 < scpi::ErrorQueue::kCapacity; ++k) {
@@ -344,7 +347,8 @@ TEST(ErrorQueue, OverflowReplacesTheLastErrorAndReadingMakesRoom) {
 // Two connections on one instrument share its state, never their errors.
 TEST(ErrorQueue, EachConnectionHasItsOwn) {
     NotingInstrument instrument;
-    scpi::Connection first(instrument), second(instrument);
+    const instrument::Commands commands(instrument);
+    scpi::Connection first = commands.Connect(), second = commands.Connect();
     first.Execute("BOGUS");
     second.Execute("FREQ 2kHz;OUTP OFF");
     EXPECT_EQ(first.Execute("FREQ?;OUTP?"), "1.999991946E+03;0");
@@ -355,7 +359,8 @@ TEST(ErrorQueue, EachConnectionHasItsOwn) {
 TEST(Connection, AFailedSendIsAHardwareError) {
     NotingInstrument instrument;
     instrument.working = false;
-    scpi::Connection connection(instrument);
+    const instrument::Commands commands(instrument);
+    scpi::Connection connection = commands.Connect();
     connection.Execute("FREQ 1kHz");
     EXPECT_EQ(connection.Execute("SYST:ERR?"), "-240,\"Hardware error\"");
 }
@@ -364,7 +369,8 @@ TEST(Connection, AFailedSendIsAHardwareError) {
 TEST(Connection, TheRangeAndTheAnswersFollowTheClock) {
     NotingInstrument instrument;
     instrument.clock_khz = 49999.2;
-    scpi::Connection connection(instrument);
+    const instrument::Commands commands(instrument);
+    scpi::Connection connection = commands.Connect();
     EXPECT_EQ(connection.Execute("FREQ 24999.6KHZ;SYST:ERR?"), "-222,\"Data out of range\"");
     // floor(10000 / 49999.2 x 2^32) = 859007203, x 49999.2 / 2^32 = 9999999.9960 Hz.
     EXPECT_EQ(connection.Execute("FREQ 10MHZ;FREQ?"), "9.999999996E+06");
@@ -375,7 +381,7 @@ TEST(Connection, TheRangeAndTheAnswersFollowTheClock) {
 // The largest frequency taken has the largest tuning word, on any clock.
 TEST(Connection, TheMaximumIsTheLargestTuningWord) {
     for (const double clock : {50000.0, 49999.2, 50000.8, 1000.0, 100000.0, 33333.333}) {
-        const double maximum = scpi::MaximumKhz(clock);
+        const double maximum = instrument::MaximumKhz(clock);
         EXPECT_EQ(std::floor(maximum / clock * 4294967296.0), 2147483647.0) << clock;
         EXPECT_LT(maximum, clock / 2) << clock;
     }
@@ -403,7 +409,8 @@ TEST(Connection, WhatSendsWordsRunsInTurnAndTheRestAtOnce) {
     };
     for (const WhereCase &c : cases) {
         NotingInstrument instrument;
-        scpi::Connection connection(instrument);
+        const instrument::Commands commands(instrument);
+        scpi::Connection connection = commands.Connect();
         connection.Begin(c.line);
         EXPECT_EQ(connection.Advance(), c.in_turn) << c.line;
         EXPECT_TRUE(instrument.calls.empty()) << c.line;
@@ -416,7 +423,8 @@ TEST(Connection, WhatSendsWordsRunsInTurnAndTheRestAtOnce) {
 // A line in steps: the units before a port command run at once, the rest after it has run.
 TEST(Connection, ALineRunsInStepsAroundItsPortCommands) {
     NotingInstrument instrument;
-    scpi::Connection connection(instrument);
+    const instrument::Commands commands(instrument);
+    scpi::Connection connection = commands.Connect();
     connection.Begin("*IDN?;FREQ 1kHz;FREQ?;OUTP OFF;OUTP?");
     ASSERT_TRUE(connection.Advance());
     EXPECT_TRUE(instrument.calls.empty());
@@ -433,10 +441,11 @@ TEST(Connection, ALineRunsInStepsAroundItsPortCommands) {
 // connection's do not, nor a continuous run's.
 TEST(Connection, WhatWaitsForTheOperationsWaitsForTheOwnSweep) {
     NotingInstrument instrument;
-    scpi::Connection connection(instrument), other(instrument);
+    const instrument::Commands commands(instrument);
+    scpi::Connection connection = commands.Connect(), other = commands.Connect();
     connection.Begin("FREQ:MODE SWE;INIT;*WAI;*OPC;*OPC?;*ESR?");
     ASSERT_TRUE(connection.Advance());
-    EXPECT_TRUE(connection.WaitsForSweep());
+    EXPECT_TRUE(connection.WaitsForOperation());
     connection.RunInTurn();  // runs nothing: it is not the port's turn it waits for
     EXPECT_TRUE(connection.Advance());
     EXPECT_EQ(other.Execute("*OPC?"), "1");
@@ -454,7 +463,8 @@ TEST(Connection, WhatWaitsForTheOperationsWaitsForTheOwnSweep) {
 // A list holds up to 1000 frequencies; more is too much data, and the list stays as it was.
 TEST(Connection, AListTakesUpTo1000Frequencies) {
     NotingInstrument instrument;
-    scpi::Connection connection(instrument);
+    const instrument::Commands commands(instrument);
+    scpi::Connection connection = commands.Connect();
     std::string list = "LIST:FREQ 1";
     for (int k = 2; k <= 1000; ++k) list += "," + std::to_string(k);
     EXPECT_EQ(connection.Execute(list + ";FREQ:POIN?;:SYST:ERR?"), "1000;" + kNoError);

@@ -10,19 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "call_log.h"
-#include "generator.h"
-#include "generator_instrument.h"
-#include "port_worker.h"
-#include "scpi_connections.h"
-#include "connection.h"
+#include "tests/support/call_log.h"
+#include "instrument/generator.h"
+#include "instrument/generator_instrument.h"
+#include "instrument/port_worker.h"
+#include "instrument/scpi_connections.h"
+#include "scpi/connection.h"
 
 namespace {
 
 // The line calls that the opening and the start-up frequency make.
 long StartUpLineCalls() {
     testsupport::RecordingFile recording;
-    ddsctl::Generator generator{nullptr};
+    instrument::Generator generator{nullptr};
     generator.Open("COM1");
     generator.Program(100);
     generator.Close();
@@ -46,10 +46,11 @@ protected:
     }
 
     testsupport::RecordingFile recording_;
-    ddsctl::Generator generator_{[](const std::string &) {}};
-    ddsctl::PortWorker worker_;
-    ddsctl::GeneratorInstrument instrument_{generator_, 100, worker_};
-    scpi::Connection connection_{instrument_};
+    instrument::Generator generator_{[](const std::string &) {}};
+    instrument::PortWorker worker_;
+    instrument::GeneratorInstrument instrument_{generator_, 100, worker_};
+    const instrument::Commands commands_{instrument_};
+    scpi::Connection connection_ = commands_.Connect();
 };
 
 TEST_F(AfterAFailedLoad, TheFrequencyIsNotANumberAndTheErrorAnExecutionError) {
@@ -64,7 +65,7 @@ TEST_F(AfterAFailedLoad, TheFrequencyIsNotANumberAndTheErrorAnExecutionError) {
 
 // Every other client sees it as well: the frequency is the instrument's.
 TEST_F(AfterAFailedLoad, EveryConnectionSeesIt) {
-    scpi::Connection other{instrument_};
+    scpi::Connection other = commands_.Connect();
     connection_.Execute("FREQ 1kHz");
     EXPECT_EQ(other.Execute("FREQ?;SYST:ERR?"), "9.91E+37;0,\"No error\"");
 }
@@ -73,8 +74,9 @@ TEST_F(AfterAFailedLoad, EveryConnectionSeesIt) {
 // when it goes on elsewhere.
 class Served {
 public:
-    explicit Served(ddsctl::Generator &generator)
-        : instrument_(generator, 100, worker_, [this] { Wake(); }), connections_(instrument_, worker_, [this] { Wake(); }) {
+    explicit Served(instrument::Generator &generator)
+        : instrument_(generator, 100, worker_, [this] { Wake(); }), commands_(instrument_),
+          connections_(commands_, worker_, [this] { Wake(); }) {
         connections_.Connected(1);
         connections_.Connected(2);
     }
@@ -83,8 +85,8 @@ public:
         worker_.Stop();
     }
 
-    std::optional<std::string> Ask(ddsctl::TextHandler::Client client, const std::string &line) {
-        const ddsctl::TextHandler::Outcome outcome = connections_.Line(client, line);
+    std::optional<std::string> Ask(net::TextHandler::Client client, const std::string &line) {
+        const net::TextHandler::Outcome outcome = connections_.Line(client, line);
         if (!outcome.later) return outcome.answer;
         for (;;) {
             {
@@ -93,7 +95,7 @@ public:
                 if (wakes_ == 0) return "no answer";
                 wakes_ = 0;
             }
-            for (ddsctl::TextHandler::Finished &finished : connections_.TakeFinished()) {
+            for (net::TextHandler::Finished &finished : connections_.TakeFinished()) {
                 if (finished.client == client) return finished.answer;
             }
         }
@@ -111,16 +113,17 @@ private:
     std::mutex mutex_;
     std::condition_variable woken_;
     int wakes_ = 0;
-    ddsctl::PortWorker worker_;
-    ddsctl::GeneratorInstrument instrument_;
-    ddsctl::ScpiConnections connections_;
+    instrument::PortWorker worker_;
+    instrument::GeneratorInstrument instrument_;
+    const instrument::Commands commands_;
+    instrument::ScpiConnections connections_;
 };
 
 // A list's steps, each held for its dwell: *OPC? answers once the last dwell is over, FREQ?
 // tells the last step, and the other connection is answered meanwhile.
 TEST(GeneratorInstrument, ASweepRunsWhileTheConnectionsAreAnswered) {
     testsupport::RecordingFile recording;
-    ddsctl::Generator generator{[](const std::string &) {}};
+    instrument::Generator generator{[](const std::string &) {}};
     ASSERT_TRUE(generator.Open("COM1"));
     {
         Served served(generator);
@@ -149,11 +152,12 @@ TEST_F(AfterAFailedLoad, ASweepEndsWhenThePortFails) {
 
 TEST(GeneratorInstrument, AFrequencyThatWentOutIsTheOneOnTheOutput) {
     testsupport::RecordingFile recording;
-    ddsctl::Generator generator{[](const std::string &) {}};
+    instrument::Generator generator{[](const std::string &) {}};
     ASSERT_TRUE(generator.Open("COM1"));
-    ddsctl::PortWorker worker;
-    ddsctl::GeneratorInstrument instrument{generator, 100, worker};
-    scpi::Connection connection{instrument};
+    instrument::PortWorker worker;
+    instrument::GeneratorInstrument instrument{generator, 100, worker};
+    const instrument::Commands commands{instrument};
+    scpi::Connection connection = commands.Connect();
     EXPECT_EQ(connection.Execute("FREQ 1kHz;FREQ?;SYST:ERR?"), "9.999959730E+02;0,\"No error\"");
     EXPECT_EQ(connection.Execute("OUTP OFF;OUTP?"), "0");
     generator.Close();

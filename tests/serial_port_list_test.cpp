@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "fake_device_tree.h"
-#include "port_description.h"
-#include "port_setting.h"
-#include "serial_port_list.h"
-#include "windows_port_numbers.h"
+#include "platform/ports/windows_port_numbers.h"
+#include "tests/support/fake_device_tree.h"
+#include "platform/ports/port_description.h"
+#include "platform/ports/port_setting.h"
+#include "platform/ports/serial_port_list.h"
 
 namespace {
 

@@ -18,13 +18,13 @@
 #include <string>
 #include <string_view>
 
-#include "TIRVO.h"
-#include "allocation_failure.h"
-#include "case_names.h"
-#include "comma_locale.h"
-#include "ioctl_spy.h"
-#include "pseudo_terminal.h"
-#include "pty_modem_lines.h"
+#include "tirvo/include/TIRVO.h"
+#include "tests/support/allocation_failure.h"
+#include "tests/support/case_names.h"
+#include "tests/support/comma_locale.h"
+#include "tests/support/ioctl_spy.h"
+#include "tests/support/pseudo_terminal.h"
+#include "testbed/pty_modem_lines.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "text_decoding.h"
+#include "process/text_decoding.h"
 
 namespace {
 
@@ -48,13 +48,13 @@ class TextDecoding : public testing::TestWithParam<Decoded> {};
 
 TEST_P(TextDecoding, GivesTheUtf8TextWholeOrByteByByte) {
     const Decoded &c = GetParam();
-    ddsctl::TextDecoder whole(c.ends_at_control_z);
+    process::TextDecoder whole(c.ends_at_control_z);
     std::string at_once = whole.Decode(c.bytes);
     at_once += whole.Finish();
     EXPECT_EQ(at_once, c.text);
     EXPECT_EQ(whole.ended(), c.ended);
 
-    ddsctl::TextDecoder bytewise(c.ends_at_control_z);
+    process::TextDecoder bytewise(c.ends_at_control_z);
     std::string piece_by_piece;
     for (const char byte : c.bytes) piece_by_piece += bytewise.Decode(std::string(1, byte));
     piece_by_piece += bytewise.Finish();

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "case_names.h"
-#include "frequency_words.h"
-#include "tuning_word.h"
+#include "tests/support/case_names.h"
+#include "tests/support/frequency_words.h"
+#include "synth/tuning_word.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "virtual_display.h"
+#include "testbed/virtual_display.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "TIRVO.h"
+#include "tirvo/include/TIRVO.h"
 
 namespace {
 

@@ -18,14 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "call_log.h"
-#include "driver.h"
-#include "portlines.h"
-#include "pseudo_terminal.h"
-#include "sigrok_decoding.h"
-#include "sim_log.h"
-#include "temporary_folder.h"
-#include "vcd_reader.h"
+#include "tests/support/call_log.h"
+#include "synth/driver.h"
+#include "portlines/portlines.h"
+#include "tests/support/pseudo_terminal.h"
+#include "tests/support/sigrok_decoding.h"
+#include "tests/support/sim_log.h"
+#include "tests/support/temporary_folder.h"
+#include "tools/vcd_reader.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "call_log.h"
-#include "program_process.h"
-#include "sigrok_decoding.h"
-#include "temporary_folder.h"
-#include "vcd_reader.h"
+#include "tests/support/call_log.h"
+#include "tests/support/program_process.h"
+#include "tests/support/sigrok_decoding.h"
+#include "tests/support/temporary_folder.h"
+#include "tools/vcd_reader.h"
 
 namespace {
 

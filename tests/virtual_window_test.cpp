@@ -5,11 +5,11 @@
 #include <QScrollBar>
 #include <QtTest>
 
-#include "call_log.h"
-#include "form1.h"
-#include "sim_log.h"
-#include "temporary_folder.h"
-#include "window_support.h"
+#include "tests/support/call_log.h"
+#include "window/form1.h"
+#include "tests/support/sim_log.h"
+#include "tests/support/temporary_folder.h"
+#include "tests/support/window_support.h"
 
 using testsupport::LastTold;
 using testsupport::ReadLines;

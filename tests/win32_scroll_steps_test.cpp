@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "scroll_steps.h"
+#include "window_win32/scroll_steps.h"
 
 namespace {
 

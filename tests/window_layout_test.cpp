@@ -15,14 +15,14 @@
 #include <fstream>
 #include <memory>
 
-#include "call_log.h"
-#include "call_summary.h"
-#include "chip_reading.h"
-#include "frequency_words.h"
-#include "window_support.h"
-#include "form1.h"
-#include "message_box.h"
-#include "qtest_printing.h"
+#include "tests/support/call_log.h"
+#include "tests/support/call_summary.h"
+#include "tests/support/chip_reading.h"
+#include "tests/support/frequency_words.h"
+#include "tests/support/window_support.h"
+#include "window/form1.h"
+#include "window/message_box.h"
+#include "tests/support/qtest_printing.h"
 
 using testsupport::DecodeWords;
 using testsupport::RecordingFile;

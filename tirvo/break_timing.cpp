@@ -1,4 +1,4 @@
-#include "break_timing.h"
+#include "tirvo/break_timing.h"
 
 #include <charconv>
 #include <cmath>

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "monotonic_clock.h"
+#include "tirvo/monotonic_clock.h"
 
 namespace tirvo {
 

@@ -1,7 +1,7 @@
 // Waiting for a time on the monotonic clock: asleep, or awake and watching the clock.
 #pragma once
 
-#include "monotonic_clock.h"
+#include "tirvo/monotonic_clock.h"
 
 namespace tirvo {
 

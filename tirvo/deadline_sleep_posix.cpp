@@ -1,4 +1,4 @@
-#include "deadline_sleep.h"
+#include "tirvo/deadline_sleep.h"
 
 #include <sys/prctl.h>
 

@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <timeapi.h>
 
-#include "deadline_sleep.h"
+#include "tirvo/deadline_sleep.h"
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002

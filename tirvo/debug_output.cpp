@@ -1,4 +1,4 @@
-#include "debug_output.h"
+#include "tirvo/debug_output.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "known_levels.h"
+#include "tirvo/known_levels.h"
 
 #include <optional>
 

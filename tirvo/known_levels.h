@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "line_port.h"
+#include "tirvo/line_port.h"
 
 namespace tirvo {
 

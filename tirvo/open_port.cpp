@@ -1,14 +1,15 @@
-#include "open_port.h"
+#include "tirvo/open_port.h"
 
 #include <cctype>
 #include <optional>
 
-#include "ftdi/ftdi_port.h"
-#include "known_levels.h"
-#include "serial_port.h"
-#include "virtual/line_cost.h"
-#include "virtual/sim_port.h"
-#include "virtual/vcd_port.h"
+#include "platform/ports/port_name.h"
+#include "tirvo/ftdi/ftdi_port.h"
+#include "tirvo/known_levels.h"
+#include "tirvo/serial_port.h"
+#include "tirvo/virtual/line_cost.h"
+#include "tirvo/virtual/sim_port.h"
+#include "tirvo/virtual/vcd_port.h"
 
 namespace tirvo {
 
@@ -66,7 +67,7 @@ OpenResult OpenVirtualPort(const platform::PortSetting &setting, const VirtualTa
 }
 
 OpenResult OpenDevice(const platform::PortSetting &setting) {
-    if (IsFtdiTarget(setting.target)) return OpenFtdiPort(setting.target);
+    if (platform::IsFtdiSetting(setting.target)) return OpenFtdiPort(setting.target);
     const std::optional<VirtualTarget> virtual_target = ReadVirtualTarget(setting.target);
     if (!virtual_target) return OpenSerialPort(setting.target);
     if (!virtual_target->line_cost) return OpenVirtualPort(setting, *virtual_target);

@@ -1,8 +1,8 @@
 // Opens whatever stands behind a port's setting: a real device or a virtual port.
 #pragma once
 
-#include "open_result.h"
-#include "port_setting.h"
+#include "tirvo/open_result.h"
+#include "platform/ports/port_setting.h"
 
 namespace tirvo {
 

@@ -2,10 +2,10 @@
 // the rest: as exact as a busy wait, at a fraction of its processor time. How long before the
 // deadline it wakes follows the wake-up latencies that the thread has seen (WakeMargin). The same
 // on every system: only the sleep (deadline_sleep_*.cpp) and the margin's range are the system's.
-#include "deadline_sleep.h"
-#include "monotonic_clock.h"
-#include "pause.h"
-#include "wake_margin.h"
+#include "tirvo/deadline_sleep.h"
+#include "tirvo/monotonic_clock.h"
+#include "tirvo/pause.h"
+#include "tirvo/wake_margin.h"
 
 namespace tirvo {
 

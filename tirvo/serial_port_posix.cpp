@@ -13,11 +13,11 @@
 #include <string>
 #include <utility>
 
-#include "break_timing.h"
-#include "line_failure.h"
-#include "port_description.h"
-#include "port_setting.h"
-#include "serial_port.h"
+#include "tirvo/break_timing.h"
+#include "tirvo/line_failure.h"
+#include "platform/ports/port_description.h"
+#include "platform/ports/port_setting.h"
+#include "tirvo/serial_port.h"
 
 namespace tirvo {
 

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "monotonic_clock.h"
+#include "tirvo/monotonic_clock.h"
 
 namespace tirvo {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "synthesizer.h"
-#include "vcd_reader.h"
+#include "tirvo/chip/synthesizer.h"
+#include "tools/vcd_reader.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "application.h"
+#include "window/application.h"
 
 #include <exception>
 
-#include "message_box.h"
+#include "window/message_box.h"
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("DDS"));

@@ -1,4 +1,4 @@
-#include "close_when_destroyed.h"
+#include "window/close_when_destroyed.h"
 
 #include <xcb/xcb.h>
 

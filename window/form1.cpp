@@ -1,4 +1,4 @@
-#include "form1.h"
+#include "window/form1.h"
 
 #include <QCloseEvent>
 #include <QIcon>
@@ -8,14 +8,14 @@
 #include <QScrollBar>
 #include <limits>
 
-#include "close_when_destroyed.h"
-#include "display_text.h"
-#include "port_button.h"
-#include "port_button_description.h"
-#include "port_buttons.h"
-#include "scroll_bar.h"
-#include "twips.h"
-#include "window_font.h"
+#include "panel/display_text.h"
+#include "window/close_when_destroyed.h"
+#include "window/port_button.h"
+#include "window/port_button_description.h"
+#include "panel/port_buttons.h"
+#include "window/scroll_bar.h"
+#include "window/twips.h"
+#include "window/window_font.h"
 
 namespace {
 
@@ -57,7 +57,8 @@ QWidget *MakeControl(QWidget *window, const ControlPlace &place) {
             break;
         }
     }
-    control->setGeometry(Twips(place.left), Twips(place.top), Twips(place.width), Twips(place.height));
+    control->setGeometry(PixelsOfTwips(place.left), PixelsOfTwips(place.top), PixelsOfTwips(place.width),
+                         PixelsOfTwips(place.height));
     return control;
 }
 
@@ -98,7 +99,7 @@ Form1::Form1(QWidget *parent, double clock_khz) : QWidget(parent), controls_(), 
     as(panel::Label3, Label3), as(panel::HScroll3, HScroll3), as(panel::Label4, Label4);
 
     setWindowTitle(QString::fromLatin1(panel::kTitle));
-    setFixedSize(Twips(panel::kClientWidth), Twips(panel::kClientHeight));
+    setFixedSize(PixelsOfTwips(panel::kClientWidth), PixelsOfTwips(panel::kClientHeight));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     Q_INIT_RESOURCE(icons);

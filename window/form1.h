@@ -8,9 +8,9 @@
 #include <array>
 #include <string>
 
-#include "module_clock.h"
-#include "panel.h"
-#include "port_button.h"
+#include "controller/module_clock.h"
+#include "panel/panel.h"
+#include "window/port_button.h"
 
 class QCloseEvent;
 class QLabel;

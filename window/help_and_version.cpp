@@ -1,10 +1,10 @@
-#include "help_and_version.h"
+#include "window/help_and_version.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "arguments.h"
+#include "panel/arguments.h"
 
 std::optional<int> AnswerHelpOrVersion(int argc, char *argv[]) {
     const std::optional<panel::Answer> answer = panel::AnswerArguments(std::vector<std::string>(argv + 1, argv + argc));

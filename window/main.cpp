@@ -1,14 +1,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "application.h"
-#include "close_on_signal.h"
-#include "form1.h"
-#include "help_and_version.h"
-#include "message_box.h"
-#include "module_clock.h"
-#include "platform_start.h"
-#include "standard_descriptors.h"
+#include "window/application.h"
+#include "window/close_on_signal.h"
+#include "window/form1.h"
+#include "window/help_and_version.h"
+#include "window/message_box.h"
+#include "controller/module_clock.h"
+#include "window/platform_start.h"
+#include "process/standard_descriptors.h"
 
 namespace {
 

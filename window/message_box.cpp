@@ -1,4 +1,4 @@
-#include "message_box.h"
+#include "window/message_box.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "close_on_signal.h"
-#include "port_session.h"
+#include "window/close_on_signal.h"
+#include "controller/port_session.h"
 
 namespace {
 

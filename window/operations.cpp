@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "form1.h"
-#include "message_box.h"
+#include "window/form1.h"
+#include "window/message_box.h"
 
 void Form1::Load() { panel_.Load(); }
 

@@ -1,4 +1,4 @@
-#include "platform_start.h"
+#include "window/platform_start.h"
 
 #include <QByteArray>
 #include <QString>

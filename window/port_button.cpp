@@ -1,4 +1,4 @@
-#include "port_button.h"
+#include "window/port_button.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

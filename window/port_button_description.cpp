@@ -1,9 +1,9 @@
-#include "port_button_description.h"
+#include "window/port_button_description.h"
 
 #include <QEvent>
 #include <QPushButton>
 
-#include "port_description.h"
+#include "platform/ports/port_description.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scroll_bar.h"
+#include "window/scroll_bar.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,13 +1,13 @@
-#include "form1.h"
+#include "window_win32/form1.h"
 
 #include <vector>
 
-#include "display_text.h"
-#include "message_box.h"
-#include "port_buttons.h"
-#include "text_conversion.h"
-#include "twips.h"
-#include "window_font.h"
+#include "panel/display_text.h"
+#include "window_win32/message_box.h"
+#include "panel/port_buttons.h"
+#include "window_win32/text_conversion.h"
+#include "window_win32/twips.h"
+#include "window_win32/window_font.h"
 
 namespace win32 {
 

@@ -11,10 +11,10 @@
 #include <array>
 #include <string>
 
-#include "panel.h"
-#include "port_tooltips.h"
-#include "scroll_steps.h"
-#include "thread_handoff.h"
+#include "panel/panel.h"
+#include "window_win32/port_tooltips.h"
+#include "window_win32/scroll_steps.h"
+#include "window_win32/thread_handoff.h"
 
 namespace win32 {
 

@@ -1,9 +1,9 @@
-#include "help_and_version.h"
+#include "window_win32/help_and_version.h"
 
 #include <windows.h>
 
-#include "arguments.h"
-#include "text_conversion.h"
+#include "panel/arguments.h"
+#include "window_win32/text_conversion.h"
 
 namespace win32 {
 

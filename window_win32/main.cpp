@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "arguments.h"
-#include "form1.h"
-#include "help_and_version.h"
-#include "message_box.h"
-#include "module_clock.h"
-#include "standard_descriptors.h"
-#include "windows_text.h"
+#include "panel/arguments.h"
+#include "window_win32/form1.h"
+#include "window_win32/help_and_version.h"
+#include "window_win32/message_box.h"
+#include "controller/module_clock.h"
+#include "process/standard_descriptors.h"
+#include "platform/windows_text.h"
 
 namespace {
 

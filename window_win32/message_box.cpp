@@ -1,7 +1,7 @@
-#include "message_box.h"
+#include "window_win32/message_box.h"
 
-#include "port_session.h"
-#include "text_conversion.h"
+#include "controller/port_session.h"
+#include "window_win32/text_conversion.h"
 
 namespace win32 {
 

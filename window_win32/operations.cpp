@@ -1,9 +1,9 @@
 // What the panel tells the window to draw, and the window's life. What the panel posts from the
 // line thread waits in the handoff and runs on the window's thread, where each message box is
 // shown; the lines wait for a message until its box is dismissed.
-#include "form1.h"
-#include "message_box.h"
-#include "text_conversion.h"
+#include "window_win32/form1.h"
+#include "window_win32/message_box.h"
+#include "window_win32/text_conversion.h"
 
 namespace win32 {
 

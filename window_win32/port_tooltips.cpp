@@ -1,9 +1,9 @@
-#include "port_tooltips.h"
+#include "window_win32/port_tooltips.h"
 
 #include <commctrl.h>
 
-#include "port_description.h"
-#include "text_conversion.h"
+#include "platform/ports/port_description.h"
+#include "window_win32/text_conversion.h"
 
 namespace win32 {
 

@@ -1,4 +1,4 @@
-#include "scroll_steps.h"
+#include "window_win32/scroll_steps.h"
 
 #include <algorithm>
 

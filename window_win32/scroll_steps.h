@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "controls.h"
+#include "panel/controls.h"
 
 namespace win32 {
 

@@ -1,4 +1,4 @@
-#include "text_conversion.h"
+#include "window_win32/text_conversion.h"
 
 #include <vector>
 

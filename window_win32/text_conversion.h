@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "windows_text.h"
+#include "platform/windows_text.h"
 
 namespace win32 {
 

@@ -1,4 +1,4 @@
-#include "thread_handoff.h"
+#include "window_win32/thread_handoff.h"
 
 namespace win32 {
 

@@ -1,4 +1,4 @@
-#include "window_font.h"
+#include "window_win32/window_font.h"
 
 #include <algorithm>
 

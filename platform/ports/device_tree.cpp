@@ -1,4 +1,4 @@
-#include "device_tree.h"
+#include "platform/ports/device_tree.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,13 +1,13 @@
-#include "port_setting.h"
+#include "platform/ports/port_setting.h"
 
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 
-#include "serial_port_list.h"
+#include "platform/ports/serial_port_list.h"
 #ifdef _WIN32
-#include "windows_port_numbers.h"
-#include "windows_text.h"
+#include "platform/ports/windows_port_numbers.h"
+#include "platform/windows_text.h"
 #endif
 
 namespace platform {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cwctype>
 
-#include "serial_port_list.h"
+#include "platform/ports/serial_port_list.h"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
-#include "windows_port_numbers.h"
+#include "platform/ports/windows_port_numbers.h"
 
 #include <array>
 #include <cctype>
 
-#include "port_setting.h"
+#include "platform/ports/port_setting.h"
 
 namespace platform {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "serial_port_list.h"
+#include "platform/ports/serial_port_list.h"
 
 namespace platform {
 

@@ -27,7 +27,7 @@
 #include <cstring>
 #include <string>
 
-#include "TIRVO.h"
+#include "tirvo/include/TIRVO.h"
 
 namespace {
 

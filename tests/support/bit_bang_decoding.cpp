@@ -1,4 +1,4 @@
-#include "bit_bang_decoding.h"
+#include "tests/support/bit_bang_decoding.h"
 
 namespace testsupport {
 

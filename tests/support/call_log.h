@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frequency_words.h"
+#include "tests/support/frequency_words.h"
 
 namespace testsupport {
 

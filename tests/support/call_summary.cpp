@@ -1,8 +1,8 @@
-#include "call_summary.h"
+#include "tests/support/call_summary.h"
 
 #include <cstdio>
 
-#include "call_log.h"
+#include "tests/support/call_log.h"
 
 namespace testsupport {
 

@@ -1,9 +1,9 @@
-#include "chip_reading.h"
+#include "tests/support/chip_reading.h"
 
 #include <cstdio>
 
-#include "call_summary.h"
-#include "synthesizer.h"
+#include "tests/support/call_summary.h"
+#include "tirvo/chip/synthesizer.h"
 
 namespace testsupport {
 

@@ -1,4 +1,4 @@
-#include "decimal_texts.h"
+#include "tests/support/decimal_texts.h"
 
 #include <algorithm>
 

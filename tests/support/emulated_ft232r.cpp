@@ -1,4 +1,4 @@
-#include "emulated_ft232r.h"
+#include "tests/support/emulated_ft232r.h"
 
 // clang-format off
 #include <sys/ioctl.h>

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "temporary_folder.h"
+#include "tests/support/temporary_folder.h"
 
 namespace testsupport {
 

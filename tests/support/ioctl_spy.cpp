@@ -1,4 +1,4 @@
-#include "ioctl_spy.h"
+#include "tests/support/ioctl_spy.h"
 
 #include <sys/ioctl.h>
 
@@ -6,8 +6,8 @@
 #include <map>
 #include <thread>
 
-#include "ioctl_interposer.h"
-#include "pty_modem_lines.h"
+#include "testbed/ioctl_interposer.h"
+#include "testbed/pty_modem_lines.h"
 
 namespace {
 

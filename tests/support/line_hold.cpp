@@ -1,4 +1,4 @@
-#include "line_hold.h"
+#include "tests/support/line_hold.h"
 
 #include <unistd.h>
 

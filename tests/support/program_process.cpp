@@ -1,4 +1,4 @@
-#include "program_process.h"
+#include "tests/support/program_process.h"
 
 #include <fcntl.h>
 #include <signal.h>

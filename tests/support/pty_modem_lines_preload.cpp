@@ -1,7 +1,7 @@
 // Preloaded into a program under test (LD_PRELOAD), gives its pseudo-terminals modem lines; every
 // other ioctl goes to the system as it is.
-#include "ioctl_interposer.h"
-#include "pty_modem_lines.h"
+#include "testbed/ioctl_interposer.h"
+#include "testbed/pty_modem_lines.h"
 
 namespace {
 

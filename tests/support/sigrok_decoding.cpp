@@ -1,4 +1,4 @@
-#include "sigrok_decoding.h"
+#include "tests/support/sigrok_decoding.h"
 
 #include <sys/wait.h>
 

@@ -1,4 +1,4 @@
-#include "sim_log.h"
+#include "tests/support/sim_log.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "usb_access_refusal.h"
+#include "tests/support/usb_access_refusal.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>

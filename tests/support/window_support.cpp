@@ -1,4 +1,4 @@
-#include "window_support.h"
+#include "tests/support/window_support.h"
 
 #include <QCoreApplication>
 #include <QScrollBar>
@@ -6,10 +6,10 @@
 #include <chrono>
 #include <fstream>
 
-#include "call_log.h"
-#include "form1.h"
-#include "message_box.h"
-#include "port_button_description.h"
+#include "tests/support/call_log.h"
+#include "window/form1.h"
+#include "window/message_box.h"
+#include "window/port_button_description.h"
 
 namespace testsupport {
 

@@ -7,7 +7,7 @@
 #include <QStyle>
 #include <utility>
 
-#include "fake_device_tree.h"
+#include "tests/support/fake_device_tree.h"
 
 class Form1;
 class QScrollBar;

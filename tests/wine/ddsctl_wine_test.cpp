@@ -23,12 +23,12 @@
 #include <thread>
 #include <vector>
 
-#include "case_names.h"
-#include "child_process.h"
-#include "ddsctl_cases.h"
-#include "program_process.h"
-#include "temporary_folder.h"
-#include "tuning_word.h"
+#include "tests/support/case_names.h"
+#include "tests/support/child_process.h"
+#include "tests/ddsctl_cases.h"
+#include "tests/support/program_process.h"
+#include "tests/support/temporary_folder.h"
+#include "synth/tuning_word.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ioctl_interposer.h"
+#include "testbed/ioctl_interposer.h"
 
 namespace {
 

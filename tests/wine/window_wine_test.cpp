@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
-#include "chip_reading.h"
-#include "frequency_words.h"
-#include "program_process.h"
-#include "tuning_word.h"
+#include "tests/support/child_process.h"
+#include "tests/support/chip_reading.h"
+#include "tests/support/frequency_words.h"
+#include "tests/support/program_process.h"
+#include "synth/tuning_word.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "call_log.h"
-#include "frequency_words.h"
-#include "child_process.h"
-#include "program_process.h"
-#include "temporary_folder.h"
+#include "tests/support/call_log.h"
+#include "tests/support/frequency_words.h"
+#include "tests/support/child_process.h"
+#include "tests/support/program_process.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "serial_interface.h"
+#include "tirvo/chip/serial_interface.h"
 
 namespace chip {
 

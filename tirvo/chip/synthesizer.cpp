@@ -1,4 +1,4 @@
-#include "synthesizer.h"
+#include "tirvo/chip/synthesizer.h"
 
 #include <charconv>
 #include <cmath>

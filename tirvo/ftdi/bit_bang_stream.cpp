@@ -1,4 +1,4 @@
-#include "bit_bang_stream.h"
+#include "tirvo/ftdi/bit_bang_stream.h"
 
 #include <algorithm>
 #include <cmath>

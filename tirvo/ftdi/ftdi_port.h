@@ -9,12 +9,9 @@
 
 #include <string>
 
-#include "open_result.h"
+#include "tirvo/open_result.h"
 
 namespace tirvo {
-
-// Whether `target` is a setting of this kind: "ftdi" or "ftdi:" and more.
-bool IsFtdiTarget(const std::string &target);
 
 OpenResult OpenFtdiPort(const std::string &target);
 

@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "bit_bang_stream.h"
-#include "ftdi_port.h"
-#include "line_failure.h"
+#include "tirvo/ftdi/bit_bang_stream.h"
+#include "tirvo/ftdi/ftdi_port.h"
+#include "tirvo/line_failure.h"
 
 namespace tirvo {
 
@@ -202,8 +202,6 @@ Found FindAdapter(ftdi_context *context, ftdi_device_list *list, const std::stri
 }
 
 }  // namespace
-
-bool IsFtdiTarget(const std::string &target) { return target == "ftdi" || target.rfind("ftdi:", 0) == 0; }
 
 OpenResult OpenFtdiPort(const std::string &target) {
     const std::optional<Wanted> wanted = ReadWanted(target);

@@ -1,10 +1,8 @@
 // Where bit-bang is not built (Windows, which needs another driver for it): the setting is known,
 // and refused with the reason.
-#include "ftdi_port.h"
+#include "tirvo/ftdi/ftdi_port.h"
 
 namespace tirvo {
-
-bool IsFtdiTarget(const std::string &target) { return target == "ftdi" || target.rfind("ftdi:", 0) == 0; }
 
 OpenResult OpenFtdiPort(const std::string &target) {
     return Failed("\"" + target + "\": FTDI adapters in bit-bang mode are driven on Linux only; use the adapter's COM port");

@@ -1,11 +1,11 @@
-#include "line_cost.h"
+#include "tirvo/virtual/line_cost.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <string_view>
 
-#include "pause.h"
+#include "tirvo/pause.h"
 
 #if !defined(_WIN32)
 #include <poll.h>

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "line_port.h"
+#include "tirvo/line_port.h"
 
 namespace tirvo {
 

@@ -1,10 +1,10 @@
-#include "output_file.h"
+#include "tirvo/virtual/output_file.h"
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 
-#include "line_failure.h"
+#include "tirvo/line_failure.h"
 
 namespace tirvo {
 

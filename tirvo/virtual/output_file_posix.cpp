@@ -6,7 +6,7 @@
 #include <cstring>
 #include <optional>
 
-#include "output_file.h"
+#include "tirvo/virtual/output_file.h"
 
 namespace tirvo {
 

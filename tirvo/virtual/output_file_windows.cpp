@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
-#include "output_file.h"
-#include "reserved_device_name.h"
-#include "windows_text.h"
+#include "tirvo/virtual/output_file.h"
+#include "tirvo/virtual/reserved_device_name.h"
+#include "platform/windows_text.h"
 
 namespace tirvo {
 

@@ -1,4 +1,4 @@
-#include "reserved_device_name.h"
+#include "tirvo/virtual/reserved_device_name.h"
 
 #include <algorithm>
 #include <array>

@@ -1,14 +1,14 @@
-#include "sim_port.h"
+#include "tirvo/virtual/sim_port.h"
 
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
-#include "line_failure.h"
-#include "output_file.h"
-#include "serial_interface.h"
-#include "synthesizer.h"
+#include "tirvo/line_failure.h"
+#include "tirvo/virtual/output_file.h"
+#include "tirvo/chip/serial_interface.h"
+#include "tirvo/chip/synthesizer.h"
 
 namespace tirvo {
 

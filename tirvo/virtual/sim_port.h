@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "open_result.h"
+#include "tirvo/open_result.h"
 
 namespace tirvo {
 

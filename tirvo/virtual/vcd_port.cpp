@@ -1,12 +1,12 @@
-#include "vcd_port.h"
+#include "tirvo/virtual/vcd_port.h"
 
 #include <time.h>
 
 #include <cstdio>
 
-#include "line_failure.h"
-#include "monotonic_clock.h"
-#include "output_file.h"
+#include "tirvo/line_failure.h"
+#include "tirvo/monotonic_clock.h"
+#include "tirvo/virtual/output_file.h"
 
 namespace tirvo {
 

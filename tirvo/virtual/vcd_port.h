@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "open_result.h"
+#include "tirvo/open_result.h"
 
 namespace tirvo {
 

@@ -1,0 +1,8 @@
+#include "instrument/announcement.h"
+
+namespace instrument {
+
+// The system has no Avahi: the server is found by its address alone.
+std::unique_ptr<Announcement> Announce(const std::string &) { return nullptr; }
+
+}  // namespace instrument
