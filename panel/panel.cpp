@@ -60,7 +60,7 @@ void Panel::ApplyPreset(const std::string &text) {
     if (!controller_.ApplyPreset(text)) Refuse();
 }
 
-void Panel::Refuse() { view_.ShowMessage(control::PresetRefusal(controller_.ClockKhz()), ""); }
+void Panel::Refuse() { view_.ShowMessage(control::PresetRefusal(controller_.ClockKhz()), "", Severity::kError); }
 
 void Panel::ShowOpening(const control::PortOpening &opening) {
     for (const PortButton &port : kPortButtons) {
@@ -83,7 +83,8 @@ void Panel::ShowMessage(const control::Message &message, const control::Dismiss 
     if (unloading_) {
         view_.EchoMessage(MessageText(message), message.reason);
     } else {
-        view_.ShowMessage(MessageText(message), message.reason);
+        view_.ShowMessage(MessageText(message), message.reason,
+                          message.kind == control::MessageKind::kPortWarning ? Severity::kWarning : Severity::kError);
     }
     dismiss();
     if (start_up_waits_for_message_ && !start_up_shown_ && !unloading_) {

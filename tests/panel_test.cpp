@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
@@ -44,8 +45,9 @@ public:
     void ShowPortPressed(panel::Control button, bool pressed) override {
         Write(std::string(pressed ? "pressed " : "released ") + panel::kControls[button].caption);
     }
-    void ShowMessage(const std::string &text, const std::string &reason) override {
-        Write("message " + text + (reason.empty() ? "" : " | " + reason));
+    void ShowMessage(const std::string &text, const std::string &reason, panel::Severity severity) override {
+        Write(std::string(severity == panel::Severity::kWarning ? "warning " : "message ") + text +
+              (reason.empty() ? "" : " | " + reason));
     }
     void StartUpShown() override { Write("window shown"); }
     int SliderValue(panel::Control slider) const override { return values_[slider]; }
@@ -132,6 +134,18 @@ TEST_F(PanelTest, AFailedStartUpIsToldBeforeTheWindowIsShown) {
     Loaded();
     EXPECT_THAT(view_.log(), ElementsAre("released COM1", "released COM2", "released COM3", "released COM4",
                                          "message COM Interface Error | no such port", "window shown"));
+}
+
+// A warning about a port that works is told as a warning, where every other message is an error
+// (AFailedStartUpIsToldBeforeTheWindowIsShown, AFrequencyBeyondTheRangeIsRefusedFromAPresetAndFromTheSliders).
+TEST_F(PanelTest, APortsWarningIsToldAsAWarning) {
+    library_.Set("TIRVO_RECORD_NOTICE", "only emulates the break");
+    Loaded();
+    const Log log = view_.log();
+    const auto told = std::find_if(log.begin(), log.end(), [](const std::string &line) { return line.rfind("warning ", 0) == 0; });
+    ASSERT_NE(told, log.end()) << testing::PrintToString(log);
+    EXPECT_THAT(*told, HasSubstr("only emulates the break"));
+    EXPECT_THAT(log, testing::Not(testing::Contains(testing::StartsWith("message "))));
 }
 
 // The button of a port that stopped working is released before its message, which tells the way back.
