@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "ddsctl/angle_text.h"
 #include "ddsctl/duration_text.h"
 #include "controller/frequency_text.h"
 #include "ddsctl/help_forms.h"
@@ -23,9 +24,12 @@ const char *const kUsage =
     "       ddsctl [-p|--port PORT] [--clock CLOCK] list [FILE] [--dwell TIME]\n"
     "              [--repeat N]\n"
     "       ddsctl [-p|--port PORT] [--clock CLOCK] output off|on\n"
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] phase ANGLE\n"
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] recall N\n"
     "       ddsctl [-p|--port PORT] [--clock CLOCK] run\n"
     "       ddsctl [-p|--port PORT] [--clock CLOCK] serve [--listen ADDRESS:PORT]" DDSCTL_USAGE_NO_ANNOUNCE "\n"
     "       ddsctl [--clock CLOCK] calibrate SET MEASURED\n"
+    "       ddsctl [-p|--port PORT] selftest [--report]\n"
     "       ddsctl --help | --version\n";
 
 const char *const kHelp =
@@ -56,6 +60,13 @@ const char *const kHelp =
     "  output off|on        off holds the chip still (sleep and reset), so no signal\n"
     "                       comes out; on lets it run again at the frequency it\n"
     "                       holds\n"
+    "  phase ANGLE          sets the phase of the output: degrees, or with rad\n"
+    "                       radians, taken modulo 360 degrees to the nearest of 4096\n"
+    "                       steps; a chip programmed before keeps its frequency, and\n"
+    "                       the output goes to the new phase at one word\n"
+    "  recall N             sets the frequency, output and phase of the state that\n"
+    "                       serve's *SAV N (0 to 9) saved, from the user's state\n"
+    "                       folder\n"
     "  run                  takes commands on standard input, one a line, and\n"
     "                       answers each: set F, sweep START STOP --step S\n"
     "                       [--dwell TIME], output off|on, wait TIME, quit; a set\n"
@@ -71,6 +82,13 @@ const char *const kHelp =
     "  calibrate SET MEASURED  works out the module's clock from SET, the frequency\n"
     "                       programmed with the current clock, and MEASURED, what a\n"
     DDSCTL_HELP_CALIBRATE_OUTPUT
+    "  selftest             checks the port with a loopback plug on it (TXD to RXD,\n"
+    "                       RTS to CTS, DTR to DSR and DCD: pins 2-3, 7-8, 4-6-1):\n"
+    "                       whether each line follows and what a change costs. Take\n"
+    "                       the module off the port first: it would take the line\n"
+    "                       changes as words. 1 when a line does not follow\n"
+    "    --report           adds what identifies the adapter, to paste into a report\n"
+    "                       of it\n"
     "  -p, --port PORT      the port: COM1 (default) to COM4, or what TIRVO_COM1\n"
     "                       takes (below), such as " DDSCTL_HELP_DEVICE_EXAMPLE " or sim,\n"
     "                       opened for this run as COM1\n"
@@ -124,12 +142,15 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
     const auto split_or_refusal = Split(arguments,
                                         {{"--port", 'p'}, {"--step"}, {"--points"}, {"--spacing"}, {"--shape"},
                                          {"--dwell"}, {"--time"}, {"--repeat"}, {"--clock"}, {"--listen"}},
-                                        {"--help", "--version", "--no-announce"});
+                                        {"--help", "--version", "--no-announce", "--report"});
     if (const Refusal *refusal = std::get_if<Refusal>(&split_or_refusal)) return *refusal;
     SplitWords split = std::get<SplitWords>(split_or_refusal);
     const auto no_announce = std::remove(split.flags.begin(), split.flags.end(), "--no-announce");
     const bool announce = no_announce == split.flags.end();
     split.flags.erase(no_announce, split.flags.end());
+    const auto report = std::remove(split.flags.begin(), split.flags.end(), "--report");
+    const bool with_report = report != split.flags.end();
+    split.flags.erase(report, split.flags.end());
 
     Invocation invocation;
     if (!split.flags.empty()) {
@@ -137,7 +158,7 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
         return invocation;
     }
     if (split.operands.empty()) {
-        return UsageError("a command is needed: set, sweep, list, output, run, serve or calibrate");
+        return UsageError("a command is needed: set, sweep, list, output, phase, recall, run, serve, calibrate or selftest");
     }
     const std::string &command = split.operands.front();
     const std::vector<std::string> operands(split.operands.begin() + 1, split.operands.end());
@@ -156,6 +177,7 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
     invocation.clock_khz = clock.kilohertz;
     if (Has(split, "--listen") && command != "serve") return UsageError("--listen goes only with serve");
     if (!announce && command != "serve") return UsageError("--no-announce goes only with serve");
+    if (with_report && command != "selftest") return UsageError("--report goes only with selftest");
     if (command == "sweep") {
         invocation.action = Action::kSweep;
         auto sweep = ReadSweep(operands, split.values, invocation.clock_khz);
@@ -164,8 +186,10 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
         return invocation;
     }
     if (command != "set" && command != "list" && command != "run" && command != "output" && command != "serve" &&
-        command != "calibrate") {
-        return UsageError("unknown command \"" + command + "\": set, sweep, list, output, run, serve or calibrate");
+        command != "calibrate" && command != "phase" && command != "recall" &&
+        command != "selftest") {
+        return UsageError("unknown command \"" + command +
+                          "\": set, sweep, list, output, phase, recall, run, serve, calibrate or selftest");
     }
     for (const char *option : {"--step", "--points", "--spacing", "--shape", "--time"}) {
         if (Has(split, option)) return UsageError(std::string(option) + " goes only with sweep");
@@ -201,6 +225,22 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
         invocation.output_on = *on;
         return invocation;
     }
+    if (command == "phase") {
+        // "90 deg" in two words is one angle, as "25 MHz" is one frequency.
+        if (operands.empty() || operands.size() > 2) return UsageError("phase takes one angle");
+        const AngleReading angle = ReadAngle(operands.size() == 1 ? operands[0] : operands[0] + " " + operands[1]);
+        if (!angle.ok()) return Refusal{angle.refusal};
+        invocation.action = Action::kPhase;
+        invocation.phase_degrees = angle.degrees;
+        return invocation;
+    }
+    if (command == "recall") {
+        const std::string state = operands.size() == 1 ? operands.front() : std::string();
+        if (state.size() != 1 || state[0] < '0' || state[0] > '9') return UsageError("recall takes a state, 0 to 9");
+        invocation.action = Action::kRecall;
+        invocation.recall_state = state[0] - '0';
+        return invocation;
+    }
     if (command == "serve") {
         if (!operands.empty()) return UsageError("serve takes no arguments but --listen ADDRESS:PORT and --no-announce");
         if (Has(split, "--listen")) invocation.listen = split.values.at("--listen");
@@ -209,6 +249,12 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
         }
         invocation.action = Action::kServe;
         invocation.announce = announce;
+        return invocation;
+    }
+    if (command == "selftest") {
+        if (!operands.empty()) return UsageError("selftest takes no arguments but --report");
+        invocation.action = Action::kSelftest;
+        invocation.report = with_report;
         return invocation;
     }
     if (command == "calibrate") {

@@ -13,7 +13,10 @@
     "  TIRVO_COM1 to TIRVO_COM4   what stands behind COM1 to COM4 (unset: Windows'\n"   \
     "                             own COM1 to COM4, and for each it has not, a port\n"  \
     "                             above COM4 in turn, COM5 before COM12):\n"            \
-    "    COM7, \\\\.\\COM10          a Windows port by its name\n"
+    "    COM7, \\\\.\\COM10          a Windows port by its name\n"                        \
+    "    COM7,lines=both          DTR and RTS set together through the port's state,\n" \
+    "                             for a driver that loses a change of RTS alone\n"      \
+    "                             (selftest tells)\n"
 #define DDSCTL_HELP_ANNOUNCEMENT ""
 #define DDSCTL_HELP_CALIBRATE_OUTPUT \
     "                       counter reads; prints the setx command that keeps it;\n" \
@@ -36,7 +39,10 @@
 #define DDSCTL_HELP_PORT_SETTING                                                        \
     "  TIRVO_COM1 to TIRVO_COM4   what stands behind COM1 to COM4 (unset: the\n"        \
     "                             machine's serial ports in order):\n"                  \
-    "    /dev/ttyUSB0             a serial device by its path\n"
+    "    /dev/ttyUSB0             a serial device by its path\n"                        \
+    "    /dev/ttyUSB0,lines=both  DTR and RTS set together, in one request, for a\n"    \
+    "                             driver that loses a change of RTS alone (selftest\n"  \
+    "                             tells)\n"
 #define DDSCTL_HELP_LIBRARY_SETTING                                                     \
     "  LD_LIBRARY_PATH            a folder whose libTIRVO.so is used in place of the\n" \
     "                             program's own\n"
