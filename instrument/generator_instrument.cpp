@@ -18,6 +18,13 @@ bool GeneratorInstrument::Program(double kilohertz) {
     return done;
 }
 
+// A load ahead that failed leaves the port in no known state: what the output holds is not known.
+bool GeneratorInstrument::Preload(double kilohertz) {
+    const bool done = generator_.Preload(kilohertz);
+    if (!done) kilohertz_ = std::numeric_limits<double>::quiet_NaN();
+    return done;
+}
+
 bool GeneratorInstrument::SetOutput(bool on) {
     const bool done = generator_.SetOutput(on);
     output_on_ = generator_.OutputOn();

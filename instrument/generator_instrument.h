@@ -1,7 +1,7 @@
 // The generator as the SCPI commands see it (instrument::Instrument). Its state is read at once from
 // any thread while the port's work goes on in another: the frequency on the output is the one of
 // the last load that went out, and not known (NaN, which FREQ? gives as SCPI's "not a number")
-// after a load that failed, until one goes out again. Its sweeps and lists run on a thread of
+// after a load that failed, a sweep's load ahead too, until one goes out again. Its sweeps and lists run on a thread of
 // their own, each step a job of the port's worker (port_sweeps.h); the frequencies and words go
 // out on the worker's thread alone.
 #pragma once
@@ -39,12 +39,13 @@ public:
     bool SweepGoing() const override { return sweeps_.Going(); }
     bool ContinuousSweep() const override { return sweeps_.Continuous(); }
     bool SweepPending(std::uint64_t run) const override { return sweeps_.Pending(run); }
+    bool TakeSweepFailure(std::uint64_t run) override { return sweeps_.TakeFailure(run); }
 
     // Ends the sweep that goes on and the sweeps' thread.
     void StopSweeps() { sweeps_.Stop(); }
 
 private:
-    bool Preload(double kilohertz) override { return generator_.Preload(kilohertz); }
+    bool Preload(double kilohertz) override;
     std::size_t LastWords() const override { return generator_.LastWords(); }
 
     Generator &generator_;

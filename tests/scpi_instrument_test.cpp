@@ -7,10 +7,12 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "tests/support/call_log.h"
+#include "tests/support/case_names.h"
 #include "instrument/generator.h"
 #include "instrument/generator_instrument.h"
 #include "instrument/port_worker.h"
@@ -85,6 +87,8 @@ public:
         worker_.Stop();
     }
 
+    bool SweepGoing() const { return instrument_.SweepGoing(); }
+
     std::optional<std::string> Ask(net::TextHandler::Client client, const std::string &line) {
         const net::TextHandler::Outcome outcome = connections_.Line(client, line);
         if (!outcome.later) return outcome.answer;
@@ -149,6 +153,73 @@ TEST_F(AfterAFailedLoad, ASweepEndsWhenThePortFails) {
     EXPECT_EQ(served.Ask(1, "FREQ:MODE LIST;:LIST:FREQ 1kHz,2kHz;DWEL 0;:INIT;*OPC?;:FREQ?"), "1;9.91E+37");
     EXPECT_EQ(served.Ask(1, "INIT:CONT?"), "0");
 }
+
+// A sweep or list whose port stops working in one of its words, started by client 2 while client 1
+// set it up: client 2's queue has -240 and the execution error bit, FREQ? tells that the output's
+// frequency is not known, and client 1 has no error of it. After the start-up at 100 kHz, the
+// steps 1, 2 and 3 kHz (dwell 0) are words 1 to 5 (a load and its switch), then 6 to 9 (2 kHz
+// loaded ahead), 10 (its switch), 11 to 14 and 15; a failing word's sequence still goes out whole,
+// and nothing after it.
+struct FailedStepCase {
+    std::string name;
+    std::string settings;
+    std::string start;  // "INIT", or a continuous run that *OPC? does not wait for
+    int failing_word;
+    std::size_t words_sent;  // after the start-up
+};
+
+void PrintTo(const FailedStepCase &c, std::ostream *out) { *out << c.name; }
+
+constexpr long kLineCallsPerWord = 51;
+const std::string kListOf3 = "FREQ:MODE LIST;:LIST:FREQ 1kHz,2kHz,3kHz;DWEL 0";
+const std::string kSweepOf3 = "FREQ:MODE SWE;STAR 1kHz;STOP 3kHz;:SWE:POIN 3;DWEL 0";
+
+class AFailedStep : public testing::TestWithParam<FailedStepCase> {};
+
+TEST_P(AFailedStep, IsAHardwareErrorOfTheClientThatStartedTheRun) {
+    const FailedStepCase &c = GetParam();
+    const long start_up = StartUpLineCalls();
+    testsupport::RecordingFile recording;
+    setenv("TIRVO_RECORD_GONE_AT", std::to_string(start_up + kLineCallsPerWord * (c.failing_word - 1) + 10).c_str(), 1);
+    instrument::Generator generator{[](const std::string &) {}};
+    ASSERT_TRUE(generator.Open("COM1"));
+    ASSERT_TRUE(generator.Program(100));
+    {
+        Served served(generator);
+        EXPECT_EQ(served.Ask(1, c.settings + ";:SYST:ERR?"), "0,\"No error\"");
+        std::string after = "*OPC?;SYST:ERR?;*ESR?;:FREQ?";
+        if (c.start == "INIT") {
+            after = "INIT;" + after;
+        } else {
+            EXPECT_EQ(served.Ask(2, c.start), std::nullopt);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (served.SweepGoing() && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            ASSERT_FALSE(served.SweepGoing()) << "the run did not end at the failure";
+        }
+        EXPECT_EQ(served.Ask(2, after), "1;-240,\"Hardware error\";16;9.91E+37");
+        // Told once.
+        EXPECT_EQ(served.Ask(2, "SYST:ERR?;*ESR?"), "0,\"No error\";0");
+        EXPECT_EQ(served.Ask(1, "SYST:ERR?;*ESR?;:FREQ?"), "0,\"No error\";0;9.91E+37");
+    }
+    generator.Close();
+    unsetenv("TIRVO_RECORD_GONE_AT");
+    const std::vector<std::uint16_t> words = testsupport::DecodeWords(recording.Calls()).words;
+    EXPECT_EQ(words.size(), 9u + c.words_sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GeneratorInstrument, AFailedStep,
+    testing::Values(FailedStepCase{"list first step", kListOf3, "INIT", 2, 5},
+                    FailedStepCase{"list load ahead", kListOf3, "INIT", 7, 9},
+                    FailedStepCase{"list later switch", kListOf3, "INIT", 10, 10},
+                    FailedStepCase{"list last switch", kListOf3, "INIT", 15, 15},
+                    FailedStepCase{"sweep load ahead", kSweepOf3, "INIT", 7, 9},
+                    FailedStepCase{"sweep last switch", kSweepOf3, "INIT", 15, 15},
+                    FailedStepCase{"continuous list later switch", kListOf3, "INIT:CONT ON", 10, 10},
+                    FailedStepCase{"continuous sweep second pass", kSweepOf3, "INIT:CONT ON", 22, 24}),
+    [](const testing::TestParamInfo<FailedStepCase> &info) { return testsupport::NumberedName(info.index, info.param.name); });
 
 TEST(GeneratorInstrument, AFrequencyThatWentOutIsTheOneOnTheOutput) {
     testsupport::RecordingFile recording;
