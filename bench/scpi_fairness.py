@@ -27,9 +27,9 @@ class Server:
             env["TIRVO_COM%d" % n] = port_setting + ":/dev/null"
         env.pop("DDS_CLOCK", None)
         self.process = subprocess.Popen([ddsctl, "serve", "--listen", "127.0.0.1:0"], env=env,
-                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        ready, _, _ = select.select([self.process.stdout], [], [], 60)
-        found = re.search(r"127\.0\.0\.1:(\d+)", self.process.stdout.readline().decode() if ready else "")
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        ready, _, _ = select.select([self.process.stderr], [], [], 60)
+        found = re.search(r"127\.0\.0\.1:(\d+)", self.process.stderr.readline().decode() if ready else "")
         if not found:
             self.process.kill()
             raise SystemExit("the server did not start")

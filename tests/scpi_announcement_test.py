@@ -193,7 +193,7 @@ class Server:
         self.process = subprocess.Popen([DDSCTL, "serve", "--listen", listen, *arguments], env=env,
                                         stdout=subprocess.PIPE, stderr=self.errors, text=True)
         self.lines = []
-        self.wait_for_line("serving SCPI")
+        self.wait_for_error_line("serving SCPI")
 
     def wait_for_line(self, text, seconds=20):
         deadline = time.monotonic() + seconds

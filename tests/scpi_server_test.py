@@ -120,12 +120,12 @@ class Server:
         env.update(environment or {})
         self.process = subprocess.Popen([DDSCTL, *arguments, "serve", "--listen", "127.0.0.1:0"], env=env,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        ready, _, _ = select.select([self.process.stdout], [], [], 20)
-        line = self.process.stdout.readline().decode() if ready else ""
+        ready, _, _ = select.select([self.process.stderr], [], [], 20)
+        line = self.process.stderr.readline().decode() if ready else ""
         found = STARTED.search(line)
         if not found:
             self.process.kill()
-            raise AssertionError("the server did not start: %r %r" % (line, self.process.stderr.read()))
+            raise AssertionError("the server did not start: %r %r" % (line, self.process.stdout.read()))
         self.port = int(found.group(2))
         self.words_seen = 0
 
@@ -739,6 +739,9 @@ class Signals(unittest.TestCase):
                     with open(server.log) as log:
                         self.assertEqual(log.read().splitlines()[-1], "COM1 closed")
                     self.assertIn(b"interrupted; COM1 is closed", server.process.stderr.read())
+                    # Every line of ddsctl's own, the one that tells where it serves too, is on
+                    # standard error.
+                    self.assertEqual(server.process.stdout.read(), b"")
                     with self.assertRaises(OSError):
                         socket.create_connection(("127.0.0.1", server.port), timeout=2).close()
                 finally:

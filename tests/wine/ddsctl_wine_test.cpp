@@ -512,7 +512,7 @@ TEST_F(DdsctlExe, ServeAnswersSeveralClientsOverLoopbackAndEndsByCtrlC) {
     const std::regex started("ddsctl: serving SCPI for COM1 on 127\\.0\\.0\\.1:([0-9]+)\r?\n");
     int port = 0;
     ASSERT_TRUE(WaitFor([&] {
-        const std::string output = server.Output();
+        const std::string output = server.Errors();
         std::smatch found;
         if (std::regex_search(output, found, started)) port = std::stoi(found[1].str());
         return port != 0;
