@@ -244,24 +244,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- The sweeps' runner on the generator ----------------------------------------------------------
 
-// The words that the recording library has seen, and the select words among them: one for each
-// step of a sweep or list after the start-up's 9 words.
+// The words that the recording library has seen.
 std::vector<std::uint16_t> WordsOf(const testsupport::RecordingFile &recording) {
     return testsupport::DecodeWords(recording.Calls()).words;
 }
 
 bool IsSelectWord(std::uint16_t word) { return (word & 0xF000) == 0x6000; }
 
-std::size_t SelectWordsAfterStartUp(const std::vector<std::uint16_t> &words) {
-    return words.size() <= 9 ? 0 : static_cast<std::size_t>(std::count_if(words.begin() + 9, words.end(), IsSelectWord));
+// The words after the start-up, counted cheaply while they go out: each ends with DTR 0, as the
+// opening's rest does.
+std::size_t WordsAfterStartUp(const testsupport::RecordingFile &recording) {
+    const std::vector<std::string> calls = recording.Calls();
+    const auto ends = static_cast<std::size_t>(std::count(calls.begin(), calls.end(), "DTR 0"));
+    return ends <= 10 ? 0 : ends - 10;
 }
 
-// Polls the recording until the steps after the start-up number at least `count`, for up to 10 s.
-bool WaitForSteps(const testsupport::RecordingFile &recording, std::size_t count) {
+// Polls the recording until the words after the start-up number at least `count`, for up to 10 s.
+bool WaitForWords(const testsupport::RecordingFile &recording, std::size_t count) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (SelectWordsAfterStartUp(WordsOf(recording)) < count) {
+    while (WordsAfterStartUp(recording) < count) {
         if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
 }
@@ -305,20 +308,21 @@ class StoppedWithDwell0 : public SweepRunner, public testing::WithParamInterface
 TEST_P(StoppedWithDwell0, SendsNoWordOfTheRunOnceAnswered) {
     Served served(generator_);
     EXPECT_EQ(served.Ask(1, "FREQ:MODE SWE;STAR 1kHz;STOP 1MHz;:SWE:POIN 1000;DWEL 0;:INIT;:SYST:ERR?"), "0,\"No error\"");
-    ASSERT_TRUE(WaitForSteps(recording_, 3));
+    ASSERT_TRUE(WaitForWords(recording_, 15));
     // Each time while the run's step may still be on its way.
     for (int k = 0; k < 20; ++k) {
         ASSERT_EQ(served.Ask(2, "ABOR;INIT;SYST:ERR?"), "0,\"No error\"") << "restart " << k + 1;
-        ASSERT_TRUE(WaitForSteps(recording_, SelectWordsAfterStartUp(WordsOf(recording_)) + 1));
+        ASSERT_TRUE(WaitForWords(recording_, WordsAfterStartUp(recording_) + 1)) << "restart " << k + 1 << " sends nothing";
     }
-    const std::size_t at_restart = SelectWordsAfterStartUp(WordsOf(recording_));
+    const std::size_t at_restart = WordsAfterStartUp(recording_);
     const auto restarted = std::chrono::steady_clock::now();
-    ASSERT_TRUE(WaitForSteps(recording_, at_restart + 3)) << "the run started after ABOR sends no step";
-    const double step_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - restarted).count() / 3;
+    ASSERT_TRUE(WaitForWords(recording_, at_restart + 10)) << "the last run started sends nothing";
+    const double step_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - restarted).count() / 2;
 
     EXPECT_EQ(served.Ask(2, GetParam() + ";*OPC?"), "1");
     const std::size_t at_answer = WordsOf(recording_).size();
-    // Twenty steps' time, as the steps took it here: a run still going would have sent some.
+    // Twenty steps' time (five words each), as the steps took it here: a run still going would
+    // have sent some.
     std::this_thread::sleep_for(std::chrono::duration<double>(20 * step_seconds));
     EXPECT_EQ(WordsOf(recording_).size(), at_answer);
     EXPECT_FALSE(served.SweepGoing());
@@ -344,8 +348,7 @@ TEST_F(SweepRunner, AnAbortBehindAStepOnTheLinesLetsNoFurtherStepOut) {
     const testsupport::LineHold hold;
     Served served(generator_);
     EXPECT_EQ(served.Ask(1, "FREQ:MODE SWE;STAR 1kHz;STOP 1MHz;:SWE:POIN 1000;DWEL 0;:INIT"), std::nullopt);
-    ASSERT_TRUE(WaitForSteps(recording_, 3));
-    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitForWords(recording_, 15));
     hold.Hold();
     // Held once the recording stands still.
     std::size_t calls = 0;
@@ -356,9 +359,6 @@ TEST_F(SweepRunner, AnAbortBehindAStepOnTheLinesLetsNoFurtherStepOut) {
         calls = now;
     }
     const std::vector<std::string> held = recording_.Calls();
-    const std::size_t steps_held = SelectWordsAfterStartUp(testsupport::DecodeWords(held).words);
-    const double step_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() /
-                                static_cast<double>(std::max<std::size_t>(steps_held, 1));
     const std::size_t words_held = testsupport::DecodeWords(held).words.size() - 9;
     // A word begins with TXD 0 after the last one's DTR 0: the held call is in the word after
     // the complete ones, unless it is that DTR 0 itself.
@@ -367,10 +367,14 @@ TEST_F(SweepRunner, AnAbortBehindAStepOnTheLinesLetsNoFurtherStepOut) {
     served.Send(1, "OUTP OFF;*OPC?");
     served.Send(2, "ABOR;*OPC?");
     setenv("TIRVO_RECORD_PAUSE_SCALE", "1", 1);
+    const auto let_go = std::chrono::steady_clock::now();
     hold.LetGo();
     EXPECT_EQ(served.Await(1), "1");
+    // The rest of the step and the output's word, as they took it here: twenty times as long
+    // is enough for a step that should not come to show.
+    const double rest_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - let_go).count();
     EXPECT_EQ(served.Await(2), "1");
-    std::this_thread::sleep_for(std::chrono::duration<double>(20 * step_seconds));
+    std::this_thread::sleep_for(std::chrono::duration<double>(20 * rest_seconds));
     unsetenv("TIRVO_RECORD_PAUSE_SCALE");
     const std::vector<std::uint16_t> words = WordsOf(recording_);
     EXPECT_EQ(words.size() - 9, SequenceEnd(in) + 1) << "held in word " << in;
