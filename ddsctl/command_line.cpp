@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "ddsctl/angle_text.h"
 #include "ddsctl/duration_text.h"
 #include "controller/frequency_text.h"
 #include "ddsctl/help_forms.h"
@@ -21,6 +22,8 @@ const char *const kUsage =
     "              [--spacing lin|log] [--shape up|triangle] [--dwell TIME | --time TIME] [--repeat N]\n"
     "       ddsctl [-p|--port PORT] [--clock CLOCK] list [FILE] [--dwell TIME] [--repeat N]\n"
     "       ddsctl [-p|--port PORT] [--clock CLOCK] output off|on\n"
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] phase ANGLE\n"
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] recall N\n"
     "       ddsctl [-p|--port PORT] [--clock CLOCK] run\n"
     "       ddsctl [-p|--port PORT] [--clock CLOCK] serve [--listen ADDRESS:PORT] [--no-announce]\n"
     "       ddsctl [--clock CLOCK] calibrate SET MEASURED\n"
@@ -47,6 +50,12 @@ const char *const kHelp =
     "                       using and switches to it with one word: no frequency in between.\n"
     "  output off|on        off holds the chip still (sleep and reset), so no signal comes out;\n"
     "                       on lets it run again at the frequency it holds\n"
+    "  phase ANGLE          sets the phase of the output: degrees, or with rad radians, taken\n"
+    "                       modulo 360 degrees to the nearest of 4096 steps; a chip programmed\n"
+    "                       before keeps its frequency, and the output goes to the new phase at\n"
+    "                       one word\n"
+    "  recall N             sets the frequency, output and phase of the state that serve's\n"
+    "                       *SAV N (0 to 9) saved, from the user's state folder\n"
     "  run                  takes commands on standard input, one a line, and answers each:\n"
     "                       set F, sweep START STOP --step S [--dwell TIME], output off|on,\n"
     "                       wait TIME, quit; a set while the output is off loads the\n"
@@ -117,7 +126,7 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
         return invocation;
     }
     if (split.operands.empty()) {
-        return UsageError("a command is needed: set, sweep, list, output, run, serve or calibrate");
+        return UsageError("a command is needed: set, sweep, list, output, phase, recall, run, serve or calibrate");
     }
     const std::string &command = split.operands.front();
     const std::vector<std::string> operands(split.operands.begin() + 1, split.operands.end());
@@ -144,8 +153,9 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
         return invocation;
     }
     if (command != "set" && command != "list" && command != "run" && command != "output" && command != "serve" &&
-        command != "calibrate") {
-        return UsageError("unknown command \"" + command + "\": set, sweep, list, output, run, serve or calibrate");
+        command != "calibrate" && command != "phase" && command != "recall") {
+        return UsageError("unknown command \"" + command +
+                          "\": set, sweep, list, output, phase, recall, run, serve or calibrate");
     }
     for (const char *option : {"--step", "--points", "--spacing", "--shape", "--time"}) {
         if (Has(split, option)) return UsageError(std::string(option) + " goes only with sweep");
@@ -179,6 +189,22 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
         if (!on) return UsageError("output takes off or on");
         invocation.action = Action::kOutput;
         invocation.output_on = *on;
+        return invocation;
+    }
+    if (command == "phase") {
+        // "90 deg" in two words is one angle, as "25 MHz" is one frequency.
+        if (operands.empty() || operands.size() > 2) return UsageError("phase takes one angle");
+        const AngleReading angle = ReadAngle(operands.size() == 1 ? operands[0] : operands[0] + " " + operands[1]);
+        if (!angle.ok()) return Refusal{angle.refusal};
+        invocation.action = Action::kPhase;
+        invocation.phase_degrees = angle.degrees;
+        return invocation;
+    }
+    if (command == "recall") {
+        const std::string state = operands.size() == 1 ? operands.front() : std::string();
+        if (state.size() != 1 || state[0] < '0' || state[0] > '9') return UsageError("recall takes a state, 0 to 9");
+        invocation.action = Action::kRecall;
+        invocation.recall_state = state[0] - '0';
         return invocation;
     }
     if (command == "serve") {

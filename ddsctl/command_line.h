@@ -4,6 +4,8 @@
 //          [--spacing lin|log] [--shape up|triangle] [--dwell TIME | --time TIME] [--repeat N]
 //   ddsctl [-p|--port PORT] [--clock CLOCK] list [FILE] [--dwell TIME] [--repeat N]
 //   ddsctl [-p|--port PORT] [--clock CLOCK] output off|on
+//   ddsctl [-p|--port PORT] [--clock CLOCK] phase ANGLE
+//   ddsctl [-p|--port PORT] [--clock CLOCK] recall N
 //   ddsctl [-p|--port PORT] [--clock CLOCK] run
 //   ddsctl [-p|--port PORT] [--clock CLOCK] serve [--listen ADDRESS:PORT] [--no-announce]
 //   ddsctl [--clock CLOCK] calibrate SET MEASURED
@@ -23,7 +25,7 @@
 
 namespace ddsctl {
 
-enum class Action { kHelp, kVersion, kSet, kSweep, kList, kOutput, kRun, kServe, kCalibrate };
+enum class Action { kHelp, kVersion, kSet, kSweep, kList, kOutput, kRun, kServe, kCalibrate, kPhase, kRecall };
 
 // Where `serve` listens unless told otherwise: this machine alone.
 inline constexpr const char *kDefaultListen = "127.0.0.1:5025";
@@ -39,6 +41,8 @@ struct Invocation {
     double list_dwell_seconds = 0;            // list: for the lines without a dwell
     std::uint64_t list_repeat = 1;            // list: the passes, 0 until interrupted
     bool output_on = true;                    // output
+    double phase_degrees = 0;                 // phase: as given, any finite angle
+    int recall_state = 0;                     // recall: 0 to 9
     std::string listen = kDefaultListen;      // serve
     bool announce = true;                     // serve: on the network, unless --no-announce
     double calibrate_set_khz = 0;             // calibrate: the frequency programmed

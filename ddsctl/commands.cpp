@@ -18,6 +18,7 @@
 #include "process/output.h"
 #include "ddsctl/progress.h"
 #include "ddsctl/run_instruction.h"
+#include "ddsctl/state_commands.h"
 #include "instrument/serve.h"
 #include "ddsctl/list_file.h"
 #include "steps/plans.h"
@@ -38,7 +39,7 @@ int Ending() { return process::TerminationSignal() != 0 ? 128 + process::Termina
 // The steps of the list, each line's dwell or else --dwell's.
 steps::ListPlan StepsOfList(const ListFile &list, double dwell_seconds) {
     std::vector<steps::Step> steps;
-    for (const ListEntry &step : list.steps) steps.push_back({step.frequency_khz, step.dwell_seconds.value_or(dwell_seconds)});
+    for (const ListEntry &step : list.steps) steps.push_back({step.frequency_khz, step.dwell_seconds.value_or(dwell_seconds), std::nullopt});
     return steps::ListPlan(std::move(steps));
 }
 
@@ -232,6 +233,12 @@ int Perform(instrument::Generator &generator, const Invocation &invocation, bool
         if (!read) return status;
         list.emplace(StepsOfList(*read, invocation.list_dwell_seconds));
     }
+    std::optional<instrument::SavedState> recalled;
+    if (invocation.action == Action::kRecall) {
+        int status = kDone;
+        recalled = ReadRecalledState(invocation, status);
+        if (!recalled) return status;
+    }
     if (!generator.Open(invocation.port_name)) {
         generator.Close();
         return kPortFailed;
@@ -252,6 +259,12 @@ int Perform(instrument::Generator &generator, const Invocation &invocation, bool
         break;
     case Action::kRun:
         status = RunCommand(generator, input, invocation.clock_khz);
+        break;
+    case Action::kPhase:
+        status = PhaseCommand(generator, invocation);
+        break;
+    case Action::kRecall:
+        status = RecallCommand(generator, invocation, *recalled);
         break;
     case Action::kHelp:
     case Action::kVersion:

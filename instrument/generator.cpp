@@ -20,12 +20,27 @@ bool Generator::Open(const std::string &port) {
 // failure and every later step gives false, so nothing is claimed for words that cannot go out.
 bool Generator::Program(double kilohertz) {
     if (!session_.PortFailure().empty()) return false;
-    return Finish(session_.ProgramClean(kilohertz));
+    return Finish(session_.Program(kilohertz));
 }
 
 bool Generator::Preload(double kilohertz) {
     if (!session_.PortFailure().empty()) return false;
     return Finish(session_.Preload(kilohertz));
+}
+
+bool Generator::SetPhase(double degrees) {
+    if (!session_.PortFailure().empty()) return false;
+    return Finish(session_.SetPhase(degrees));
+}
+
+bool Generator::ProgramWithPhase(double kilohertz, double degrees) {
+    if (!session_.PortFailure().empty()) return false;
+    return Finish(session_.ProgramWithPhase(kilohertz, degrees));
+}
+
+bool Generator::PreloadWithPhase(double kilohertz, double degrees) {
+    if (!session_.PortFailure().empty()) return false;
+    return Finish(session_.PreloadWithPhase(kilohertz, degrees));
 }
 
 bool Generator::SetOutput(bool on) {

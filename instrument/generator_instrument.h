@@ -1,7 +1,7 @@
 // The generator as the SCPI commands see it (instrument::Instrument). Its state is read at once from
 // any thread while the port's work goes on in another: the frequency on the output is the one of
 // the last load that went out, and not known (NaN, which FREQ? gives as SCPI's "not a number")
-// after a load that failed, a sweep's load ahead too, until one goes out again. Its sweeps and lists run on a thread of
+// after a load that failed, until one goes out again. Its sweeps and lists run on a thread of
 // their own, each step a job of the port's worker (port_sweeps.h); the frequencies and words go
 // out on the worker's thread alone.
 #pragma once
@@ -29,8 +29,10 @@ public:
     double ClockKhz() const override { return clock_khz_; }
     double FrequencyKhz() const override { return kilohertz_.load(); }
     bool OutputOn() const override { return output_on_.load(); }
+    double PhaseDegrees() const override { return degrees_.load(); }
     bool Program(double kilohertz) override;
     bool SetOutput(bool on) override;
+    bool SetPhase(double degrees) override;
     std::string Identity() const override;
 
     std::uint64_t StartSweep(const instrument::SweepSettings &settings, bool continuous) override;
@@ -45,13 +47,21 @@ public:
     void StopSweeps() { sweeps_.Stop(); }
 
 private:
-    bool Preload(double kilohertz) override;
+    bool Preload(double kilohertz) override { return Loaded(generator_.Preload(kilohertz)); }
+    bool ProgramWithPhase(double kilohertz, double degrees) override;
+    bool PreloadWithPhase(double kilohertz, double degrees) override {
+        return Loaded(generator_.PreloadWithPhase(kilohertz, degrees));
+    }
+    // A load ahead that failed leaves the port in no known state: what the output holds is not
+    // known either.
+    bool Loaded(bool done);
     std::size_t LastWords() const override { return generator_.LastWords(); }
 
     Generator &generator_;
     const double clock_khz_;
     std::atomic<double> kilohertz_;
     std::atomic<bool> output_on_;
+    std::atomic<double> degrees_{0};  // nothing set yet: the phase registers' start, taken as 0
     PortSweeps sweeps_;  // last: its thread starts once the rest is ready
 };
 

@@ -74,6 +74,8 @@ inline const char kUsage[] =
     "              [--spacing lin|log] [--shape up|triangle] [--dwell TIME | --time TIME] [--repeat N]\n"
     "       ddsctl [-p|--port PORT] [--clock CLOCK] list [FILE] [--dwell TIME] [--repeat N]\n"
     "       ddsctl [-p|--port PORT] [--clock CLOCK] output off|on\n"
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] phase ANGLE\n"
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] recall N\n"
     "       ddsctl [-p|--port PORT] [--clock CLOCK] run\n"
     "       ddsctl [-p|--port PORT] [--clock CLOCK] serve [--listen ADDRESS:PORT] [--no-announce]\n"
     "       ddsctl [--clock CLOCK] calibrate SET MEASURED\n"
@@ -113,8 +115,17 @@ inline const RefusedCase kRefusedCases[] = {
     {{"set", "1.5", "GHz"}, "\"1.5 GHz\" is not a frequency: \"GHz\" is not a unit (Hz, kHz or MHz).", false},
     {{"sweep", "1", "2", "--step", "0"}, "the step of a sweep must not be 0", true},
     {{"sweep", "1", "2"}, "sweep needs --step STEP or --points N", true},
-    {{"play"}, "unknown command \"play\": set, sweep, list, output, run, serve or calibrate", true},
-    {{}, "a command is needed: set, sweep, list, output, run, serve or calibrate", true},
+    {{"play"}, "unknown command \"play\": set, sweep, list, output, phase, recall, run, serve or calibrate", true},
+    {{}, "a command is needed: set, sweep, list, output, phase, recall, run, serve or calibrate", true},
+    // The phase: any angle a double holds, in degrees or radians.
+    {{"phase", "abc"}, "\"abc\" is not an angle: a number is needed, then optionally deg or rad.", false},
+    {{"phase", "90", "grad"}, "\"90 grad\" is not an angle: \"grad\" is not a unit (deg or rad).", false},
+    {{"phase", "1e999"}, "\"1e999\" is not an angle: its number is too large to be held.", false},
+    {{"phase", "1e-999rad"}, "\"1e-999rad\" is not an angle: its number is not 0 but too close to 0 to be held (below 2.3E-308 rad).", false},
+    {{"phase", "1e308", "rad"}, "\"1e308 rad\" is not an angle: in degrees it is too large to be held.", false},
+    {{"phase"}, "phase takes one angle", true},
+    {{"recall", "10"}, "recall takes a state, 0 to 9", true},
+    {{"recall", "-1"}, "recall takes a state, 0 to 9", true},
     {{"set", "100", "--loud"}, "unknown option \"--loud\"", true},
     {{"set"}, "set takes one frequency", true},
     {{"set", "100", "--repeat", "2"}, "--repeat goes only with sweep and list", true},
@@ -322,7 +333,7 @@ inline std::vector<std::uint16_t> LoadWords(double kilohertz, double clock_khz =
             static_cast<std::uint16_t>(words[2]), static_cast<std::uint16_t>(words[3]), 0x8000};
 }
 
-// The words of ddsctl's clean steps: the window's start-up for the first frequency and the
+// The words of ddsctl's clean steps: InitSynthesizer for the first frequency and the
 // choice of the frequency register handed to the select word (0x6000, then 0x9000); for each
 // later one, unless a register holds it already, the four words that load the register not at
 // the output (addresses 4 to 7 for register 1), then the select word of the register that holds

@@ -120,9 +120,9 @@ const std::string kOutOfRange = ": The frequency must be from 0 kHz up to, but n
 
 const Rejected kRejected[] = {
     // Usage errors.
-    {"", "a command is needed: set, sweep, list, output, run, serve or calibrate", true},
-    {"-p COM2", "a command is needed: set, sweep, list, output, run, serve or calibrate", true},
-    {"play 100", "unknown command \"play\": set, sweep, list, output, run, serve or calibrate", true},
+    {"", "a command is needed: set, sweep, list, output, phase, recall, run, serve or calibrate", true},
+    {"-p COM2", "a command is needed: set, sweep, list, output, phase, recall, run, serve or calibrate", true},
+    {"play 100", "unknown command \"play\": set, sweep, list, output, phase, recall, run, serve or calibrate", true},
     {"set 100 --loud", "unknown option \"--loud\"", true},
     {"set 100 -x", "unknown option \"-x\"", true},
     {"set", "set takes one frequency", true},
@@ -158,7 +158,7 @@ const Rejected kRejected[] = {
     {"sweep 1 2 GHz --step 1", "\"2 GHz\" is not a frequency: \"GHz\" is not a unit (Hz, kHz or MHz).", false},
     {"sweep 1 2 --step 1 THz", "--step \"1 THz\" is not a frequency: \"THz\" is not a unit (Hz, kHz or MHz).",
      false},
-    {"--step 1 GHz sweep 1 2", "unknown command \"GHz\": set, sweep, list, output, run, serve or calibrate", true},
+    {"--step 1 GHz sweep 1 2", "unknown command \"GHz\": set, sweep, list, output, phase, recall, run, serve or calibrate", true},
     {"set 25000", "\"25000\"" + kOutOfRange + " A number without a unit is read as kHz.", false},
     {"set -5", "\"-5\"" + kOutOfRange, false},
     {"set 1e999", "\"1e999\"" + kOutOfRange + " A number without a unit is read as kHz.", false},

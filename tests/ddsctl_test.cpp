@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <tuple>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <map>
@@ -19,11 +20,13 @@
 
 #include "tests/support/call_log.h"
 #include "tests/support/case_names.h"
+#include "tests/support/comma_locale.h"
 #include "tests/ddsctl_cases.h"
 #include "tests/support/child_process.h"
 #include "tests/support/line_hold.h"
 #include "tests/support/program_process.h"
 #include "tests/support/pseudo_terminal.h"
+#include "tests/support/sim_log.h"
 #include "tests/support/temporary_folder.h"
 #include "synth/tuning_word.h"
 
@@ -53,10 +56,10 @@ std::string Joined(const std::vector<std::string> &words) {
     return text;
 }
 
-// A case named by the command line it gives.
+// A case named by the command line it gives, as much of it as keeps the test's whole name short.
 template <typename Case>
 std::string ArgumentsName(const testing::TestParamInfo<Case> &info) {
-    return testsupport::NumberedName(info.index, Joined(info.param.arguments));
+    return testsupport::NumberedName(info.index, Joined(info.param.arguments), 35);
 }
 
 int ExitStatus(int wait_status) { return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1; }
@@ -103,6 +106,9 @@ INSTANTIATE_TEST_SUITE_P(Units, DdsctlSet, ::testing::ValuesIn(kSetCases), Argum
 
 // The decimal point is "." for a user whose locale writes a comma, too.
 TEST_F(Ddsctl, ReadsAndWritesAPointInACommaLocale) {
+    // Without the locale the program would run in the C locale and show nothing of a comma's.
+    if (!std::filesystem::exists(COMMA_LOCALE_DIR "/de_DE.UTF-8/LC_NUMERIC"))
+        GTEST_SKIP() << testsupport::CommaLocaleMissing(COMMA_LOCALE_DIR);
     Environment environment = OnVirtualSynthesizer(log);
     environment["LOCPATH"] = COMMA_LOCALE_DIR;
     environment["LC_ALL"] = "de_DE.UTF-8";
@@ -391,19 +397,6 @@ TEST_F(Ddsctl, StepsSlowerThanTheDwellTellHowLateTheyCame) {
 
 // --- Clean steps: the chip's report of each change shows no frequency that was not asked for. --
 
-// The tuning words the chip told at its output, running, one for each change.
-std::vector<std::uint32_t> TuningWordsAtTheOutput(const ChipLog &chip) {
-    std::vector<std::uint32_t> words;
-    for (const std::string &line : chip.lines) {
-        const std::size_t arrow = line.find(" -> ");
-        const std::size_t word = line.find("(tuning word ", arrow);
-        if (arrow == std::string::npos || word == std::string::npos || line.find(", running") == std::string::npos) continue;
-        const auto tuning_word = static_cast<std::uint32_t>(std::stoul(line.substr(word + 13)));
-        if (words.empty() || words.back() != tuning_word) words.push_back(tuning_word);
-    }
-    return words;
-}
-
 struct CleanCase {
     std::vector<std::string> arguments;
     std::string input;
@@ -414,8 +407,8 @@ struct CleanCase {
 void PrintTo(const CleanCase &c, std::ostream *out) { *out << testing::PrintToString(c.arguments); }
 
 // 0.7629295 kHz is tuning word 0x0000FFFF, 0.7629395 kHz 0x00010000; 195.3124884 kHz 0x00FFFFFF,
-// 195.3125 kHz 0x01000000. Loaded the window's way, low half first, the first pair would make
-// 0 Hz between the halves and the second 194.6 kHz.
+// 195.3125 kHz 0x01000000. Loaded into the register at the output, low half first, the first
+// pair would make 0 Hz between the halves and the second 194.6 kHz.
 const CleanCase kCleanCases[] = {
     // A set in run: the start-up and the choice handed to the select word (9), then a load and
     // one word for each change (5), one word for a frequency a register still holds.
@@ -431,13 +424,13 @@ const CleanCase kCleanCases[] = {
 
 class DdsctlClean : public Ddsctl, public ::testing::WithParamInterface<CleanCase> {};
 
-TEST_P(DdsctlClean, StepsAcross16BitBoundariesPutOutNoFrequencyNotAskedFor) {
+TEST_P(DdsctlClean, StepsPutOutNoFrequencyNotAskedFor) {
     const CleanCase &c = GetParam();
     const testsupport::Finished finished = RunProgram(DDSCTL_PROGRAM, c.arguments, OnVirtualSynthesizer(log), c.input);
     EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
     const ChipLog chip(log);
     EXPECT_EQ(chip.Count("NOT ASKED FOR"), 0u) << testing::PrintToString(chip.lines);
-    EXPECT_EQ(TuningWordsAtTheOutput(chip), c.at_output) << testing::PrintToString(chip.lines);
+    EXPECT_EQ(testsupport::TuningWordsAtTheOutput(chip.lines), c.at_output) << testing::PrintToString(chip.lines);
     EXPECT_EQ(chip.Words().size(), c.words);
 }
 
@@ -863,7 +856,7 @@ TEST_F(Ddsctl, RunLoadsWhileTheOutputIsOffAndOnReleasesTheChipWithoutAReload) {
 
 class DdsctlCalibrate : public Ddsctl, public ::testing::WithParamInterface<CalibrateCase> {};
 
-TEST_P(DdsctlCalibrate, PrintsTheClockAsASettingAndOpensNoPort) {
+TEST_P(DdsctlCalibrate, PrintsTheClockSettingAndOpensNoPort) {
     const CalibrateCase &c = GetParam();
     const testsupport::RecordingFile recording;
     Environment environment = OnRecordingLibrary(recording);
