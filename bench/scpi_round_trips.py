@@ -19,7 +19,7 @@ import time
 def environment():
     env = dict(os.environ)
     for n in range(1, 5):
-        env["TIRVO_COM%d" % n] = "sim"
+        env["TIRVO_COM%d" % n] = "sim:/dev/null"  # the chip's log out of the way of ddsctl's lines
     env.pop("DDS_CLOCK", None)
     return env
 
