@@ -254,8 +254,9 @@ bool IsSelectWord(std::uint16_t word) { return (word & 0xF000) == 0x6000; }
 // The words after the start-up, counted cheaply while they go out: each ends with DTR 0, as the
 // opening's rest does.
 std::size_t WordsAfterStartUp(const testsupport::RecordingFile &recording) {
-    const std::vector<std::string> calls = recording.Calls();
-    const auto ends = static_cast<std::size_t>(std::count(calls.begin(), calls.end(), "DTR 0"));
+    std::ifstream calls(recording.path());
+    std::size_t ends = 0;
+    for (std::string call; std::getline(calls, call);) ends += call == "DTR 0" ? 1 : 0;
     return ends <= 10 ? 0 : ends - 10;
 }
 
@@ -307,7 +308,7 @@ class StoppedWithDwell0 : public SweepRunner, public testing::WithParamInterface
 
 TEST_P(StoppedWithDwell0, SendsNoWordOfTheRunOnceAnswered) {
     Served served(generator_);
-    EXPECT_EQ(served.Ask(1, "FREQ:MODE SWE;STAR 1kHz;STOP 1MHz;:SWE:POIN 1000;DWEL 0;:INIT;:SYST:ERR?"), "0,\"No error\"");
+    EXPECT_EQ(served.Ask(1, "FREQ:MODE SWE;STAR 1kHz;STOP 1MHz;:SWE:POIN 1000000;DWEL 0;:INIT;:SYST:ERR?"), "0,\"No error\"");
     ASSERT_TRUE(WaitForWords(recording_, 15));
     // Each time while the run's step may still be on its way.
     for (int k = 0; k < 20; ++k) {
@@ -347,7 +348,7 @@ std::size_t SequenceEnd(std::size_t w) {
 TEST_F(SweepRunner, AnAbortBehindAStepOnTheLinesLetsNoFurtherStepOut) {
     const testsupport::LineHold hold;
     Served served(generator_);
-    EXPECT_EQ(served.Ask(1, "FREQ:MODE SWE;STAR 1kHz;STOP 1MHz;:SWE:POIN 1000;DWEL 0;:INIT"), std::nullopt);
+    EXPECT_EQ(served.Ask(1, "FREQ:MODE SWE;STAR 1kHz;STOP 1MHz;:SWE:POIN 1000000;DWEL 0;:INIT"), std::nullopt);
     ASSERT_TRUE(WaitForWords(recording_, 15));
     hold.Hold();
     // Held once the recording stands still.
