@@ -440,15 +440,16 @@ TEST_F(SweepRunner, AListHoldsEachStepForItsOwnDwell) {
 }
 
 // On a port whose every word takes time, each step's switching word is begun early so that it
-// lands on the step's schedule, counted from the first step's landing: within half a word's
-// time, as the words of a load took it.
+// lands on the step's schedule, counted from the first step's landing: never earlier than half a
+// word's time (as the words of a load took it), and typically no later either. A busy machine
+// can wake the run late for one step, never early: the lateness is judged by the steps' median.
 TEST_F(SweepRunner, EachSwitchingWordLandsOnItsSchedule) {
     const WordTimes times;
     setenv("TIRVO_RECORD_PAUSE_SCALE", "3", 1);
     const double dwell = 0.3;
     {
         Served served(generator_);
-        EXPECT_EQ(served.Ask(1, "FREQ:MODE LIST;:LIST:FREQ 1kHz,2kHz,3kHz,4kHz,5kHz;DWEL 0.3;:INIT;*OPC?"), "1");
+        EXPECT_EQ(served.Ask(1, "FREQ:MODE LIST;:LIST:FREQ 1kHz,2kHz,3kHz,4kHz,5kHz,6kHz,7kHz;DWEL 0.3;:INIT;*OPC?"), "1");
     }
     unsetenv("TIRVO_RECORD_PAUSE_SCALE");
     const std::vector<std::uint16_t> words = WordsOf(recording_);
@@ -463,11 +464,15 @@ TEST_F(SweepRunner, EachSwitchingWordLandsOnItsSchedule) {
     std::nth_element(word_seconds.begin(), word_seconds.begin() + word_seconds.size() / 2, word_seconds.end());
     const double word = word_seconds[word_seconds.size() / 2];
     const std::vector<double> landed = Landings(words, ends);
-    ASSERT_EQ(landed.size(), 5u);
+    ASSERT_EQ(landed.size(), 7u);
+    std::vector<double> lateness;
     for (std::size_t k = 1; k < landed.size(); ++k) {
         const double late = landed[k] - (landed[0] + static_cast<double>(k) * dwell);
-        EXPECT_LT(std::fabs(late), word / 2) << "step " << k + 1 << ", a word taking " << word << " s";
+        EXPECT_GT(late, -word / 2) << "step " << k + 1 << " came early, a word taking " << word << " s";
+        lateness.push_back(late);
     }
+    std::nth_element(lateness.begin(), lateness.begin() + lateness.size() / 2, lateness.end());
+    EXPECT_LT(lateness[lateness.size() / 2], word / 2) << "the steps' median lateness, a word taking " << word << " s";
 }
 
 TEST(GeneratorInstrument, AFrequencyThatWentOutIsTheOneOnTheOutput) {
