@@ -27,6 +27,7 @@ const char *const kUsage =
     "       ddsctl [-p|--port PORT] [--clock CLOCK] run\n"
     "       ddsctl [-p|--port PORT] [--clock CLOCK] serve [--listen ADDRESS:PORT] [--no-announce]\n"
     "       ddsctl [--clock CLOCK] calibrate SET MEASURED\n"
+    "       ddsctl [-p|--port PORT] selftest [--report]\n"
     "       ddsctl --help | --version\n";
 
 const char *const kHelp =
@@ -70,6 +71,11 @@ const char *const kHelp =
     "  calibrate SET MEASURED  works out the module's clock from SET, the frequency programmed\n"
     "                       with the current clock, and MEASURED, what a counter reads; prints\n"
     "                       it as a DDS_CLOCK= line; opens no port\n"
+    "  selftest             checks the port with a loopback plug on it (TXD to RXD, RTS to CTS,\n"
+    "                       DTR to DSR and DCD: pins 2-3, 7-8, 4-6-1): whether each line follows\n"
+    "                       and what a change costs. Take the module off the port first: it\n"
+    "                       would take the line changes as words. 1 when a line does not follow\n"
+    "    --report           adds what identifies the adapter, to paste into a report of it\n"
     "  -p, --port PORT      the port: COM1 (default) to COM4, or what TIRVO_COM1 takes (below),\n"
     "                       such as " DDSCTL_HELP_DEVICE_EXAMPLE " or sim, opened for this run as COM1\n"
     "      --clock CLOCK    the module's master clock, as a frequency (49999.2kHz, 49.9992 MHz)\n"
@@ -113,12 +119,15 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
     const auto split_or_refusal = Split(arguments,
                                         {{"--port", 'p'}, {"--step"}, {"--points"}, {"--spacing"}, {"--shape"},
                                          {"--dwell"}, {"--time"}, {"--repeat"}, {"--clock"}, {"--listen"}},
-                                        {"--help", "--version", "--no-announce"});
+                                        {"--help", "--version", "--no-announce", "--report"});
     if (const Refusal *refusal = std::get_if<Refusal>(&split_or_refusal)) return *refusal;
     SplitWords split = std::get<SplitWords>(split_or_refusal);
     const auto no_announce = std::remove(split.flags.begin(), split.flags.end(), "--no-announce");
     const bool announce = no_announce == split.flags.end();
     split.flags.erase(no_announce, split.flags.end());
+    const auto report = std::remove(split.flags.begin(), split.flags.end(), "--report");
+    const bool with_report = report != split.flags.end();
+    split.flags.erase(report, split.flags.end());
 
     Invocation invocation;
     if (!split.flags.empty()) {
@@ -126,7 +135,7 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
         return invocation;
     }
     if (split.operands.empty()) {
-        return UsageError("a command is needed: set, sweep, list, output, phase, recall, run, serve or calibrate");
+        return UsageError("a command is needed: set, sweep, list, output, phase, recall, run, serve, calibrate or selftest");
     }
     const std::string &command = split.operands.front();
     const std::vector<std::string> operands(split.operands.begin() + 1, split.operands.end());
@@ -145,6 +154,7 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
     invocation.clock_khz = clock.kilohertz;
     if (Has(split, "--listen") && command != "serve") return UsageError("--listen goes only with serve");
     if (!announce && command != "serve") return UsageError("--no-announce goes only with serve");
+    if (with_report && command != "selftest") return UsageError("--report goes only with selftest");
     if (command == "sweep") {
         invocation.action = Action::kSweep;
         auto sweep = ReadSweep(operands, split.values, invocation.clock_khz);
@@ -153,9 +163,10 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
         return invocation;
     }
     if (command != "set" && command != "list" && command != "run" && command != "output" && command != "serve" &&
-        command != "calibrate" && command != "phase" && command != "recall") {
+        command != "calibrate" && command != "phase" && command != "recall" &&
+        command != "selftest") {
         return UsageError("unknown command \"" + command +
-                          "\": set, sweep, list, output, phase, recall, run, serve or calibrate");
+                          "\": set, sweep, list, output, phase, recall, run, serve, calibrate or selftest");
     }
     for (const char *option : {"--step", "--points", "--spacing", "--shape", "--time"}) {
         if (Has(split, option)) return UsageError(std::string(option) + " goes only with sweep");
@@ -215,6 +226,12 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
         }
         invocation.action = Action::kServe;
         invocation.announce = announce;
+        return invocation;
+    }
+    if (command == "selftest") {
+        if (!operands.empty()) return UsageError("selftest takes no arguments but --report");
+        invocation.action = Action::kSelftest;
+        invocation.report = with_report;
         return invocation;
     }
     if (command == "calibrate") {

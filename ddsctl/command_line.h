@@ -9,6 +9,7 @@
 //   ddsctl [-p|--port PORT] [--clock CLOCK] run
 //   ddsctl [-p|--port PORT] [--clock CLOCK] serve [--listen ADDRESS:PORT] [--no-announce]
 //   ddsctl [--clock CLOCK] calibrate SET MEASURED
+//   ddsctl [-p|--port PORT] selftest [--report]
 //   ddsctl --help | --version
 // Options may stand before the command as well as after it.
 #pragma once
@@ -25,7 +26,7 @@
 
 namespace ddsctl {
 
-enum class Action { kHelp, kVersion, kSet, kSweep, kList, kOutput, kRun, kServe, kCalibrate, kPhase, kRecall };
+enum class Action { kHelp, kVersion, kSet, kSweep, kList, kOutput, kRun, kServe, kCalibrate, kPhase, kRecall, kSelftest };
 
 // Where `serve` listens unless told otherwise: this machine alone.
 inline constexpr const char *kDefaultListen = "127.0.0.1:5025";
@@ -47,6 +48,7 @@ struct Invocation {
     bool announce = true;                     // serve: on the network, unless --no-announce
     double calibrate_set_khz = 0;             // calibrate: the frequency programmed
     double calibrate_measured_khz = 0;        // and the frequency measured
+    bool report = false;                      // selftest: with what identifies the adapter
     double clock_khz = control::kNominalClockKhz;      // the module's clock: --clock, else DDS_CLOCK
 };
 

@@ -18,6 +18,7 @@
 #include "process/output.h"
 #include "ddsctl/progress.h"
 #include "ddsctl/run_instruction.h"
+#include "ddsctl/selftest_command.h"
 #include "ddsctl/state_commands.h"
 #include "instrument/serve.h"
 #include "ddsctl/list_file.h"
@@ -226,6 +227,7 @@ int ServeCommand(instrument::Generator &generator, const Invocation &invocation)
 
 int Perform(instrument::Generator &generator, const Invocation &invocation, bool terminal, int input) {
     if (invocation.action == Action::kServe) return process::StatusAfterOutput(ServeCommand(generator, invocation));
+    if (invocation.action == Action::kSelftest) return SelftestCommand(generator, invocation);
     std::optional<steps::ListPlan> list;
     if (invocation.action == Action::kList) {
         int status = kDone;
@@ -270,6 +272,7 @@ int Perform(instrument::Generator &generator, const Invocation &invocation, bool
     case Action::kVersion:
     case Action::kServe:
     case Action::kCalibrate:
+    case Action::kSelftest:
         break;
     }
     generator.Close();

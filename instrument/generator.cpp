@@ -13,6 +13,7 @@ Generator::Generator(MessageWriter write_message, double clock_khz, std::string 
                clock_khz) {}
 
 bool Generator::Open(const std::string &port) {
+    closed_ = false;
     return Finish(session_.Open(port + ":", false, control::PortSession::FrequencySource(), shown_port_));
 }
 

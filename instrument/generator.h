@@ -54,7 +54,7 @@ public:
     bool OutputOn() const { return session_.OutputOn(); }
     double ClockKhz() const { return session_.ClockKhz(); }
 
-    // CLOSECOM, once; later calls do nothing.
+    // CLOSECOM, once for each Open; later calls do nothing.
     void Close();
 
     // The command words the last Program, Preload or SetOutput sent.
