@@ -609,7 +609,7 @@ TEST_F(DdsctlExe, ServeAnswersSeveralClientsOverLoopbackAndEndsByCtrlC) {
     const std::regex started("ddsctl: serving SCPI for COM1 on 127\\.0\\.0\\.1:([0-9]+)\r?\n");
     int port = 0;
     ASSERT_TRUE(WaitFor([&] {
-        const std::string output = server.Output();
+        const std::string output = server.Errors();
         std::smatch found;
         if (std::regex_search(output, found, started)) port = std::stoi(found[1].str());
         return port != 0;
@@ -634,7 +634,9 @@ TEST_F(DdsctlExe, ServeAnswersSeveralClientsOverLoopbackAndEndsByCtrlC) {
 
     server.Signal(SIGINT);
     EXPECT_EQ(ExitStatus(server.Wait()), 130);
-    EXPECT_EQ(WithoutCarriageReturns(server.Errors()), "ddsctl: interrupted; COM1 is closed\n");
+    EXPECT_EQ(WithoutCarriageReturns(server.Errors()), "ddsctl: serving SCPI for COM1 on 127.0.0.1:" + std::to_string(port) +
+                                                           "\nddsctl: interrupted; COM1 is closed\n");
+    EXPECT_EQ(server.Output(), "");
     EXPECT_TRUE(first.EndsCleanly());
     EXPECT_TRUE(second.EndsCleanly());
     const ChipLog chip(log);
@@ -650,7 +652,7 @@ TEST_F(DdsctlExe, SavedStatesLiveInLocalAppDataAndAShellRecallsThem) {
     const std::regex started("ddsctl: serving SCPI for COM1 on 127\\.0\\.0\\.1:([0-9]+)\r?\n");
     int port = 0;
     ASSERT_TRUE(WaitFor([&] {
-        const std::string output = server.Output();
+        const std::string output = server.Errors();
         std::smatch found;
         if (std::regex_search(output, found, started)) port = std::stoi(found[1].str());
         return port != 0;
