@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
@@ -35,6 +36,9 @@ constexpr double kClockKhz = 50000;
 // FIFO of 128 and 32 more to fill it and three of 512 timed.
 constexpr std::size_t kFillingSamples = 128 + 32, kTimedSamples = 512, kTimedWrites = 3;
 constexpr std::size_t kOpeningSamples = 1 + kFillingSamples + kTimedWrites * kTimedSamples;
+// The sample the port sets the chip's clock for: it counts a pause in samples of this length,
+// and the chip's own are never shorter.
+constexpr double kSampleMilliseconds = 0.1;
 
 class FtdiPort : public testing::Test {
 protected:
@@ -162,6 +166,59 @@ TEST_F(FtdiPort, ALongSequenceIsCutOnlyBetweenWords) {
     for (const auto &write : writes) EXPECT_LE(write.size(), 4096u);
     // The most whole words that fit, and the next word's first sample, still outside its frame.
     EXPECT_EQ(writes[5].size(), 60 * 68u + 1);
+}
+
+// A pause is held on the chip for at least as long as asked, in the chip's own samples, and for
+// no sample more than samples of 0.1 ms would take (the chip's can be a little longer where the
+// opening's timing came out off); for one sample where it asks for none, so that the change
+// before it still reaches the pins. The pauses between two changes of RTS, outside a frame,
+// read back as runs of RTS.
+TEST_F(FtdiPort, EachPauseHoldsTheFewestSamplesThatLastAsLongAsAsked) {
+    const auto adapter = Start();
+    ASSERT_TRUE(adapter);
+    setenv("TIRVO_COM1", "ftdi", 1);
+    ASSERT_EQ(portlines::OPENCOM("COM1:"), 1);
+    EXPECT_EQ(portlines::LastError(), "");
+    struct PauseCase {
+        const char *name;
+        double milliseconds;
+    };
+    const std::vector<PauseCase> pauses{
+        {"one sample", 0.1},          {"a fifth more", 0.12},      {"half as much again", 0.15},
+        {"two and a half", 0.25},     {"half a sample", 0.05},     {"a picosecond", 1e-9},
+        {"none", 0},                  {"negative", -1},            {"not a number", std::nan("")},
+        {"longer than a write", 500},
+    };
+    for (const PauseCase &pause : pauses) {
+        portlines::RTS(1);
+        portlines::DELAY(pause.milliseconds);
+        portlines::RTS(0);
+        portlines::DELAY(0.1);
+    }
+    EXPECT_EQ(portlines::LastError(), "");
+
+    const DecodedStream decoded = DecodeBitBang(adapter->BulkWrites());
+    EXPECT_TRUE(decoded.faults.empty()) << decoded.faults.front();
+    std::vector<std::size_t> held;
+    for (std::size_t i = kOpeningSamples; i < decoded.samples.size(); ++i) {
+        if (!decoded.samples[i].rts) continue;
+        if (i == kOpeningSamples || !decoded.samples[i - 1].rts) held.push_back(0);
+        ++held.back();
+    }
+    ASSERT_EQ(held.size(), pauses.size()) << "a pause left no sample of the level set before it";
+    const double sample_ms = adapter->SampleMicroseconds() / 1000;
+    for (std::size_t i = 0; i < pauses.size(); ++i) {
+        SCOPED_TRACE(pauses[i].name);
+        const double asked = pauses[i].milliseconds;
+        const double lasted = static_cast<double>(held[i]) * sample_ms;
+        if (asked > 0) {
+            EXPECT_GE(lasted, asked) << held[i] << " samples";
+            EXPECT_LT(static_cast<double>(held[i] - 1) * kSampleMilliseconds, asked)
+                << held[i] << " samples, one more than it takes";
+        } else {
+            EXPECT_EQ(held[i], 1u);
+        }
+    }
 }
 
 TEST_F(FtdiPort, OpensInBitBangModeAndGivesTheAdapterBackInUartMode) {

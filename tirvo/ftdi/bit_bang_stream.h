@@ -29,7 +29,8 @@ public:
     void SetRts(bool high) { rts_ = high; }
     void SetTxd(bool high) { txd_ = high; }
 
-    // Samples of the levels now for a pause of `milliseconds`: as many as it takes, at least one.
+    // Samples of the levels now for a pause of `milliseconds`: as many as it takes, at least one;
+    // one for a pause of none, a negative one or one that is not a number.
     void Pause(double milliseconds);
     // One sample of the levels now, when they differ from what the pins last got, so the pins
     // end at the levels set.
