@@ -18,6 +18,8 @@
 
 #include "tests/support/bit_bang_decoding.h"
 #include "synth/driver.h"
+#include "synth/module_wiring.h"
+#include "synth/word_lines.h"
 #include "tests/support/emulated_ft232r.h"
 #include "portlines/portlines.h"
 #include "tests/support/temporary_folder.h"
@@ -218,6 +220,66 @@ TEST_F(FtdiPort, EachPauseHoldsTheFewestSamplesThatLastAsLongAsAsked) {
         } else {
             EXPECT_EQ(held[i], 1u);
         }
+    }
+}
+
+// A caller that binds only the six operations never asks LASTERROR, so nothing comes later to
+// send what the port still holds: each word must have gone out by the time the pause that ends
+// its frame returns, the first word after the opening and a frame that a long pause has cut at
+// the write limit among them.
+TEST_F(FtdiPort, ACallerThatNeverAsksGetsEachWordWrittenAsItsFrameEnds) {
+    const auto adapter = Start();
+    ASSERT_TRUE(adapter);
+    setenv("TIRVO_COM1", "ftdi", 1);
+    ASSERT_EQ(portlines::OPENCOM("COM1:"), 1);
+
+    // A word as the driver clocks it, with its last pause inside the frame as long as it takes
+    // for the frame's samples to fill one write exactly: the word's first sample, outside the
+    // frame, goes in a write of its own, then the frame's 65 samples before that pause and the
+    // pause's own make the next, and nothing of the frame is held when it ends.
+    struct LongFramePins {
+        double last_pause_in_frame_ms;
+        int pauses = 0;
+        void Set(synth::ChipPin pin, bool level) {
+            const synth::Wire &wire = synth::WireOfPin(pin);
+            const std::int16_t line_level = level != wire.inverted ? 1 : 0;
+            switch (wire.line) {
+            case synth::PortLine::kDtr: portlines::DTR(line_level); break;
+            case synth::PortLine::kRts: portlines::RTS(line_level); break;
+            case synth::PortLine::kTxd: portlines::TXD(line_level); break;
+            }
+        }
+        void Pause() { portlines::DELAY(++pauses == 67 ? last_pause_in_frame_ms : synth::kPauseMilliseconds); }
+    };
+    constexpr std::size_t kWriteLimit = 4096, kFrameSamplesBefore = 65;
+    const double filling_pause_ms =
+        (static_cast<double>(kWriteLimit - kFrameSamplesBefore) - 0.5) * kSampleMilliseconds;
+
+    struct Sent {
+        const char *name;
+        std::uint16_t word;
+        bool long_frame;
+    };
+    const std::vector<Sent> sequence{
+        {"the first word after the opening", 0xF800, false},
+        {"a word after another", 0x306E, false},
+        {"a frame that fills a write", 0x2112, true},
+        {"the word after it", 0x8000, false},
+    };
+    std::vector<std::uint16_t> sent;
+    for (const Sent &step : sequence) {
+        SCOPED_TRACE(step.name);
+        if (step.long_frame) {
+            LongFramePins pins{filling_pause_ms};
+            synth::ClockWord(step.word, pins);
+        } else {
+            synth::SendWord(step.word);
+        }
+        sent.push_back(step.word);
+        const DecodedStream decoded = DecodeBitBang(adapter->BulkWrites());
+        EXPECT_EQ(decoded.words, sent);
+        ASSERT_FALSE(decoded.samples.empty());
+        EXPECT_FALSE(decoded.samples.back().dtr) << "the frame's end is still held";
     }
 }
 

@@ -37,6 +37,8 @@ public:
     void Settle();
 
     std::size_t pending() const { return samples_.size(); }
+    // Whether the last sample put in the stream, held or already handed over, is inside a frame.
+    bool InFrame() const { return (last_sent_ & kDtrPin) == 0; }
     // Whether the samples held end a frame: the last of them has DTR at 0, so a gap after it
     // holds the module outside a frame, where a longer wait changes nothing.
     bool EndsOutsideFrame() const;
