@@ -143,7 +143,8 @@ CommandTable MakeCommandTable(Instrument &instrument) {
 
 Commands::Commands(Instrument &instrument)
     : table_(MakeCommandTable(instrument)),
-      pending_([&instrument](std::uint64_t sweep) { return instrument.SweepPending(sweep); }) {}
+      pending_([&instrument](std::uint64_t sweep) { return instrument.SweepPending(sweep); }),
+      failure_([&instrument](std::uint64_t sweep) { return instrument.TakeSweepFailure(sweep); }) {}
 
 
 }  // namespace instrument
