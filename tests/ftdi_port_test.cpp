@@ -38,9 +38,6 @@ constexpr double kClockKhz = 50000;
 // FIFO of 128 and 32 more to fill it and three of 512 timed.
 constexpr std::size_t kFillingSamples = 128 + 32, kTimedSamples = 512, kTimedWrites = 3;
 constexpr std::size_t kOpeningSamples = 1 + kFillingSamples + kTimedWrites * kTimedSamples;
-// The sample the port sets the chip's clock for: it counts a pause in samples of this length,
-// and the chip's own are never shorter.
-constexpr double kSampleMilliseconds = 0.1;
 
 class FtdiPort : public testing::Test {
 protected:
@@ -85,6 +82,24 @@ protected:
         portlines::CLOSECOM();
         told.push_back(portlines::LastError());
         return told;
+    }
+
+    // Opens the adapter as COM1 and gives the sample the port counts its pauses in, in
+    // milliseconds, from the opening's TIRVO_DEBUG line: a bit time at the rate it set over the
+    // samples a bit time it measured. 0 where it did not open.
+    static double OpenCountingSamples() {
+        setenv("TIRVO_DEBUG", "1", 1);
+        setenv("TIRVO_COM1", "ftdi", 1);
+        testing::internal::CaptureStderr();
+        const bool opened = portlines::OPENCOM("COM1:") == 1;
+        const std::string told = testing::internal::GetCapturedStderr();
+        unsetenv("TIRVO_DEBUG");
+        std::smatch said;
+        if (!opened || !std::regex_search(told, said, std::regex(R"((\d+) samples a bit time; set to (\d+) baud)"))) {
+            ADD_FAILURE() << "not opened, or no sample clock told: " << told << portlines::LastError();
+            return 0;
+        }
+        return 1e3 / (std::stod(said[1]) * std::stod(said[2]));
     }
 
     static double ProcessorMilliseconds(const rusage &usage) {
@@ -170,16 +185,15 @@ TEST_F(FtdiPort, ALongSequenceIsCutOnlyBetweenWords) {
     EXPECT_EQ(writes[5].size(), 60 * 68u + 1);
 }
 
-// A pause is held on the chip for at least as long as asked, in the chip's own samples, and for
-// no sample more than samples of 0.1 ms would take (the chip's can be a little longer where the
-// opening's timing came out off); for one sample where it asks for none, so that the change
-// before it still reaches the pins. The pauses between two changes of RTS, outside a frame,
-// read back as runs of RTS.
+// A pause is held for the fewest samples that last at least as long as asked, in the samples the
+// port set the chip's clock for (that the chip's own are never shorter is SampleClock's to
+// hold), and for one sample where it asks for none, so that the change before it still reaches
+// the pins. The pauses between two changes of RTS, outside a frame, read back as runs of RTS.
 TEST_F(FtdiPort, EachPauseHoldsTheFewestSamplesThatLastAsLongAsAsked) {
     const auto adapter = Start();
     ASSERT_TRUE(adapter);
-    setenv("TIRVO_COM1", "ftdi", 1);
-    ASSERT_EQ(portlines::OPENCOM("COM1:"), 1);
+    const double sample_ms = OpenCountingSamples();
+    ASSERT_GT(sample_ms, 0);
     EXPECT_EQ(portlines::LastError(), "");
     struct PauseCase {
         const char *name;
@@ -208,14 +222,13 @@ TEST_F(FtdiPort, EachPauseHoldsTheFewestSamplesThatLastAsLongAsAsked) {
         ++held.back();
     }
     ASSERT_EQ(held.size(), pauses.size()) << "a pause left no sample of the level set before it";
-    const double sample_ms = adapter->SampleMicroseconds() / 1000;
     for (std::size_t i = 0; i < pauses.size(); ++i) {
         SCOPED_TRACE(pauses[i].name);
         const double asked = pauses[i].milliseconds;
         const double lasted = static_cast<double>(held[i]) * sample_ms;
         if (asked > 0) {
             EXPECT_GE(lasted, asked) << held[i] << " samples";
-            EXPECT_LT(static_cast<double>(held[i] - 1) * kSampleMilliseconds, asked)
+            EXPECT_LT(static_cast<double>(held[i] - 1) * sample_ms, asked)
                 << held[i] << " samples, one more than it takes";
         } else {
             EXPECT_EQ(held[i], 1u);
@@ -230,8 +243,8 @@ TEST_F(FtdiPort, EachPauseHoldsTheFewestSamplesThatLastAsLongAsAsked) {
 TEST_F(FtdiPort, ACallerThatNeverAsksGetsEachWordWrittenAsItsFrameEnds) {
     const auto adapter = Start();
     ASSERT_TRUE(adapter);
-    setenv("TIRVO_COM1", "ftdi", 1);
-    ASSERT_EQ(portlines::OPENCOM("COM1:"), 1);
+    const double sample_ms = OpenCountingSamples();
+    ASSERT_GT(sample_ms, 0);
 
     // A word as the driver clocks it, with its last pause inside the frame as long as it takes
     // for the frame's samples to fill one write exactly: the word's first sample, outside the
@@ -253,7 +266,7 @@ TEST_F(FtdiPort, ACallerThatNeverAsksGetsEachWordWrittenAsItsFrameEnds) {
     };
     constexpr std::size_t kWriteLimit = 4096, kFrameSamplesBefore = 65;
     const double filling_pause_ms =
-        (static_cast<double>(kWriteLimit - kFrameSamplesBefore) - 0.5) * kSampleMilliseconds;
+        (static_cast<double>(kWriteLimit - kFrameSamplesBefore) - 0.5) * sample_ms;
 
     struct Sent {
         const char *name;
