@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
@@ -17,6 +18,8 @@
 
 #include "tests/support/bit_bang_decoding.h"
 #include "synth/driver.h"
+#include "synth/module_wiring.h"
+#include "synth/word_lines.h"
 #include "tests/support/emulated_ft232r.h"
 #include "portlines/portlines.h"
 #include "tests/support/temporary_folder.h"
@@ -79,6 +82,24 @@ protected:
         portlines::CLOSECOM();
         told.push_back(portlines::LastError());
         return told;
+    }
+
+    // Opens the adapter as COM1 and gives the sample the port counts its pauses in, in
+    // milliseconds, from the opening's TIRVO_DEBUG line: a bit time at the rate it set over the
+    // samples a bit time it measured. 0 where it did not open.
+    static double OpenCountingSamples() {
+        setenv("TIRVO_DEBUG", "1", 1);
+        setenv("TIRVO_COM1", "ftdi", 1);
+        testing::internal::CaptureStderr();
+        const bool opened = portlines::OPENCOM("COM1:") == 1;
+        const std::string told = testing::internal::GetCapturedStderr();
+        unsetenv("TIRVO_DEBUG");
+        std::smatch said;
+        if (!opened || !std::regex_search(told, said, std::regex(R"((\d+) samples a bit time; set to (\d+) baud)"))) {
+            ADD_FAILURE() << "not opened, or no sample clock told: " << told << portlines::LastError();
+            return 0;
+        }
+        return 1e3 / (std::stod(said[1]) * std::stod(said[2]));
     }
 
     static double ProcessorMilliseconds(const rusage &usage) {
@@ -162,6 +183,117 @@ TEST_F(FtdiPort, ALongSequenceIsCutOnlyBetweenWords) {
     for (const auto &write : writes) EXPECT_LE(write.size(), 4096u);
     // The most whole words that fit, and the next word's first sample, still outside its frame.
     EXPECT_EQ(writes[5].size(), 60 * 68u + 1);
+}
+
+// A pause is held for the fewest samples that last at least as long as asked, in the samples the
+// port set the chip's clock for (that the chip's own are never shorter is SampleClock's to
+// hold), and for one sample where it asks for none, so that the change before it still reaches
+// the pins. The pauses between two changes of RTS, outside a frame, read back as runs of RTS.
+TEST_F(FtdiPort, EachPauseHoldsTheFewestSamplesThatLastAsLongAsAsked) {
+    const auto adapter = Start();
+    ASSERT_TRUE(adapter);
+    const double sample_ms = OpenCountingSamples();
+    ASSERT_GT(sample_ms, 0);
+    EXPECT_EQ(portlines::LastError(), "");
+    struct PauseCase {
+        const char *name;
+        double milliseconds;
+    };
+    const std::vector<PauseCase> pauses{
+        {"one sample", 0.1},          {"a fifth more", 0.12},      {"half as much again", 0.15},
+        {"two and a half", 0.25},     {"half a sample", 0.05},     {"a picosecond", 1e-9},
+        {"none", 0},                  {"negative", -1},            {"not a number", std::nan("")},
+        {"longer than a write", 500},
+    };
+    for (const PauseCase &pause : pauses) {
+        portlines::RTS(1);
+        portlines::DELAY(pause.milliseconds);
+        portlines::RTS(0);
+        portlines::DELAY(0.1);
+    }
+    EXPECT_EQ(portlines::LastError(), "");
+
+    const DecodedStream decoded = DecodeBitBang(adapter->BulkWrites());
+    EXPECT_TRUE(decoded.faults.empty()) << decoded.faults.front();
+    std::vector<std::size_t> held;
+    for (std::size_t i = kOpeningSamples; i < decoded.samples.size(); ++i) {
+        if (!decoded.samples[i].rts) continue;
+        if (i == kOpeningSamples || !decoded.samples[i - 1].rts) held.push_back(0);
+        ++held.back();
+    }
+    ASSERT_EQ(held.size(), pauses.size()) << "a pause left no sample of the level set before it";
+    for (std::size_t i = 0; i < pauses.size(); ++i) {
+        SCOPED_TRACE(pauses[i].name);
+        const double asked = pauses[i].milliseconds;
+        const double lasted = static_cast<double>(held[i]) * sample_ms;
+        if (asked > 0) {
+            EXPECT_GE(lasted, asked) << held[i] << " samples";
+            EXPECT_LT(static_cast<double>(held[i] - 1) * sample_ms, asked)
+                << held[i] << " samples, one more than it takes";
+        } else {
+            EXPECT_EQ(held[i], 1u);
+        }
+    }
+}
+
+// A caller that binds only the six operations never asks LASTERROR, so nothing comes later to
+// send what the port still holds: each word must have gone out by the time the pause that ends
+// its frame returns, the first word after the opening and a frame that a long pause has cut at
+// the write limit among them.
+TEST_F(FtdiPort, ACallerThatNeverAsksGetsEachWordWrittenAsItsFrameEnds) {
+    const auto adapter = Start();
+    ASSERT_TRUE(adapter);
+    const double sample_ms = OpenCountingSamples();
+    ASSERT_GT(sample_ms, 0);
+
+    // A word as the driver clocks it, with its last pause inside the frame as long as it takes
+    // for the frame's samples to fill one write exactly: the word's first sample, outside the
+    // frame, goes in a write of its own, then the frame's 65 samples before that pause and the
+    // pause's own make the next, and nothing of the frame is held when it ends.
+    struct LongFramePins {
+        double last_pause_in_frame_ms;
+        int pauses = 0;
+        void Set(synth::ChipPin pin, bool level) {
+            const synth::Wire &wire = synth::WireOfPin(pin);
+            const std::int16_t line_level = level != wire.inverted ? 1 : 0;
+            switch (wire.line) {
+            case synth::PortLine::kDtr: portlines::DTR(line_level); break;
+            case synth::PortLine::kRts: portlines::RTS(line_level); break;
+            case synth::PortLine::kTxd: portlines::TXD(line_level); break;
+            }
+        }
+        void Pause() { portlines::DELAY(++pauses == 67 ? last_pause_in_frame_ms : synth::kPauseMilliseconds); }
+    };
+    constexpr std::size_t kWriteLimit = 4096, kFrameSamplesBefore = 65;
+    const double filling_pause_ms =
+        (static_cast<double>(kWriteLimit - kFrameSamplesBefore) - 0.5) * sample_ms;
+
+    struct Sent {
+        const char *name;
+        std::uint16_t word;
+        bool long_frame;
+    };
+    const std::vector<Sent> sequence{
+        {"the first word after the opening", 0xF800, false},
+        {"a word after another", 0x306E, false},
+        {"a frame that fills a write", 0x2112, true},
+        {"the word after it", 0x8000, false},
+    };
+    std::vector<std::uint16_t> sent;
+    for (const Sent &step : sequence) {
+        SCOPED_TRACE(step.name);
+        if (step.long_frame) {
+            LongFramePins pins{filling_pause_ms};
+            synth::ClockWord(step.word, pins);
+        } else {
+            synth::SendWord(step.word);
+        }
+        sent.push_back(step.word);
+        const DecodedStream decoded = DecodeBitBang(adapter->BulkWrites());
+        EXPECT_EQ(decoded.words, sent);
+        ASSERT_FALSE(decoded.samples.empty());
+        EXPECT_FALSE(decoded.samples.back().dtr) << "the frame's end is still held";
+    }
 }
 
 TEST_F(FtdiPort, OpensInBitBangModeAndGivesTheAdapterBackInUartMode) {

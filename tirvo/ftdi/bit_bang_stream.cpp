@@ -16,7 +16,7 @@ std::uint8_t PinByte(bool dtr, bool rts, bool txd) {
 void BitBangStream::Pause(double milliseconds) {
     // A sample is never shorter than the pause it stands for: a pause is a least time.
     const double samples = std::ceil(milliseconds / sample_milliseconds_ - 1e-9);
-    const std::size_t count = samples < 1 ? 1 : static_cast<std::size_t>(samples);
+    const std::size_t count = samples >= 1 ? static_cast<std::size_t>(samples) : 1;
     const std::uint8_t pins = PinByte(dtr_, rts_, txd_);
     samples_.insert(samples_.end(), count, pins);
     last_sent_ = pins;

@@ -29,13 +29,16 @@ public:
     void SetRts(bool high) { rts_ = high; }
     void SetTxd(bool high) { txd_ = high; }
 
-    // Samples of the levels now for a pause of `milliseconds`: as many as it takes, at least one.
+    // Samples of the levels now for a pause of `milliseconds`: as many as it takes, at least one;
+    // one for a pause of none, a negative one or one that is not a number.
     void Pause(double milliseconds);
     // One sample of the levels now, when they differ from what the pins last got, so the pins
     // end at the levels set.
     void Settle();
 
     std::size_t pending() const { return samples_.size(); }
+    // Whether the last sample put in the stream, held or already handed over, is inside a frame.
+    bool InFrame() const { return (last_sent_ & kDtrPin) == 0; }
     // Whether the samples held end a frame: the last of them has DTR at 0, so a gap after it
     // holds the module outside a frame, where a longer wait changes nothing.
     bool EndsOutsideFrame() const;

@@ -178,11 +178,12 @@ public:
 
     bool TakePause(double milliseconds) override {
         CheckWorking();
-        const bool was_in_frame = !stream_.EndsOutsideFrame() && stream_.pending() > 0;
+        const bool was_in_frame = stream_.InFrame();
         stream_.Pause(milliseconds);
         // A caller that never asks how its calls went (LASTERROR) gets each word written as its
-        // frame ends; one that asks gets everything up to the question in one write.
-        const bool frame_ended = was_in_frame && stream_.EndsOutsideFrame();
+        // frame ends, even when the write limit has already taken the whole frame but its end;
+        // one that asks gets everything up to the question in one write.
+        const bool frame_ended = was_in_frame && !stream_.InFrame();
         if (!caller_asks_ && frame_ended) WriteHeld();
         while (stream_.pending() >= kWriteLimit) Write(stream_.Take(kWriteLimit));
         return true;
