@@ -19,7 +19,8 @@ TEST(SampleClockChoice, TheRateChosenGivesSamplesNeverShorterThanThePause) {
         int chip_samples_per_baud;
         double timing_error;  // measured / true - 1
     };
-    const Case cases[] = {{16, 0.0}, {16, 0.045}, {16, -0.03}, {4, 0.0}, {4, 0.06}, {4, -0.05}, {8, 0.02}, {1, 0.1}};
+    const Case cases[] = {{16, 0.0},  {16, 0.045}, {16, 0.066}, {16, 0.25}, {16, -0.03}, {4, 0.0},
+                          {4, 0.06},  {4, 0.2},    {4, -0.05},  {8, 0.02},  {1, 0.1}};
     for (const Case &c : cases) {
         const double measured = SampleSeconds(c.chip_samples_per_baud, kMeasuringBaud) * (1 + c.timing_error);
         const double baud = WantedBaud(SamplesPerBaud(measured, kMeasuringBaud));

@@ -11,9 +11,11 @@ namespace tirvo {
 constexpr double kWantedSampleSeconds = 100e-6;
 
 // The whole number of samples a bit time that a sample of `measured_seconds` at `baud` shows.
-// A timing can only come out long (the USB frame the answer waits for, a late wake-up), which
-// makes the figure short: it is rounded up from a quarter below a whole number. A figure too
-// high by a little gives the next number and samples that are longer, never shorter.
+// A figure from 12 to 17 is taken for 16 and one from 3 to 4.5 for 4, the numbers the accounts
+// give, so that a busy host's timing, a quarter long, still finds the chip's own. Any other is
+// rounded up from a quarter below a whole number: a timing mostly comes out long (the USB frame
+// the answer waits for, a late wake-up), which makes the figure short, and a figure too high by
+// a little gives the next number and samples that are longer, never shorter.
 int SamplesPerBaud(double measured_seconds, double baud);
 
 // The highest rate whose samples last at least kWantedSampleSeconds.
