@@ -23,6 +23,7 @@ const char *const kUsage =
     "       ddsctl [-p|--port PORT] [--clock CLOCK] output off|on\n"
     "       ddsctl [-p|--port PORT] [--clock CLOCK] run\n"
     "       ddsctl [-p|--port PORT] [--clock CLOCK] serve [--listen ADDRESS:PORT] [--no-announce]\n"
+    "              [--no-vxi11] [--bode]\n"
     "       ddsctl [--clock CLOCK] calibrate SET MEASURED\n"
     "       ddsctl --help | --version\n";
 
@@ -58,6 +59,10 @@ const char *const kHelp =
     "    --no-announce      not announced on the network; otherwise a server on an address\n"
     "                       other than loopback is announced by DNS-SD (_scpi-raw._tcp) while\n"
     "                       an Avahi daemon runs (never on Windows)\n"
+    "    --no-vxi11         the raw socket only; otherwise VXI-11 is served too, registered\n"
+    "                       with the system's portmapper (rpcbind), on Linux\n"
+    "    --bode             also takes the commands an oscilloscope's frequency-response\n"
+    "                       (Bode plot) run sends its generator over VXI-11\n"
     "  calibrate SET MEASURED  works out the module's clock from SET, the frequency programmed\n"
     "                       with the current clock, and MEASURED, what a counter reads; prints\n"
     "                       it as a DDS_CLOCK= line; opens no port\n"
@@ -104,12 +109,20 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
     const auto split_or_refusal = Split(arguments,
                                         {{"--port", 'p'}, {"--step"}, {"--points"}, {"--spacing"}, {"--shape"},
                                          {"--dwell"}, {"--time"}, {"--repeat"}, {"--clock"}, {"--listen"}},
-                                        {"--help", "--version", "--no-announce"});
+                                        {"--help", "--version", "--no-announce", "--no-vxi11", "--bode"});
     if (const Refusal *refusal = std::get_if<Refusal>(&split_or_refusal)) return *refusal;
     SplitWords split = std::get<SplitWords>(split_or_refusal);
     const auto no_announce = std::remove(split.flags.begin(), split.flags.end(), "--no-announce");
     const bool announce = no_announce == split.flags.end();
     split.flags.erase(no_announce, split.flags.end());
+    const auto serve_flag = [&split](const char *flag) {
+        const auto found = std::remove(split.flags.begin(), split.flags.end(), flag);
+        const bool given = found != split.flags.end();
+        split.flags.erase(found, split.flags.end());
+        return given;
+    };
+    const bool no_vxi11 = serve_flag("--no-vxi11");
+    const bool response_run = serve_flag("--bode");
 
     Invocation invocation;
     if (!split.flags.empty()) {
@@ -136,6 +149,8 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
     invocation.clock_khz = clock.kilohertz;
     if (Has(split, "--listen") && command != "serve") return UsageError("--listen goes only with serve");
     if (!announce && command != "serve") return UsageError("--no-announce goes only with serve");
+    if (no_vxi11 && command != "serve") return UsageError("--no-vxi11 goes only with serve");
+    if (response_run && command != "serve") return UsageError("--bode goes only with serve");
     if (command == "sweep") {
         invocation.action = Action::kSweep;
         auto sweep = ReadSweep(operands, split.values, invocation.clock_khz);
@@ -182,13 +197,15 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
         return invocation;
     }
     if (command == "serve") {
-        if (!operands.empty()) return UsageError("serve takes no arguments but --listen ADDRESS:PORT and --no-announce");
+        if (!operands.empty()) return UsageError("serve takes no arguments but --listen ADDRESS:PORT, --no-announce, --no-vxi11 and --bode");
         if (Has(split, "--listen")) invocation.listen = split.values.at("--listen");
         if (!net::ReadListenAddress(invocation.listen)) {
             return UsageError("--listen \"" + invocation.listen + "\": ADDRESS:PORT is needed, such as 127.0.0.1:5025");
         }
         invocation.action = Action::kServe;
         invocation.announce = announce;
+        invocation.vxi11 = !no_vxi11;
+        invocation.response_run = response_run;
         return invocation;
     }
     if (command == "calibrate") {

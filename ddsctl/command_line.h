@@ -5,7 +5,7 @@
 //   ddsctl [-p|--port PORT] [--clock CLOCK] list [FILE] [--dwell TIME] [--repeat N]
 //   ddsctl [-p|--port PORT] [--clock CLOCK] output off|on
 //   ddsctl [-p|--port PORT] [--clock CLOCK] run
-//   ddsctl [-p|--port PORT] [--clock CLOCK] serve [--listen ADDRESS:PORT] [--no-announce]
+//   ddsctl [-p|--port PORT] [--clock CLOCK] serve [--listen ADDRESS:PORT] [--no-announce] [--no-vxi11] [--bode]
 //   ddsctl [--clock CLOCK] calibrate SET MEASURED
 //   ddsctl --help | --version
 // Options may stand before the command as well as after it.
@@ -41,6 +41,8 @@ struct Invocation {
     bool output_on = true;                    // output
     std::string listen = kDefaultListen;      // serve
     bool announce = true;                     // serve: on the network, unless --no-announce
+    bool vxi11 = true;                        // serve: VXI-11 too, unless --no-vxi11
+    bool response_run = false;                // serve: an oscilloscope's frequency-response run, --bode
     double calibrate_set_khz = 0;             // calibrate: the frequency programmed
     double calibrate_measured_khz = 0;        // and the frequency measured
     double clock_khz = control::kNominalClockKhz;      // the module's clock: --clock, else DDS_CLOCK

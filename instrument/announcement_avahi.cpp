@@ -21,6 +21,8 @@ namespace instrument {
 namespace {
 
 constexpr const char *kServiceType = "_scpi-raw._tcp";
+constexpr const char *kVxi11ServiceType = "_vxi-11._tcp";
+constexpr std::uint16_t kPortmapperPort = 111;
 
 // Where the service is announced: the interface and protocol of the address the server is bound
 // to, the port, and whether the address is only this machine's.
@@ -91,7 +93,7 @@ std::optional<Place> PlaceOf(const std::string &bound) {
 // lock held; the destructor stops the thread before it frees anything.
 class AvahiAnnouncement final : public Announcement {
 public:
-    explicit AvahiAnnouncement(const Place &place) : place_(place) {}
+    AvahiAnnouncement(const Place &place, bool vxi11) : place_(place), vxi11_(vxi11) {}
 
     // False, with the line told, where no client can be made at all (no system bus).
     bool Start() {
@@ -207,6 +209,13 @@ private:
                                                   name_.c_str(), kServiceType, nullptr, nullptr, place_.port,
                                                   "txtvers=1", manufacturer.c_str(), model.c_str(), version.c_str(),
                                                   static_cast<const char *>(nullptr));
+            if (added == 0 && vxi11_) {
+                added = avahi_entry_group_add_service(group_, place_.interface, place_.protocol, AvahiPublishFlags{},
+                                                      name_.c_str(), kVxi11ServiceType, nullptr, nullptr,
+                                                      kPortmapperPort, "txtvers=1", manufacturer.c_str(),
+                                                      model.c_str(), version.c_str(),
+                                                      static_cast<const char *>(nullptr));
+            }
         }
         if (added < 0 || avahi_entry_group_commit(group_) < 0) Refuse(avahi_strerror(avahi_client_errno(client_)));
     }
@@ -219,6 +228,7 @@ private:
     }
 
     const Place place_;
+    bool vxi11_ = false;
     AvahiThreadedPoll *poll_ = nullptr;
     AvahiClient *client_ = nullptr;
     AvahiEntryGroup *group_ = nullptr;  // the client's: freed with it
@@ -229,10 +239,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Announcement> Announce(const std::string &bound) {
+std::unique_ptr<Announcement> Announce(const std::string &bound, bool vxi11) {
     const std::optional<Place> place = PlaceOf(bound);
     if (!place || place->loopback) return nullptr;
-    auto announcement = std::make_unique<AvahiAnnouncement>(*place);
+    auto announcement = std::make_unique<AvahiAnnouncement>(*place, vxi11);
     if (!announcement->Start()) return nullptr;
     return announcement;
 }

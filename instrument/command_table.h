@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "instrument/instrument.h"
+#include "instrument/response_run.h"
 #include "scpi/command.h"
 #include "scpi/connection.h"
 
@@ -20,7 +22,9 @@ scpi::CommandTable MakeCommandTable(Instrument &instrument);
 // operations waits for the single sweep it started last.
 class Commands {
 public:
-    explicit Commands(Instrument &instrument);
+    // With `response_run`, also the commands of an oscilloscope's frequency-response run
+    // (response_run.h).
+    explicit Commands(Instrument &instrument, bool response_run = false);
     Commands(const Commands &) = delete;
     Commands &operator=(const Commands &) = delete;
 
@@ -30,6 +34,7 @@ public:
     const scpi::Connection::OperationPending &pending() const { return pending_; }
 
 private:
+    std::unique_ptr<response_run::Wave> wave_;  // before the table, whose rows it serves
     scpi::CommandTable table_;
     scpi::Connection::OperationPending pending_;
 };
