@@ -1,5 +1,7 @@
 #include "instrument/serve.h"
 
+#include <atomic>
+
 #include "instrument/announcement.h"
 #include "instrument/command_table.h"
 #include "instrument/generator_instrument.h"
@@ -54,15 +56,23 @@ std::unique_ptr<vxi11::Door> OpenVxi11(const ServeOptions &options, const Comman
 void ServeOn(net::TextServer &server, Generator &generator, const ServeOptions &options) {
     PortWorker worker;
     const auto wake = [&server] { server.Wake(); };
-    GeneratorInstrument instrument(generator, instrument::kDefaultKhz, worker, wake);
+    // The end of a sweep may be waited for at either door.
+    std::atomic<vxi11::Door *> door_to_wake{nullptr};
+    const auto wake_both = [&server, &door_to_wake] {
+        server.Wake();
+        if (vxi11::Door *door = door_to_wake.load()) door->Wake();
+    };
+    GeneratorInstrument instrument(generator, instrument::kDefaultKhz, worker, wake_both);
     const Commands commands(instrument, options.response_run);
     ScpiConnections connections(commands, worker, wake);
     const std::unique_ptr<vxi11::Door> door = options.vxi11 ? OpenVxi11(options, commands, worker, instrument) : nullptr;
+    door_to_wake = door.get();
     const auto announcement = options.announce ? Announce(server.bound(), door != nullptr) : nullptr;
     server.Serve(connections);
     if (door) door->Close();
     instrument.StopSweeps();
     worker.Stop();
+    door_to_wake = nullptr;
 }
 
 }  // namespace

@@ -76,6 +76,7 @@ inline const char kUsage[] =
     "       ddsctl [-p|--port PORT] [--clock CLOCK] output off|on\n"
     "       ddsctl [-p|--port PORT] [--clock CLOCK] run\n"
     "       ddsctl [-p|--port PORT] [--clock CLOCK] serve [--listen ADDRESS:PORT] [--no-announce]\n"
+    "              [--no-vxi11] [--bode]\n"
     "       ddsctl [--clock CLOCK] calibrate SET MEASURED\n"
     "       ddsctl --help | --version\n";
 
@@ -144,6 +145,8 @@ inline const RefusedCase kRefusedCases[] = {
     {{"serve", "--listen", "5025"}, "--listen \"5025\": ADDRESS:PORT is needed, such as 127.0.0.1:5025", true},
     {{"set", "1", "--listen", "127.0.0.1:5025"}, "--listen goes only with serve", true},
     {{"run", "--no-announce"}, "--no-announce goes only with serve", true},
+    {{"set", "1", "--no-vxi11"}, "--no-vxi11 goes only with serve", true},
+    {{"run", "--bode"}, "--bode goes only with serve", true},
     {{"calibrate", "10MHz"}, "calibrate takes two frequencies, SET and MEASURED", true},
     {{"calibrate", "0", "1"}, "SET must be above 0 kHz: a clock cannot be worked out from 0.", false},
     {{"calibrate", "10MHz", "-1"}, "MEASURED \"-1\" must be above 0 kHz: a clock cannot be worked out from it.", false},

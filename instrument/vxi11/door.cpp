@@ -519,6 +519,8 @@ Door::~Door() {
 
 int Door::core_port() const { return state_->core_port; }
 
+void Door::Wake() { state_->Wake(); }
+
 bool Door::Open(const std::string &host, std::string &failure, bool &no_portmapper) {
     State &state = *state_;
     no_portmapper = false;

@@ -41,6 +41,10 @@ public:
     // must be stopped after this and before the door is destroyed: its jobs run on the links.
     void Close();
 
+    // Has the door look again at what waits for the instrument (the end of a sweep); from any
+    // thread.
+    void Wake();
+
     // The core channel's port, once open.
     int core_port() const;
 

@@ -17,6 +17,8 @@ bool Door::Open(const std::string &, std::string &failure, bool &no_portmapper) 
 
 void Door::Close() {}
 
+void Door::Wake() {}
+
 int Door::core_port() const { return 0; }
 
 }  // namespace instrument::vxi11

@@ -10,6 +10,7 @@ Links::Links(ScpiConnections &handler, std::function<std::optional<std::string>(
     : handler_(handler), direct_(std::move(direct)), end_sweep_(std::move(end_sweep)) {}
 
 std::optional<std::int32_t> Links::Create(Owner owner) {
+    // Those gone whose lines still run count too: each holds a connection of the commands.
     if (links_.size() >= kMostLinks) return std::nullopt;
     const std::int32_t number = next_++;
     links_[number].owner = owner;
@@ -17,10 +18,26 @@ std::optional<std::int32_t> Links::Create(Owner owner) {
     return number;
 }
 
-void Links::Destroy(std::int32_t link) {
-    if (links_.erase(link) == 0) return;
-    if (locker_ == link) locker_ = 0;
-    handler_.Disconnected(static_cast<net::TextHandler::Client>(link));
+bool Links::Exists(std::int32_t link) const {
+    const auto found = links_.find(link);
+    return found != links_.end() && !found->second.gone;
+}
+
+void Links::Destroy(std::int32_t number) {
+    const auto found = links_.find(number);
+    if (found == links_.end() || found->second.gone) return;
+    if (locker_ == number) locker_ = 0;
+    Link &link = found->second;
+    link.gone = true;
+    link.input.clear();
+    link.answers.clear();
+    LetGoIfOver(found);
+}
+
+void Links::LetGoIfOver(std::map<std::int32_t, Link>::iterator link) {
+    if (!link->second.gone || link->second.running || !link->second.lines.empty()) return;
+    handler_.Disconnected(static_cast<net::TextHandler::Client>(link->first));
+    links_.erase(link);
 }
 
 void Links::DestroyOwnedBy(Owner owner) {
@@ -77,9 +94,11 @@ void Links::TakeFinished() {
         if (found == links_.end()) continue;
         Link &link = found->second;
         link.running = false;
-        if (finished.answer && !link.drop_answer) link.answers.push_back(*finished.answer + "\n");
+        if (finished.answer && !link.drop_answer && !link.gone) link.answers.push_back(*finished.answer + "\n");
         link.drop_answer = false;
         Advance(found->first, link);
+        if (link.gone) link.answers.clear();
+        LetGoIfOver(found);
     }
 }
 
@@ -132,9 +151,11 @@ void Links::Clear(std::int32_t number) {
     link.answers.clear();
     link.read_at = 0;
     if (link.running) link.drop_answer = true;
-    // At once rather than in turn: a line of the link's may be waiting for the very sweep.
+    // At once, since a line of the link's may be waiting for the very sweep; and then in turn
+    // with the port's work, as ABOR is, so that what the link asks next comes after the sweep's
+    // last step.
     if (end_sweep_) end_sweep_();
-    link.lines.emplace_back("*CLS");
+    link.lines.emplace_back("ABOR;*CLS");
     Advance(number, link);
 }
 

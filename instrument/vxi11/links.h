@@ -62,7 +62,9 @@ public:
 
     // A new link's number, never 0 and never used twice; nothing where there are kMostLinks.
     std::optional<std::int32_t> Create(Owner owner);
-    bool Exists(std::int32_t link) const { return links_.count(link) != 0; }
+    bool Exists(std::int32_t link) const;
+    // The link is gone for its client at once; the lines it wrote before still run, as the raw
+    // socket's lines of a client that has gone do, and their answers are dropped.
     void Destroy(std::int32_t link);
     // Every link the connection made: when it is gone.
     void DestroyOwnedBy(Owner owner);
@@ -103,8 +105,11 @@ private:
         bool drop_answer = false;        // that line's answer is not to be read (a clear came)
         std::deque<std::string> answers; // each a message to read
         std::size_t read_at = 0;         // of the first answer
+        bool gone = false;               // destroyed, its lines still running
     };
     void Advance(std::int32_t number, Link &link);
+    // A link that is gone and whose lines are over is let go of.
+    void LetGoIfOver(std::map<std::int32_t, Link>::iterator link);
 
     ScpiConnections &handler_;
     std::function<std::optional<std::string>(std::string_view)> direct_;
