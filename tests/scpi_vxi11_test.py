@@ -115,6 +115,12 @@ class Server:
             self.lines.append(line.rstrip("\n"))
         return next(line for line in self.lines if text in line)
 
+    def processor_seconds(self):
+        """The processor time the server has used, from /proc (user and system)."""
+        with open("/proc/%d/stat" % self.process.pid) as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
     def error_lines(self):
         self.errors.seek(0)
         return self.errors.read().splitlines()
@@ -295,6 +301,7 @@ class Links(DoorTest):
             started = time.monotonic()
             waited["error"] = first.read(io_timeout=3000)[0]
             waited["seconds"] = time.monotonic() - started
+        used_before = self.server.processor_seconds()
         reader = threading.Thread(target=wait_in_vain)
         reader.start()
         time.sleep(0.2)
@@ -303,6 +310,8 @@ class Links(DoorTest):
         reader.join(10)
         self.assertEqual(waited["error"], 15)
         self.assertGreaterEqual(waited["seconds"], 3.0)
+        # The door slept while the read waited: it did not poll round and round.
+        self.assertLess(self.server.processor_seconds() - used_before, waited["seconds"] / 4)
         self.assertEqual(first.ask("SYST:ERR?"), '-113,"Undefined header"')
         # Both see the one instrument.
         self.assertEqual(first.ask("FREQ 2kHz;*OPC?"), "1")
@@ -360,6 +369,27 @@ class Links(DoorTest):
         self.assertEqual(self.server.new_words(), [])
         self.assertEqual(other.ask("INIT:CONT?;:FREQ?"), "0;" + frequency)
         self.assertEqual(sweeper.ask("SWE:POIN 2;DWEL 0;:INIT;*OPC?"), "1")
+
+    def test_device_abort_on_the_abort_channel_ends_a_waiting_read(self):
+        link = self.link()
+        outcome = {}
+
+        def wait():
+            started = time.monotonic()
+            outcome["error"] = link.read(io_timeout=4000)[0]
+            outcome["seconds"] = time.monotonic() - started
+        reader = threading.Thread(target=wait)
+        reader.start()
+        time.sleep(0.2)
+        with socket.create_connection(("127.0.0.1", link.abort_port), timeout=5) as abort:
+            abort.sendall(rpc_call(1, 1, struct.pack(">i", link.id), program=0x0607B0))
+            self.assertEqual(struct.unpack(">II", read_record(abort)[20:28]), (0, 0))
+            abort.sendall(rpc_call(2, 1, struct.pack(">i", 12345), program=0x0607B0))
+            self.assertEqual(struct.unpack(">II", read_record(abort)[20:28]), (0, 4))
+        reader.join(10)
+        self.assertEqual(outcome["error"], 23)
+        self.assertLess(outcome["seconds"], 4)
+        self.assertTrue(link.ask("*IDN?").startswith(IDENTITY))
 
     def test_the_status_byte_tells_an_answer_and_errors_waiting(self):
         link = self.link()

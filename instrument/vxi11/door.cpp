@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -71,6 +72,11 @@ struct Door::State {
     void Abort(svc_req *request, SVCXPRT *transport);
     Links::Owner OwnerOf(SVCXPRT *transport);
     bool Held(int descriptor) const;
+    // When the call's wait is over: a read's at its I/O timeout unless another link's lock holds it.
+    Clock::time_point Due(const Waiting &call) const {
+        const bool for_the_answer = call.kind == Waiting::Kind::kRead && !links.LockedByAnother(call.link);
+        return for_the_answer ? call.io_until : call.lock_until;
+    }
     void ForgetGoneConnections();
     void AnswerWaiting(bool all_due);
     // Tries the call once more; true once it has been answered.
@@ -215,7 +221,7 @@ void Door::State::Serve() {
         int timeout = -1;
         const Clock::time_point now = Clock::now();
         for (const Waiting &call : waiting) {
-            const Clock::time_point until = std::min(call.lock_until, call.io_until);
+            const Clock::time_point until = Due(call);
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count() + 1;
             const int wait = left < 0 ? 0 : static_cast<int>(std::min<long long>(left, 60 * 1000));
             timeout = timeout < 0 ? wait : std::min(timeout, wait);
@@ -570,18 +576,23 @@ void Door::Close() {
     if (state.registered) pmap_unset(DEVICE_CORE, DEVICE_CORE_VERSION);
     state.registered = false;
     state.waiting.clear();
-    // Destroying a transport closes its socket. A connection that never called has no transport
-    // known here: its socket is closed alone.
-    for (const auto &[descriptor, connection] : state.owners) {
-        state.links.DestroyOwnedBy(connection.owner);
-        svc_destroy(connection.transport);
-    }
-    state.owners.clear();
+    // Every connection is ended the way libtirpc ends one whose client has gone: shut down, then
+    // read once more, which frees its transport and closes its socket.
+    std::vector<pollfd> ending;
     for (int slot = 0; slot < svc_max_pollfd; ++slot) {
-        const int descriptor = svc_pollfd[slot].fd;
-        if (descriptor < 0 || descriptor == state.core_socket || descriptor == state.abort_socket) continue;
-        close(descriptor);
+        pollfd entry = svc_pollfd[slot];
+        if (entry.fd >= 0 && entry.fd != state.core_socket && entry.fd != state.abort_socket) {
+            shutdown(entry.fd, SHUT_RDWR);
+            entry.revents = POLLIN;
+        } else {
+            entry.revents = 0;
+        }
+        ending.push_back(entry);
     }
+    const auto connections = std::count_if(ending.begin(), ending.end(), [](const pollfd &entry) { return entry.revents != 0; });
+    if (connections > 0) svc_getreq_poll(ending.data(), static_cast<int>(connections));
+    for (const auto &[descriptor, connection] : state.owners) state.links.DestroyOwnedBy(connection.owner);
+    state.owners.clear();
     if (state.core != nullptr) {
         svc_unreg(DEVICE_CORE, DEVICE_CORE_VERSION);
         svc_destroy(state.core);
