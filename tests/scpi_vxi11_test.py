@@ -239,9 +239,11 @@ class DoorTest(unittest.TestCase):
                 link.client.close()
             except OSError:
                 pass
-        self.server.stop()
+        # Ended by the signal as it should be: under the sanitizers a leak or a fault changes this.
+        ended = self.server.stop()
         self.portmapper.stop()
         shutil.rmtree(self.folder)
+        self.assertEqual(ended, 128 + signal.SIGTERM, self.server.error_lines())
 
     def link(self, **arguments):
         link = Link(**arguments)
@@ -504,7 +506,7 @@ class Portmapping(unittest.TestCase):
             with self.subTest(signal=signal_number):
                 server = Server(self.folder)
                 self.assertEqual(registered(), [(1, "tcp", server.core_port)])
-                server.stop(signal_number)
+                self.assertEqual(server.stop(signal_number), 128 + signal_number, server.error_lines())
                 self.assertEqual(registered(), [])
 
     def test_without_a_portmapper_the_raw_socket_serves_and_one_line_says_why(self):
@@ -518,7 +520,7 @@ class Portmapping(unittest.TestCase):
             self.assertIn("rpcbind", said[0])
             self.assertFalse(any("VXI-11" in line for line in server.lines))
         finally:
-            server.stop()
+            self.assertEqual(server.stop(), 128 + signal.SIGTERM, server.error_lines())
 
     def test_no_vxi11_leaves_the_door_out(self):
         portmapper = Portmapper()
