@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 
+#include "controller/start_up.h"
 #include "controller/events.h"
 #include "controller/module_clock.h"
 
@@ -31,9 +32,6 @@ class LineThread;
 }
 
 namespace control {
-
-inline constexpr const char *kStartPort = "COM1:";
-inline constexpr double kStartKilohertz = 100;
 
 class Controller {
 public:

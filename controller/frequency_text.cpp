@@ -20,8 +20,6 @@ std::optional<int> PowerToKilohertz(std::string_view unit) {
     return std::nullopt;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 }  // namespace
 
 bool IsFrequencyUnit(std::string_view text) { return !text.empty() && PowerToKilohertz(text).has_value(); }

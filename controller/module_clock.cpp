@@ -14,8 +14,6 @@ namespace {
 
 bool EndsWithPpm(std::string_view text) { return text.size() >= 3 && SameLetters(text.substr(text.size() - 3), "ppm"); }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 }  // namespace
 
 std::string ClockRangeSentence() {

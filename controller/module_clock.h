@@ -7,9 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "synth/tuning_word.h"
+
 namespace control {
 
-inline constexpr double kNominalClockKhz = 50000;
+inline constexpr double kNominalClockKhz = synth::kMasterClockKhz;
 inline constexpr const char *kClockSetting = "DDS_CLOCK";
 
 // A clock, as a frequency it lies from 1 MHz to 100 MHz, as an offset at most 1000 ppm either way.

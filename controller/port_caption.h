@@ -3,10 +3,10 @@
 
 #include <string>
 
+#include "platform/ports/port_name.h"
+
 namespace control {
 
-inline std::string PortCaption(const std::string &port_name) {
-    return !port_name.empty() && port_name.back() == ':' ? port_name.substr(0, port_name.size() - 1) : port_name;
-}
+inline std::string PortCaption(const std::string &port_name) { return platform::WithoutColon(port_name); }
 
 }  // namespace control

@@ -4,11 +4,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 #include <string_view>
 
 namespace control {
 
+// The blanks of a typed value, which a number's reading drops wherever they stand: space, tab and
+// line feed.
 inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// The text in double quotes, as messages show what the user gave: "\"12 parsecs\"".
+inline std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // The text without the blanks, tabs and line feeds at its ends.
 inline std::string_view Trimmed(std::string_view text) {

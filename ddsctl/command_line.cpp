@@ -72,7 +72,7 @@ const char *const kHelp =
     "                       or an offset from 50 MHz (-16ppm); wins over DDS_CLOCK; default\n"
     "                       50 MHz\n"
     "  -h, --help           shows this help\n"
-    "      --version        shows the version\n"
+    "  -V, --version        shows the version\n"
     "\n"
     "A frequency is a number with \".\" as the decimal point, then optionally Hz, kHz or MHz (any\n"
     "letter case, joined or apart); without a unit it is in kHz. It must be from 0 up to, not\n"

@@ -20,9 +20,9 @@
 #include "ddsctl/run_instruction.h"
 #include "instrument/serve.h"
 #include "ddsctl/list_file.h"
-#include "steps/step_plans.h"
-#include "steps/step_runner.h"
-#include "steps/sweep_plan.h"
+#include "steps/plans.h"
+#include "steps/run_plan.h"
+#include "steps/sweep.h"
 #include "synth/tuning_word.h"
 
 namespace ddsctl {
@@ -36,10 +36,10 @@ void Answer(const std::string &line) { process::WriteLine(line); }
 int Ending() { return process::TerminationSignal() != 0 ? 128 + process::TerminationSignal() : kDone; }
 
 // The steps of the list, each line's dwell or else --dwell's.
-steps::ListSteps StepsOfList(const StepList &list, double dwell_seconds) {
+steps::ListPlan StepsOfList(const ListFile &list, double dwell_seconds) {
     std::vector<steps::Step> steps;
-    for (const ListStep &step : list.steps) steps.push_back({step.frequency_khz, step.dwell_seconds.value_or(dwell_seconds)});
-    return steps::ListSteps(std::move(steps));
+    for (const ListEntry &step : list.steps) steps.push_back({step.frequency_khz, step.dwell_seconds.value_or(dwell_seconds)});
+    return steps::ListPlan(std::move(steps));
 }
 
 int SetCommand(instrument::Generator &generator, const Invocation &invocation) {
@@ -60,20 +60,20 @@ int OutputCommand(instrument::Generator &generator, const Invocation &invocation
 }
 
 // Runs the steps with their progress on standard output, and a closing line where they came late.
-int StepsCommand(instrument::Generator &generator, const std::string &port, const steps::StepPlan &plan, bool terminal) {
+int StepsCommand(instrument::Generator &generator, const std::string &port, const steps::Plan &plan, bool terminal) {
     ProgressReport progress([](std::string_view text) { process::WriteAll(STDOUT_FILENO, text); }, terminal);
-    const steps::StepSummary summary = steps::RunSteps(generator, plan, [&](const steps::StepLanded &landed) {
+    const steps::Summary summary = steps::RunPlan(generator, plan, [&](const steps::Landed &landed) {
         progress.Show({port, landed.frequency_khz, landed.step, plan.steps, landed.pass, plan.passes, landed.seconds_left,
                        landed.behind ? std::optional<double>(landed.late_seconds) : std::nullopt});
     });
     progress.Finish();
     if (summary.most_late_seconds > 0) Answer(LatenessSummary(port, summary.most_late_seconds, summary.step_seconds));
-    return summary.outcome == steps::StepOutcome::kPortFailed ? kPortFailed : Ending();
+    return summary.outcome == steps::Outcome::kPortFailed ? kPortFailed : Ending();
 }
 
 int SweepCommand(instrument::Generator &generator, const Invocation &invocation, bool terminal) {
-    const steps::SweepPlan plan(invocation.sweep);
-    return StepsCommand(generator, invocation.port, steps::SweepSteps(plan, invocation.sweep), terminal);
+    const steps::Sweep plan(invocation.sweep);
+    return StepsCommand(generator, invocation.port, steps::PlanOfSweep(plan, invocation.sweep), terminal);
 }
 
 // The lines of `run`. Once the port has stopped working, every later line that needs the port is
@@ -118,10 +118,10 @@ bool Run::AnswerLine(const process::InputText &line) {
         Answer("ok " + OutputText(output->on));
     } else if (const auto *sweep_instruction = std::get_if<SweepInstruction>(&command)) {
         const steps::SweepRequest &sweep = sweep_instruction->sweep;
-        const steps::SweepPlan plan(sweep);
-        const steps::StepSummary summary = steps::RunSteps(generator_, steps::SweepSteps(plan, sweep), [](const steps::StepLanded &) {});
-        if (summary.outcome == steps::StepOutcome::kPortFailed) AnswerPortFailure();
-        if (summary.outcome == steps::StepOutcome::kDone) {
+        const steps::Sweep plan(sweep);
+        const steps::Summary summary = steps::RunPlan(generator_, steps::PlanOfSweep(plan, sweep), [](const steps::Landed &) {});
+        if (summary.outcome == steps::Outcome::kPortFailed) AnswerPortFailure();
+        if (summary.outcome == steps::Outcome::kDone) {
             Answer("ok " + std::to_string(plan.steps()) + " steps from " + control::FrequencyText(sweep.start_khz) + " to " +
                    control::FrequencyText(summary.last_frequency_khz) + ", " + MadeText(summary.last_frequency_khz, clock_khz_));
         }
@@ -144,7 +144,7 @@ constexpr int kReadOnly = O_RDONLY;  // Windows: no descriptor is handed to anot
 
 // The list, read whole from its file or the input before the port is opened. Empty with the
 // exit status where it cannot be had: refused (told), or a signal came while it was read.
-std::optional<StepList> ReadList(const Invocation &invocation, int input, int &status) {
+std::optional<ListFile> ReadList(const Invocation &invocation, int input, int &status) {
     int fd = input;
     if (invocation.list_file) {
         fd = open(invocation.list_file->c_str(), kReadOnly);
@@ -154,7 +154,7 @@ std::optional<StepList> ReadList(const Invocation &invocation, int input, int &s
             return std::nullopt;
         }
     }
-    StepListReader reader(invocation.clock_khz);
+    ListFileReader reader(invocation.clock_khz);
     {
         process::InputReader lines(fd);
         while (const std::optional<process::InputText> line = lines.Next()) reader.Add(line->text, line->too_long);
@@ -164,7 +164,7 @@ std::optional<StepList> ReadList(const Invocation &invocation, int input, int &s
         status = Ending();
         return std::nullopt;
     }
-    StepList list = reader.Finish();
+    ListFile list = reader.Finish();
     if (!list.ok()) {
         process::WriteErrorLine("ddsctl: " + (invocation.list_file ? *invocation.list_file + ": " : std::string()) + list.refusal);
         status = kRefused;
@@ -196,8 +196,7 @@ std::string MadeText(double kilohertz, double clock_khz) {
 
 int CalibrateCommand(const Invocation &invocation) {
     // The frequency the chip made for SET, to its tuning word's step, was what the counter measured.
-    const double made = synth::MadeKilohertz(synth::TuningWord(invocation.calibrate_set_khz, invocation.clock_khz),
-                                             invocation.clock_khz);
+    const double made = synth::MadeKilohertzFor(invocation.calibrate_set_khz, invocation.clock_khz);
     const double clock = control::CalibratedClockKhz(invocation.clock_khz, made, invocation.calibrate_measured_khz);
     if (!(clock >= control::kLowestClockKhz && clock <= control::kHighestClockKhz)) {
         const std::string worked_out = std::isfinite(clock) ? "the clock " + control::FrequencyText(clock)
@@ -227,10 +226,10 @@ int ServeCommand(instrument::Generator &generator, const Invocation &invocation)
 
 int Perform(instrument::Generator &generator, const Invocation &invocation, bool terminal, int input) {
     if (invocation.action == Action::kServe) return process::StatusAfterOutput(ServeCommand(generator, invocation));
-    std::optional<steps::ListSteps> list;
+    std::optional<steps::ListPlan> list;
     if (invocation.action == Action::kList) {
         int status = kDone;
-        const std::optional<StepList> read = ReadList(invocation, input, status);
+        const std::optional<ListFile> read = ReadList(invocation, input, status);
         if (!read) return status;
         list.emplace(StepsOfList(*read, invocation.list_dwell_seconds));
     }
@@ -247,7 +246,7 @@ int Perform(instrument::Generator &generator, const Invocation &invocation, bool
         status = SweepCommand(generator, invocation, terminal);
         break;
     case Action::kList:
-        status = StepsCommand(generator, invocation.port, list->Plan(invocation.list_repeat), terminal);
+        status = StepsCommand(generator, invocation.port, list->ForPasses(invocation.list_repeat), terminal);
         break;
     case Action::kOutput:
         status = OutputCommand(generator, invocation);

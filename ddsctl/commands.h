@@ -1,4 +1,5 @@
-// The three commands of ddsctl on an open generator, and what each prints.
+// The commands of ddsctl, each on the generator it opens (but calibrate, which opens none), and
+// what each prints; the exit statuses.
 #pragma once
 
 #include <string>

@@ -3,19 +3,16 @@
 #include <variant>
 
 #include "ddsctl/duration_text.h"
+#include "controller/typed_text.h"
 #include "controller/frequency_text.h"
 #include "ddsctl/run_instruction.h"
 #include "ddsctl/option_parser.h"
 
 namespace ddsctl {
 
-namespace {
+using control::Quoted;
 
-std::string Quoted(const std::string &text) { return "\"" + text + "\""; }
-
-}  // namespace
-
-void StepListReader::Add(std::string_view line, bool too_long) {
+void ListFileReader::Add(std::string_view line, bool too_long) {
     ++line_;
     if (!list_.ok()) return;
     const std::string where = "line " + std::to_string(line_) + ": ";
@@ -35,7 +32,7 @@ void StepListReader::Add(std::string_view line, bool too_long) {
         list_.refusal = where + "a step is FREQUENCY [DWELL], but the line has " + Quoted(operands[2]) + " after them";
         return;
     }
-    ListStep step;
+    ListEntry step;
     step.line = line_;
     const control::FrequencyReading frequency = control::ReadFrequency(operands[0], clock_khz_);
     if (!frequency.ok()) {
@@ -58,13 +55,13 @@ void StepListReader::Add(std::string_view line, bool too_long) {
     list_.steps.push_back(step);
 }
 
-StepList StepListReader::Finish() {
+ListFile ListFileReader::Finish() {
     if (list_.ok() && list_.steps.empty()) list_.refusal = "the list has no frequency in it";
     return std::move(list_);
 }
 
-StepList ReadStepList(std::string_view text, double clock_khz) {
-    StepListReader reader(clock_khz);
+ListFile ReadListFile(std::string_view text, double clock_khz) {
+    ListFileReader reader(clock_khz);
     std::size_t at = 0;
     while (at < text.size()) {
         const std::size_t end = std::min(text.find('\n', at), text.size());

@@ -15,34 +15,34 @@ namespace ddsctl {
 // No list holds more steps than this: it is held in memory whole.
 constexpr std::size_t kMostListSteps = 1000000;
 
-struct ListStep {
+struct ListEntry {
     double frequency_khz = 0;
     std::optional<double> dwell_seconds;  // the line's own, else --dwell's
     std::size_t line = 0;                 // from 1
 };
 
 // The steps, or where `refusal` is not empty, why the list is refused: "line 3: ...".
-struct StepList {
-    std::vector<ListStep> steps;
+struct ListFile {
+    std::vector<ListEntry> steps;
     std::string refusal;
     bool ok() const { return refusal.empty(); }
 };
 
 // Reads the lines as they are added, then tells the list once they are all in.
-class StepListReader {
+class ListFileReader {
 public:
-    explicit StepListReader(double clock_khz = control::kNominalClockKhz) : clock_khz_(clock_khz) {}
+    explicit ListFileReader(double clock_khz = control::kNominalClockKhz) : clock_khz_(clock_khz) {}
     // One line without its line end; a line too long to be read is given as `too_long`.
     void Add(std::string_view line, bool too_long = false);
-    StepList Finish();
+    ListFile Finish();
 
 private:
     double clock_khz_;
     std::size_t line_ = 0;
-    StepList list_;
+    ListFile list_;
 };
 
 // The whole text at once, lines ended by "\n" (a last line without one included).
-StepList ReadStepList(std::string_view text, double clock_khz = control::kNominalClockKhz);
+ListFile ReadListFile(std::string_view text, double clock_khz = control::kNominalClockKhz);
 
 }  // namespace ddsctl

@@ -5,12 +5,15 @@
 #include <cmath>
 
 #include "ddsctl/duration_text.h"
+#include "controller/typed_text.h"
 #include "controller/frequency_text.h"
 #include "controller/number_text.h"
 #include "controller/preset_range.h"
-#include "steps/sweep_plan.h"
+#include "steps/sweep.h"
 
 namespace ddsctl {
+
+using control::Quoted;
 
 namespace {
 
@@ -21,8 +24,6 @@ bool IsNegativeNumber(const std::string &word) {
 bool IsOption(const std::string &word) { return word.size() > 1 && word[0] == '-' && !IsNegativeNumber(word); }
 
 Refusal UsageError(std::string message) { return {std::move(message), true}; }
-
-std::string Quoted(const std::string &text) { return "\"" + text + "\""; }
 
 // A number whose unit may come as the next word: one without a unit it is known to have, so that
 // "10MHz NaN" stays two words while "5k Hz" is one frequency whose unit is not one.
@@ -72,7 +73,7 @@ std::variant<SplitWords, Refusal> Split(const std::vector<std::string> &words,
             options_ended = true;
             continue;
         }
-        const std::string long_form = word == "-h" ? "--help" : word;
+        const std::string long_form = word == "-h" ? "--help" : word == "-V" ? "--version" : word;
         if (std::find(flag_options.begin(), flag_options.end(), long_form) != flag_options.end()) {
             split.flags.push_back(long_form);
             continue;
@@ -217,7 +218,7 @@ std::variant<steps::SweepRequest, Refusal> ReadSweep(const std::vector<std::stri
     if (time_text != nullptr) {
         const DurationReading total = ReadDuration(*time_text);
         if (!total.ok()) return Refusal{"--time " + Quoted(*time_text) + ": " + total.refusal};
-        sweep.dwell_seconds = total.seconds / static_cast<double>(steps::SweepPlan(sweep).steps());
+        sweep.dwell_seconds = steps::DwellForPassTime(sweep, total.seconds);
     }
     if (const std::string *repeat = Value(values, "--repeat")) {
         const std::optional<std::uint64_t> count = ReadCount(*repeat);

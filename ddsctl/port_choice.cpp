@@ -1,4 +1,5 @@
 #include "ddsctl/port_choice.h"
+#include "platform/ports/port_name.h"
 
 #include <stdlib.h>
 
@@ -17,14 +18,14 @@ namespace {
 constexpr const char *kSettingVariable = "TIRVO_COM1";
 
 std::optional<std::string> NumberedPort(std::string text) {
-    if (!text.empty() && text.back() == ':') text.pop_back();
+    text = platform::WithoutColon(std::move(text));
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
     if (text.size() == 4 && text.compare(0, 3, "COM") == 0 && text[3] >= '1' && text[3] <= '4') return text;
     return std::nullopt;
 }
 
 bool IsVirtualPort(const std::string &text) {
-    if (text == "ftdi" || text.rfind("ftdi:", 0) == 0) return true;
+    if (platform::IsFtdiSetting(text)) return true;
     for (const std::string kind : {"sim", "vcd"}) {
         if (text.compare(0, kind.size(), kind) != 0) continue;
         if (text.size() == kind.size() || text[kind.size()] == '@' || text[kind.size()] == ':') return true;
@@ -56,7 +57,7 @@ std::optional<PortChoice> ChoosePort(const std::string &text) {
 std::string PortAsTold(const std::string &shown, const std::optional<std::string> &setting,
                        const char *environment_setting) {
     const std::string effective = setting ? *setting : environment_setting != nullptr ? environment_setting : "";
-    if (effective != "ftdi" && effective.rfind("ftdi:", 0) != 0) return shown;
+    if (!platform::IsFtdiSetting(effective)) return shown;
     if (effective == shown) return shown + " (an FTDI adapter in bit-bang mode)";
     return shown + " (" + effective + ", an FTDI adapter in bit-bang mode)";
 }

@@ -19,12 +19,8 @@ Handler On(Instrument &instrument, InstrumentHandler handler) {
 }
 
 Reply SetFrequency(Instrument &instrument, Context &, const Values &values) {
-    const Value &value = values[0];
     const double clock = instrument.ClockKhz();
-    double kilohertz = value.number;
-    if (value.special == Special::kMinimum) kilohertz = 0;
-    if (value.special == Special::kMaximum) kilohertz = MaximumKhz(clock);
-    if (value.special == Special::kDefault) kilohertz = kDefaultKhz;
+    const double kilohertz = KilohertzOf(values[0], clock);
     // Refused before anything is sent.
     if (!control::PresetInRange(kilohertz, clock)) return Refuse(Error::kDataOutOfRange);
     // A sweep or a list sets the frequency itself.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "controller/start_up.h"
 #include "instrument/instrument.h"
 #include "instrument/response_run.h"
 #include "scpi/command.h"
@@ -13,7 +14,7 @@
 
 namespace instrument {
 
-inline constexpr double kDefaultKhz = 100;  // *RST and DEFault: the start-up frequency
+inline constexpr double kDefaultKhz = control::kStartKilohertz;  // *RST and DEFault
 
 // The instrument's commands, each handler bound to `instrument`, which must outlive the table.
 scpi::CommandTable MakeCommandTable(Instrument &instrument);

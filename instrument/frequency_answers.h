@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "scpi/parameter.h"
+
 namespace instrument {
 
 // The frequency that the chip makes for `kilohertz` on the clock, in Hz, as an NR3 answer:
@@ -16,5 +18,9 @@ std::string NumberText(double number);
 
 // The largest frequency the clock takes, in kHz: the one of the largest tuning word.
 double MaximumKhz(double clock_khz);
+
+// The frequency in kHz that a frequency parameter gives: its number, or MINimum 0 Hz, MAXimum
+// MaximumKhz and DEFault the start-up frequency.
+double KilohertzOf(const scpi::Value &value, double clock_khz);
 
 }  // namespace instrument

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "controller/port_session.h"
-#include "steps/step_port.h"
+#include "steps/port.h"
 
 namespace instrument {
 
-class Generator final : public steps::StepPort {
+class Generator final : public steps::Port {
 public:
     // `write_message` receives what the user must see, as one line (control::MessageLine): the text, then
     // the port-line library's reason where it gives one, after ": " ("COM Interface Error:

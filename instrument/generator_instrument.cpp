@@ -31,13 +31,7 @@ std::string GeneratorInstrument::Identity() const {
 std::uint64_t GeneratorInstrument::StartSweep(const instrument::SweepSettings &settings, bool continuous) {
     StepsToRun steps;
     if (settings.mode == instrument::FrequencyMode::kSweep) {
-        steps::SweepRequest sweep;
-        sweep.start_khz = settings.start_khz;
-        sweep.stop_khz = settings.stop_khz;
-        sweep.points = settings.points;
-        sweep.spacing = settings.spacing == instrument::SweepSpacing::kLogarithmic ? steps::Spacing::kLogarithmic : steps::Spacing::kLinear;
-        sweep.dwell_seconds = settings.dwell_seconds;
-        steps.sweep = sweep;
+        steps.sweep = settings.sweep;
     } else {
         const std::vector<double> &dwells = settings.list_dwell_seconds;
         for (std::size_t k = 0; k < settings.list_khz.size(); ++k) {

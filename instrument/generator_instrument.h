@@ -14,11 +14,11 @@
 #include "instrument/instrument.h"
 #include "instrument/port_sweeps.h"
 #include "instrument/port_worker.h"
-#include "steps/step_port.h"
+#include "steps/port.h"
 
 namespace instrument {
 
-class GeneratorInstrument final : public instrument::Instrument, private steps::StepPort {
+class GeneratorInstrument final : public instrument::Instrument, private steps::Port {
 public:
     // `kilohertz`: what the generator was programmed with last, before serving. `sweep_ended` is
     // called from any thread when a sweep is over or aborted (the server's wake). StopSweeps must

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "process/interruption.h"
-#include "steps/step_plans.h"
-#include "steps/sweep_plan.h"
+#include "steps/plans.h"
+#include "steps/sweep.h"
 
 namespace instrument {
 
@@ -38,16 +38,16 @@ using Run = PortSweeps::Run;
 
 // The port as the run's thread sees it: each call a job of the worker, waited for unless the run
 // is aborted meanwhile.
-class WorkerPort final : public steps::StepPort {
+class WorkerPort final : public steps::Port {
 public:
-    WorkerPort(PortWorker &worker, steps::StepPort &port, std::shared_ptr<Run> run)
+    WorkerPort(PortWorker &worker, steps::Port &port, std::shared_ptr<Run> run)
         : worker_(worker), port_(port), run_(std::move(run)) {}
 
     bool Program(double kilohertz) override {
-        return Call([kilohertz](steps::StepPort &port) { return port.Program(kilohertz); });
+        return Call([kilohertz](steps::Port &port) { return port.Program(kilohertz); });
     }
     bool Preload(double kilohertz) override {
-        return Call([kilohertz](steps::StepPort &port) { return port.Preload(kilohertz); });
+        return Call([kilohertz](steps::Port &port) { return port.Preload(kilohertz); });
     }
     std::size_t LastWords() const override { return last_words_; }
 
@@ -58,10 +58,10 @@ private:
         std::size_t words = 0;
     };
 
-    bool Call(std::function<bool(steps::StepPort &port)> call) {
+    bool Call(std::function<bool(steps::Port &port)> call) {
         auto outcome = std::make_shared<Outcome>();
         std::shared_ptr<Run> run = run_;
-        steps::StepPort &port = port_;
+        steps::Port &port = port_;
         worker_.Post([run, outcome, &port, call = std::move(call)] {
             bool sent = false;
             std::size_t words = 0;
@@ -83,13 +83,13 @@ private:
     }
 
     PortWorker &worker_;
-    steps::StepPort &port_;
+    steps::Port &port_;
     std::shared_ptr<Run> run_;
     std::size_t last_words_ = 0;
 };
 
 // The run's dwells end when it is aborted; its passes, when it is no longer continuous.
-class RunControl final : public steps::StepControl {
+class RunControl final : public steps::Control {
 public:
     explicit RunControl(Run &run) : run_(run) {}
 
@@ -106,7 +106,7 @@ private:
 
 }  // namespace
 
-PortSweeps::PortSweeps(PortWorker &worker, steps::StepPort &port, std::function<void()> ended)
+PortSweeps::PortSweeps(PortWorker &worker, steps::Port &port, std::function<void()> ended)
     : worker_(worker), port_(port), ended_(std::move(ended)), thread_([this] { Loop(); }) {}
 
 PortSweeps::~PortSweeps() { Stop(); }
@@ -201,16 +201,16 @@ void PortSweeps::Perform(const std::shared_ptr<Run> &shared) {
     Run &run = *shared;
     WorkerPort port(worker_, port_, shared);
     RunControl control(run);
-    const auto ignore = [](const steps::StepLanded &) {};
+    const auto ignore = [](const steps::Landed &) {};
     // Passes without end, until the run is no longer continuous.
     if (run.steps.sweep) {
-        const steps::SweepPlan sweep(*run.steps.sweep);
-        steps::StepPlan plan = steps::SweepSteps(sweep, *run.steps.sweep);
+        const steps::Sweep sweep(*run.steps.sweep);
+        steps::Plan plan = steps::PlanOfSweep(sweep, *run.steps.sweep);
         plan.passes = 0;
-        steps::RunSteps(port, plan, ignore, control);
+        steps::RunPlan(port, plan, ignore, control);
     } else {
-        const steps::ListSteps list(run.steps.list);
-        steps::RunSteps(port, list.Plan(0), ignore, control);
+        const steps::ListPlan list(run.steps.list);
+        steps::RunPlan(port, list.ForPasses(0), ignore, control);
     }
 }
 

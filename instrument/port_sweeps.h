@@ -1,5 +1,5 @@
 // The SCPI server's sweeps and lists, run on a thread of their own while the server goes on
-// answering: the steps (step_runner.h) go to the port as jobs of its worker, one job a call, so
+// answering: the steps (steps/run_plan.h) go to the port as jobs of its worker, one job a call, so
 // that every other client's port work takes its turn between two of them. A job looks whether
 // its run was aborted before it sends anything, so that ABORt, *RST and the end of serving win
 // over a step that waits its turn; the step in progress is the run's last.
@@ -19,8 +19,8 @@
 
 #include "instrument/port_worker.h"
 #include "steps/sweep_request.h"
-#include "steps/step_port.h"
-#include "steps/step_runner.h"
+#include "steps/port.h"
+#include "steps/run_plan.h"
 
 namespace instrument {
 
@@ -34,7 +34,7 @@ class PortSweeps {
 public:
     // `port` is used on the worker's thread alone. `ended` is called from any thread when a run
     // is over or aborted.
-    PortSweeps(PortWorker &worker, steps::StepPort &port, std::function<void()> ended);
+    PortSweeps(PortWorker &worker, steps::Port &port, std::function<void()> ended);
     ~PortSweeps();
     PortSweeps(const PortSweeps &) = delete;
     PortSweeps &operator=(const PortSweeps &) = delete;
@@ -58,7 +58,7 @@ private:
     Run *GoingRun() const;  // under mutex_
 
     PortWorker &worker_;
-    steps::StepPort &port_;
+    steps::Port &port_;
     std::function<void()> ended_;
 
     mutable std::mutex mutex_;

@@ -5,6 +5,7 @@
 
 #include "instrument/command_table.h"
 #include "instrument/frequency_answers.h"
+#include "steps/sweep.h"
 #include "controller/preset_range.h"
 
 namespace instrument::sweep {
@@ -18,21 +19,11 @@ Reply Changed(Instrument &instrument, const std::function<Error(SweepSettings &s
     return error == Error::kNone ? Done() : Refuse(error);
 }
 
-double KilohertzOf(const Value &value, double clock_khz) {
-    switch (value.special) {
-    case Special::kMinimum: return 0;
-    case Special::kMaximum: return MaximumKhz(clock_khz);
-    case Special::kDefault: return kDefaultKhz;
-    case Special::kNone: break;
-    }
-    return value.number;
-}
-
 // A sweep's ends as they would be; both in range, or -222 and nothing changes.
 Error SetEnds(SweepSettings &settings, double start_khz, double stop_khz, double clock_khz) {
     if (!control::PresetInRange(start_khz, clock_khz) || !control::PresetInRange(stop_khz, clock_khz)) return Error::kDataOutOfRange;
-    settings.start_khz = start_khz;
-    settings.stop_khz = stop_khz;
+    settings.sweep.start_khz = start_khz;
+    settings.sweep.stop_khz = stop_khz;
     return Error::kNone;
 }
 
@@ -72,13 +63,13 @@ Reply QueryMode(Instrument &instrument, Context &, const Values &) {
 Reply SetStart(Instrument &instrument, Context &, const Values &values) {
     const double clock = instrument.ClockKhz();
     const double start = KilohertzOf(values[0], clock);
-    return Changed(instrument, [=](SweepSettings &s) { return SetEnds(s, start, s.stop_khz, clock); });
+    return Changed(instrument, [=](SweepSettings &s) { return SetEnds(s, start, s.sweep.stop_khz, clock); });
 }
 
 Reply SetStop(Instrument &instrument, Context &, const Values &values) {
     const double clock = instrument.ClockKhz();
     const double stop = KilohertzOf(values[0], clock);
-    return Changed(instrument, [=](SweepSettings &s) { return SetEnds(s, s.start_khz, stop, clock); });
+    return Changed(instrument, [=](SweepSettings &s) { return SetEnds(s, s.sweep.start_khz, stop, clock); });
 }
 
 // The centre keeps the span, and the span the centre.
@@ -86,7 +77,7 @@ Reply SetCenter(Instrument &instrument, Context &, const Values &values) {
     const double clock = instrument.ClockKhz();
     const double center = values[0].number;
     return Changed(instrument, [=](SweepSettings &s) {
-        const double half = (s.stop_khz - s.start_khz) / 2;
+        const double half = (s.sweep.stop_khz - s.sweep.start_khz) / 2;
         return SetEnds(s, center - half, center + half, clock);
     });
 }
@@ -95,75 +86,75 @@ Reply SetSpan(Instrument &instrument, Context &, const Values &values) {
     const double clock = instrument.ClockKhz();
     const double span = values[0].number;
     return Changed(instrument, [=](SweepSettings &s) {
-        const double center = (s.start_khz + s.stop_khz) / 2;
+        const double center = (s.sweep.start_khz + s.sweep.stop_khz) / 2;
         return SetEnds(s, center - span / 2, center + span / 2, clock);
     });
 }
 
-Reply QueryStart(Instrument &instrument, Context &, const Values &) { return Answer(HertzText(instrument.Settings().start_khz)); }
-Reply QueryStop(Instrument &instrument, Context &, const Values &) { return Answer(HertzText(instrument.Settings().stop_khz)); }
+Reply QueryStart(Instrument &instrument, Context &, const Values &) { return Answer(HertzText(instrument.Settings().sweep.start_khz)); }
+Reply QueryStop(Instrument &instrument, Context &, const Values &) { return Answer(HertzText(instrument.Settings().sweep.stop_khz)); }
 
 Reply QueryCenter(Instrument &instrument, Context &, const Values &) {
     const SweepSettings settings = instrument.Settings();
-    return Answer(HertzText((settings.start_khz + settings.stop_khz) / 2));
+    return Answer(HertzText((settings.sweep.start_khz + settings.sweep.stop_khz) / 2));
 }
 
 Reply QuerySpan(Instrument &instrument, Context &, const Values &) {
     const SweepSettings settings = instrument.Settings();
-    return Answer(HertzText(settings.stop_khz - settings.start_khz));
+    return Answer(HertzText(settings.sweep.stop_khz - settings.sweep.start_khz));
 }
 
 Reply SetPoints(Instrument &instrument, Context &, const Values &values) {
     const double points = std::round(values[0].number);
     if (!(points >= 2 && points <= static_cast<double>(kMostSweepPoints))) return Refuse(Error::kDataOutOfRange);
     return Changed(instrument, [points](SweepSettings &s) {
-        s.points = static_cast<std::uint64_t>(points);
+        s.sweep.points = static_cast<std::uint64_t>(points);
         return Error::kNone;
     });
 }
 
 Reply QueryPoints(Instrument &instrument, Context &, const Values &) {
-    return Answer(std::to_string(instrument.Settings().points));
+    return Answer(std::to_string(instrument.Settings().sweep.points));
 }
 
 Reply SetDwell(Instrument &instrument, Context &, const Values &values) {
     const double dwell = values[0].number;
     if (!DwellInRange(dwell)) return Refuse(Error::kDataOutOfRange);
     return Changed(instrument, [dwell](SweepSettings &s) {
-        s.dwell_seconds = dwell;
+        s.sweep.dwell_seconds = dwell;
         return Error::kNone;
     });
 }
 
 Reply QueryDwell(Instrument &instrument, Context &, const Values &) {
-    return Answer(NumberText(instrument.Settings().dwell_seconds));
+    return Answer(NumberText(instrument.Settings().sweep.dwell_seconds));
 }
 
 Reply SetTime(Instrument &instrument, Context &, const Values &values) {
     const double time = values[0].number;
     return Changed(instrument, [time](SweepSettings &s) {
-        const double dwell = time / static_cast<double>(s.points);
+        const double dwell = steps::DwellForPassTime(s.sweep, time);
         if (!DwellInRange(dwell)) return Error::kDataOutOfRange;
-        s.dwell_seconds = dwell;
+        s.sweep.dwell_seconds = dwell;
         return Error::kNone;
     });
 }
 
 Reply QueryTime(Instrument &instrument, Context &, const Values &) {
     const SweepSettings settings = instrument.Settings();
-    return Answer(NumberText(settings.dwell_seconds * static_cast<double>(settings.points)));
+    return Answer(NumberText(steps::PassTime(settings.sweep)));
 }
 
 Reply SetSpacing(Instrument &instrument, Context &, const Values &values) {
-    const SweepSpacing spacing = values[0].keyword == 0 ? SweepSpacing::kLinear : SweepSpacing::kLogarithmic;
+    const steps::Spacing spacing = values[0].keyword == 0 ? steps::Spacing::kLinear : steps::Spacing::kLogarithmic;
     return Changed(instrument, [spacing](SweepSettings &s) {
-        s.spacing = spacing;
+        s.sweep.spacing = spacing;
         return Error::kNone;
     });
 }
 
 Reply QuerySpacing(Instrument &instrument, Context &, const Values &) {
-    return Answer(instrument.Settings().spacing == SweepSpacing::kLinear ? "LIN" : "LOG");
+    return Answer(instrument.Settings().sweep.spacing == steps::Spacing::kLinear ? "LIN" : "LOG");
 }
 
 Reply SetListFrequencies(Instrument &instrument, Context &, const Values &values) {

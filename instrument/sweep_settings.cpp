@@ -8,7 +8,7 @@ Error RunConflict(const SweepSettings &settings) {
     switch (settings.mode) {
     case FrequencyMode::kFixed: return Error::kSettingsConflict;
     case FrequencyMode::kSweep:
-        if (settings.spacing == SweepSpacing::kLogarithmic && (settings.start_khz <= 0 || settings.stop_khz <= 0)) {
+        if (settings.sweep.spacing == steps::Spacing::kLogarithmic && (settings.sweep.start_khz <= 0 || settings.sweep.stop_khz <= 0)) {
             return Error::kSettingsConflict;
         }
         return Error::kNone;

@@ -7,23 +7,24 @@
 #include <vector>
 
 #include "scpi/error_queue.h"
+#include "steps/sweep.h"
+#include "steps/sweep_request.h"
 
 namespace instrument {
 
 enum class FrequencyMode { kFixed, kSweep, kList };  // FIXed and CW are one
-enum class SweepSpacing { kLinear, kLogarithmic };
 
+// The most frequencies (and dwells) of a list: the command that sets them and the answer that
+// gives them back (16 characters a number) stay well within one line of the server's (64 KiB).
 inline constexpr std::size_t kMostListPoints = 1000;
-inline constexpr std::uint64_t kMostSweepPoints = std::uint64_t{1} << 31;
+inline constexpr std::uint64_t kMostSweepPoints = steps::kMostSweepSteps;
 inline constexpr double kLongestDwellSeconds = 86400;
 
 struct SweepSettings {
     FrequencyMode mode = FrequencyMode::kFixed;
-    double start_khz = 1;
-    double stop_khz = 1000;
-    std::uint64_t points = 101;  // START and STOP included
-    double dwell_seconds = 0.01;
-    SweepSpacing spacing = SweepSpacing::kLinear;
+    // START and STOP, the points from one to the other (both included), each one's dwell and
+    // their spacing; no step size, a single pass.
+    steps::SweepRequest sweep = {1, 1000, 0, 101, steps::Spacing::kLinear, steps::Shape::kUp, 0.01, 1};
     std::vector<double> list_khz{100};
     std::vector<double> list_dwell_seconds{0.01};  // one for every step, or one each
 };

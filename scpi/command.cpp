@@ -2,8 +2,8 @@
 
 namespace scpi {
 
-Command::Command(const char *notation, std::vector<Parameter> parameters_, Runs runs_, Handler handler_)
-    : header(ReadHeaderPattern(notation)), parameters(std::move(parameters_)), runs(runs_),
+Command::Command(const char *notation_, std::vector<Parameter> parameters_, Runs runs_, Handler handler_)
+    : notation(notation_), header(ReadHeaderPattern(notation_)), parameters(std::move(parameters_)), runs(runs_),
       handler(std::move(handler_)) {}
 
 Found CommandTable::Find(const std::vector<std::string> &nodes, bool common, bool query) const {

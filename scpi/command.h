@@ -45,6 +45,7 @@ using Handler = std::function<Reply(Context &context, const Values &values)>;
 struct Command {
     Command(const char *notation, std::vector<Parameter> parameters, Runs runs, Handler handler);
 
+    std::string notation;  // the header as the table writes it: "[SOURce#:]FREQuency[:CW|:FIXed]"
     HeaderPattern header;
     std::vector<Parameter> parameters;
     Runs runs;

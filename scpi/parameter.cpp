@@ -56,8 +56,6 @@ Parameter Texts(std::size_t most) {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 // What kind of program data a parameter is, by its first character.
 enum class DataKind { kNumeric, kCharacter, kString, kOther };
 

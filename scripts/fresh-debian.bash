@@ -35,9 +35,9 @@ fresh_mirror=${DDS_DEBIAN_MIRROR:-$(fresh_host_mirror)}
 # a private mount namespace of its own, so that every mount it makes goes when it ends, and
 # there makes the throwaway folder, $fresh_work, that is removed when it ends.
 fresh_enter_namespace() {
-  [[ ${DDS_FRESH_DEBIAN:-1} != 0 ]] || fresh_skip "DDS_FRESH_DEBIAN=0"
+  [[ ${DDS_FRESH_DEBIAN:-1} != 0 ]] || fresh_skip "DDS_FRESH_DEBIAN=0 leaves it out"
   [[ $(id -u) -eq 0 ]] || fresh_skip "needs root for debootstrap, chroot and mount"
-  command -v debootstrap >/dev/null || fresh_skip "debootstrap is not installed"
+  command -v debootstrap >/dev/null || fresh_skip "debootstrap is not installed (package debootstrap)"
   [[ -n $fresh_mirror ]] || fresh_skip "no Debian archive in this machine's apt sources; set DDS_DEBIAN_MIRROR"
   if [[ -z ${DDS_FRESH_DEBIAN_NAMESPACE:-} ]]; then
     # A chroot whose root is not a mount point, as in many containers, cannot make mounts private.

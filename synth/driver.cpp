@@ -1,7 +1,8 @@
 #include "synth/driver.h"
 
-#include "synth/command_words.h"
 #include "portlines/portlines.h"
+#include "synth/command_words.h"
+#include "synth/module_wiring.h"
 #include "synth/tuning_word.h"
 
 namespace synth {
@@ -9,6 +10,17 @@ namespace synth {
 namespace {
 
 void Pause() { portlines::DELAY(0.1); }
+
+// The pin's level, on the line the module wires to it.
+void SetPin(ChipPin pin, bool level) {
+    const Wire &wire = WireOfPin(pin);
+    const std::int16_t line_level = level != wire.inverted ? 1 : 0;
+    switch (wire.line) {
+    case PortLine::kDtr: portlines::DTR(line_level); break;
+    case PortLine::kRts: portlines::RTS(line_level); break;
+    case PortLine::kTxd: portlines::TXD(line_level); break;
+    }
+}
 
 enum class Ending { kNone, kRun, kHold };
 
@@ -38,23 +50,23 @@ void SendWords(const std::vector<CommandWord> &words) {
 }
 
 void SendWord(std::int32_t word) {
-    portlines::TXD(0);
+    SetPin(ChipPin::kClock, false);
     Pause();
-    portlines::DTR(1);
+    SetPin(ChipPin::kFrame, true);
     Pause();
     std::int32_t bit_mask = 0x8000;
     for (int pass = 0; pass < 16; ++pass) {
-        portlines::RTS((word & bit_mask) != 0 ? 0 : 1);
+        SetPin(ChipPin::kData, (word & bit_mask) != 0);
         Pause();
-        portlines::TXD(1);
+        SetPin(ChipPin::kClock, true);
         Pause();
-        portlines::TXD(0);
+        SetPin(ChipPin::kClock, false);
         Pause();
         Pause();
         bit_mask /= 2;
     }
     Pause();
-    portlines::DTR(0);
+    SetPin(ChipPin::kFrame, false);
     Pause();
 }
 

@@ -30,9 +30,6 @@ public:
     // choice to the select word's bits (kSelectByBits), which is then the word that switches.
     std::vector<CommandWord> Switch(std::int32_t tuning_word);
 
-    int AtOutput() const { return at_output_; }
-    bool ChosenByBits() const { return by_bits_; }
-
 private:
     int Idle() const { return 1 - at_output_; }
     void Load(int frequency_register, std::int32_t tuning_word, std::vector<CommandWord> &words);

@@ -19,7 +19,7 @@ std::string Written(double number) {
 double Steps(double kilohertz, double clock_khz) { return std::floor(kilohertz / clock_khz * 4294967296.0); }
 
 // Written so that NaN fails the check too.
-bool StepsFit(double steps) { return steps >= -2147483648.0 && steps <= 2147483647.0; }
+bool StepsFit(double steps) { return steps >= -2147483648.0 && steps <= static_cast<double>(kLargestTuningWord); }
 
 }  // namespace
 
@@ -33,7 +33,7 @@ bool FitsTuningWord(double kilohertz, double clock_khz) { return StepsFit(Steps(
 double HighestFittingKilohertz(double clock_khz) {
     // The largest word's own frequency fits; the doubles above it are tried one at a time, as
     // rounding may let a few more reach the same word.
-    double kilohertz = 2147483647.0 / 4294967296.0 * clock_khz;
+    double kilohertz = static_cast<double>(kLargestTuningWord) / 4294967296.0 * clock_khz;
     while (!FitsTuningWord(kilohertz, clock_khz)) kilohertz = std::nextafter(kilohertz, 0.0);
     while (FitsTuningWord(std::nextafter(kilohertz, INFINITY), clock_khz)) {
         kilohertz = std::nextafter(kilohertz, INFINITY);

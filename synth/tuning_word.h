@@ -13,6 +13,10 @@ namespace synth {
 // calculation below takes the module's own clock, this one by default.
 constexpr double kMasterClockKhz = 50000.0;
 
+// The largest tuning word, that of a frequency just below half the clock: the chip has
+// kLargestTuningWord + 1 frequencies from 0 Hz up.
+constexpr std::int32_t kLargestTuningWord = 2147483647;
+
 // Thrown when a frequency's tuning word does not fit a signed 32-bit integer (half the clock and
 // more, below minus half the clock, or not a number).
 class FrequencyOverflow : public std::overflow_error {

@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0x10000, 0xFFFF, 0x10000, 0xFFFF}},
         // The window's load into the register at the output, where the bits chose it, is as torn.
-        ChangeCase{"WindowLoadIntoTheRegisterAtTheOutput",
+        ChangeCase{"WindowLoadIntoTheOutputsRegister",
                    {0x6000, 0x9000, 0x3000, 0x2100, 0x3201, 0x2300},
                    {0x00000000},
                    {0xFFFF, 0xFFFF, 0xFFFF, 0x0000, 0x0000, 0x10000}}),

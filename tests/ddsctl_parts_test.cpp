@@ -14,7 +14,7 @@
 #include "ddsctl/progress.h"
 #include "ddsctl/run_instruction.h"
 #include "ddsctl/list_file.h"
-#include "steps/sweep_plan.h"
+#include "steps/sweep.h"
 
 namespace {
 
@@ -75,6 +75,7 @@ const Accepted kAccepted[] = {
     {"--help", Action::kHelp, "COM1", 0},
     {"set abc -h", Action::kHelp, "COM1", 0},
     {"--version", Action::kVersion, "COM1", 0},
+    {"set 1 -V", Action::kVersion, "COM1", 0},
 };
 
 class CommandLineAccepts : public ::testing::TestWithParam<Accepted> {};
@@ -413,11 +414,11 @@ const Sweep kSweeps[] = {
     {0, 0.9, 0.3, {0, 0.3, 0.6, 0.9}},
 };
 
-class SweepPlanGives : public ::testing::TestWithParam<Sweep> {};
+class SweepGives : public ::testing::TestWithParam<Sweep> {};
 
-TEST_P(SweepPlanGives, TheFrequenciesFromStartTowardsStop) {
+TEST_P(SweepGives, TheFrequenciesFromStartTowardsStop) {
     const Sweep &c = GetParam();
-    const steps::SweepPlan plan(c.start, c.stop, c.step);
+    const steps::Sweep plan(c.start, c.stop, c.step);
     std::vector<double> frequencies;
     for (std::uint64_t k = 0; k < plan.steps(); ++k) frequencies.push_back(plan.Frequency(k));
     // The ends exactly; between them START + k * STEP, as near as doubles come.
@@ -427,21 +428,21 @@ TEST_P(SweepPlanGives, TheFrequenciesFromStartTowardsStop) {
     for (std::size_t k = 1; k + 1 < frequencies.size(); ++k) EXPECT_NEAR(frequencies[k], c.frequencies[k], 1e-9) << k;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweeps, SweepPlanGives, ::testing::ValuesIn(kSweeps), [](const auto &info) {
+INSTANTIATE_TEST_SUITE_P(Sweeps, SweepGives, ::testing::ValuesIn(kSweeps), [](const auto &info) {
     return "From" + testsupport::KilohertzName(info.param.start) + "To" + testsupport::KilohertzName(info.param.stop) +
            "By" + testsupport::KilohertzName(info.param.step);
 });
 
-TEST(SweepPlan, NeverStepsPastStopNorCountsBeyondTheSynthesizer) {
+TEST(Sweep, NeverStepsPastStopNorCountsBeyondTheSynthesizer) {
     // A step that misses STOP by less than a billionth of itself lands on it.
     EXPECT_EQ(steps::SweepStepCount(0, 1, 1.0 / 3.0), 4u);
     EXPECT_EQ(steps::SweepStepCount(0, 1.001, 0.5), 3u);
     EXPECT_EQ(steps::SweepStepCount(0, 24999.99999, 24999.99999 / 2147483647.0), 2147483648u);
     EXPECT_EQ(steps::SweepStepCount(0, 24999.99999, 24999.99999 / 2147483648.0), std::nullopt);
     EXPECT_EQ(steps::SweepStepCount(0, 24999, 1e-300), std::nullopt);
-    const steps::SweepPlan up(0.7, 24999.9, 0.7);
+    const steps::Sweep up(0.7, 24999.9, 0.7);
     for (std::uint64_t k = 0; k < up.steps(); ++k) ASSERT_LE(up.Frequency(k), 24999.9) << k;
-    const steps::SweepPlan down(24999.9, 0.1, 0.7);
+    const steps::Sweep down(24999.9, 0.1, 0.7);
     for (std::uint64_t k = 0; k < down.steps(); ++k) ASSERT_GE(down.Frequency(k), 0.1) << k;
 }
 
@@ -477,7 +478,7 @@ TEST_P(ShapedSweeps, GiveTheirFrequenciesAndDwells) {
     const auto read = ddsctl::ReadCommandLine(Words(c.line));
     ASSERT_TRUE(std::holds_alternative<Invocation>(read)) << std::get<Refusal>(read).message;
     const steps::SweepRequest &sweep = std::get<Invocation>(read).sweep;
-    const steps::SweepPlan plan(sweep);
+    const steps::Sweep plan(sweep);
     std::vector<double> frequencies;
     for (std::uint64_t k = 0; k < plan.steps(); ++k) frequencies.push_back(plan.Frequency(k));
     ASSERT_EQ(frequencies.size(), c.frequencies.size()) << testing::PrintToString(frequencies);
@@ -494,8 +495,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, ShapedSweeps, ::testing::ValuesIn(kShapedSweeps)
 
 // --- The steps of a list. ----------------------------------------------------------------------
 
-TEST(StepList, ReadsFrequenciesWithTheirOwnDwellsAndLeavesOutCommentsAndBlankLines) {
-    const ddsctl::StepList list = ddsctl::ReadStepList(
+TEST(ListFile, ReadsFrequenciesWithTheirOwnDwellsAndLeavesOutCommentsAndBlankLines) {
+    const ddsctl::ListFile list = ddsctl::ReadListFile(
         "# an FSK pair, then a slower tail\n"
         "1000 kHz 10 ms\n"
         "\n"
@@ -537,7 +538,7 @@ const BadList kBadLists[] = {
 class StepListRefuses : public ::testing::TestWithParam<BadList> {};
 
 TEST_P(StepListRefuses, TheWholeListNamingTheLine) {
-    const ddsctl::StepList list = ddsctl::ReadStepList(GetParam().text);
+    const ddsctl::ListFile list = ddsctl::ReadListFile(GetParam().text);
     EXPECT_EQ(list.refusal, GetParam().refusal);
 }
 

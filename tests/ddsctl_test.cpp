@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <tuple>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <map>
@@ -19,6 +20,7 @@
 
 #include "tests/support/call_log.h"
 #include "tests/support/case_names.h"
+#include "tests/support/comma_locale.h"
 #include "tests/ddsctl_cases.h"
 #include "tests/support/child_process.h"
 #include "tests/support/line_hold.h"
@@ -53,10 +55,10 @@ std::string Joined(const std::vector<std::string> &words) {
     return text;
 }
 
-// A case named by the command line it gives.
+// A case named by the command line it gives, as much of it as keeps the test's whole name short.
 template <typename Case>
 std::string ArgumentsName(const testing::TestParamInfo<Case> &info) {
-    return testsupport::NumberedName(info.index, Joined(info.param.arguments));
+    return testsupport::NumberedName(info.index, Joined(info.param.arguments), 35);
 }
 
 int ExitStatus(int wait_status) { return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1; }
@@ -103,6 +105,9 @@ INSTANTIATE_TEST_SUITE_P(Units, DdsctlSet, ::testing::ValuesIn(kSetCases), Argum
 
 // The decimal point is "." for a user whose locale writes a comma, too.
 TEST_F(Ddsctl, ReadsAndWritesAPointInACommaLocale) {
+    // Without the locale the program would run in the C locale and show nothing of a comma's.
+    if (!std::filesystem::exists(COMMA_LOCALE_DIR "/de_DE.UTF-8/LC_NUMERIC"))
+        GTEST_SKIP() << testsupport::CommaLocaleMissing(COMMA_LOCALE_DIR);
     Environment environment = OnVirtualSynthesizer(log);
     environment["LOCPATH"] = COMMA_LOCALE_DIR;
     environment["LC_ALL"] = "de_DE.UTF-8";
@@ -431,7 +436,7 @@ const CleanCase kCleanCases[] = {
 
 class DdsctlClean : public Ddsctl, public ::testing::WithParamInterface<CleanCase> {};
 
-TEST_P(DdsctlClean, StepsAcross16BitBoundariesPutOutNoFrequencyNotAskedFor) {
+TEST_P(DdsctlClean, StepsPutOutNoFrequencyNotAskedFor) {
     const CleanCase &c = GetParam();
     const testsupport::Finished finished = RunProgram(DDSCTL_PROGRAM, c.arguments, OnVirtualSynthesizer(log), c.input);
     EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
@@ -819,7 +824,7 @@ TEST_F(Ddsctl, RunLoadsWhileTheOutputIsOffAndOnReleasesTheChipWithoutAReload) {
 
 class DdsctlCalibrate : public Ddsctl, public ::testing::WithParamInterface<CalibrateCase> {};
 
-TEST_P(DdsctlCalibrate, PrintsTheClockAsASettingAndOpensNoPort) {
+TEST_P(DdsctlCalibrate, PrintsTheClockSettingAndOpensNoPort) {
     const CalibrateCase &c = GetParam();
     const testsupport::RecordingFile recording;
     Environment environment = OnRecordingLibrary(recording);

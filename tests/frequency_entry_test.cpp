@@ -16,6 +16,7 @@
 
 #include "tests/support/call_log.h"
 #include "tests/support/chip_reading.h"
+#include "tests/support/comma_locale.h"
 #include "tests/support/frequency_words.h"
 #include "tests/support/line_hold.h"
 #include "tests/support/window_support.h"
@@ -81,7 +82,7 @@ private slots:
     void initTestCase() {
         if (!qEnvironmentVariableIsSet("DDS_EXPECT_COMMA_LOCALE")) return;
         if (std::localeconv()->decimal_point != QByteArray(",") || QLocale::system().decimalPoint() != u',')
-            QSKIP("the comma locale is not available: LOCPATH or the locale de_DE.UTF-8 is missing");
+            QSKIP(testsupport::CommaLocaleMissing().c_str());
     }
 
     void init() {
@@ -121,9 +122,9 @@ private slots:
                                                      << " 24201.999 kHz" << SetFrequencyWords(24201.999);
         QTest::newRow("from the start, fine to 1") << 0 << 100 << 0 << 3 << Move::ArrowRight << 100.001
                                                    << " 100.001 kHz" << SetFrequencyWords(100.001);
-        QTest::newRow("from the start, medium a page right to 110") << 0 << 100 << 0 << 2 << Move::TrackRight
+        QTest::newRow("from the start, medium page to 110") << 0 << 100 << 0 << 2 << Move::TrackRight
                                                                  << 110.0 << " 110 kHz" << SetFrequencyWords(110);
-        QTest::newRow("from the start, medium a page left to 90") << 0 << 100 << 0 << 2 << Move::TrackLeft
+        QTest::newRow("from the start, medium page to 90") << 0 << 100 << 0 << 2 << Move::TrackLeft
                                                                  << 90.0 << " 90 kHz" << SetFrequencyWords(90);
         QTest::newRow("medium to 150 with the others at 0") << 0 << 149 << 0 << 2 << Move::ArrowRight << 150.0
                                                             << " 150 kHz" << SetFrequencyWords(150);
@@ -259,7 +260,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("negative") << "-5";
         QTest::newRow("just below 0") << "-0.001";
-        QTest::newRow("negative, within the tuning word") << "-24999";
+        QTest::newRow("negative, its size in range") << "-24999";
         QTest::newRow("25000") << "25000";
         QTest::newRow("just above 25000") << "25000.0001";
         QTest::newRow("with a unit") << "30000 kHz";

@@ -66,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReadFrequencyTakes, ::testing::ValuesIn(kTaken),
 struct Refused {
     std::string text;
     std::string refusal;
+    std::string name = {};  // for a text too long to name its case
 };
 
 void PrintTo(const Refused &c, std::ostream *out) { *out << '"' << c.text << '"'; }
@@ -95,14 +96,17 @@ const Refused kRefused[] = {
     // Not 0, but no double holds it in kHz: never taken for 0.
     {"1e-999", "\"1e-999\"" + kTooSmall},
     {"1e-306 Hz", "\"1e-306 Hz\"" + kTooSmall},
-    {"-0." + std::string(400, '0') + "1 MHz", "\"-0." + std::string(400, '0') + "1 MHz\"" + kTooSmall},
+    {"-0." + std::string(400, '0') + "1 MHz", "\"-0." + std::string(400, '0') + "1 MHz\"" + kTooSmall,
+     "minus 0 point 400 zeros then 1 MHz"},
 };
 
 class ReadFrequencyRefuses : public ::testing::TestWithParam<Refused> {};
 
 TEST_P(ReadFrequencyRefuses, SayingWhy) { EXPECT_EQ(control::ReadFrequency(GetParam().text).refusal, GetParam().refusal); }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ReadFrequencyRefuses, ::testing::ValuesIn(kRefused), TextName<Refused>);
+INSTANTIATE_TEST_SUITE_P(Texts, ReadFrequencyRefuses, ::testing::ValuesIn(kRefused), [](const auto &info) {
+    return testsupport::NumberedName(info.index, info.param.name.empty() ? info.param.text : info.param.name);
+});
 
 // A step is a size: its sign and range are for the sweep to judge.
 TEST(ReadKilohertz, KeepsTheSignAndTheSize) {

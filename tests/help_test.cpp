@@ -31,6 +31,7 @@ const Asked kAsked[] = {
     {DDSCTL_PROGRAM, "--help", "usage: ddsctl "},
     {DDSCTL_PROGRAM, "-h", "usage: ddsctl "},
     {DDSCTL_PROGRAM, "--version", "ddsctl " DDS_VERSION "\n"},
+    {DDSCTL_PROGRAM, "-V", "ddsctl " DDS_VERSION "\n"},
 };
 
 class HelpAndVersion : public testing::TestWithParam<Asked> {};

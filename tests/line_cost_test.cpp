@@ -70,7 +70,7 @@ TEST_F(LineCost, TheChipBehindACostlyPortTakesEveryWord) {
 // read, and the chip's report still written, with "." as the point.
 TEST_F(LineCost, KeepsThePointInACommaLocale) {
     const testsupport::CommaLocale comma_locale;
-    if (!comma_locale.active()) GTEST_SKIP() << "the locale de_DE.UTF-8 is not available";
+    if (!comma_locale.active()) GTEST_SKIP() << testsupport::CommaLocaleMissing();
     const std::string file = folder.File("chip.log");
     ASSERT_TRUE(Open("sim@0.25ms:" + file));
     synth::InitSynthesizer(200);

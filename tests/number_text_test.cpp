@@ -10,6 +10,7 @@
 #include <string>
 
 #include "controller/number_text.h"
+#include "tests/support/comma_locale.h"
 
 namespace {
 
@@ -33,8 +34,7 @@ protected:
         try {
             std::locale::global(std::locale(kCommaLocale));
         } catch (const std::runtime_error &) {
-            GTEST_SKIP() << "the locale " << kCommaLocale << " is not available (LOCPATH="
-                         << (std::getenv("LOCPATH") ? std::getenv("LOCPATH") : "unset") << ")";
+            GTEST_SKIP() << testsupport::CommaLocaleMissing();
         }
         ASSERT_STREQ(std::localeconv()->decimal_point, ",") << "the locale's decimal point is not a comma";
     }

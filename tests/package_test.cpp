@@ -343,19 +343,28 @@ std::vector<std::string> PicturesShown(const std::string &text) {
     return pictures;
 }
 
-// The README is the user's manual: installed as it is, with every picture it shows at the path
-// it shows it by.
+// The README and the manual's pages behind it: each installed as it is, with every picture it
+// shows at the path it shows it by.
 TEST(DebianDocuments, TheManualAndThePicturesItShowsAreInstalled) {
     const std::string folder = "usr/share/doc/dds/";
-    const std::string manual = Contents(DDS_SOURCE_DIR "/README.md");
-    ASSERT_FALSE(manual.empty());
-    EXPECT_EQ(Contents(Package().Path(folder + "README.md")), manual);
-    const std::vector<std::string> pictures = PicturesShown(manual);
-    EXPECT_FALSE(pictures.empty());
-    for (const std::string &picture : pictures) {
-        EXPECT_TRUE(fs::is_regular_file(Package().Path(folder + picture))) << picture;
-        EXPECT_EQ(Contents(Package().Path(folder + picture)), Contents(DDS_SOURCE_DIR "/" + picture)) << picture;
+    std::vector<std::string> documents = {"README.md"};
+    for (const auto &entry : fs::directory_iterator(DDS_SOURCE_DIR "/docs/manual"))
+        documents.push_back("docs/manual/" + entry.path().filename().string());
+    ASSERT_GT(documents.size(), 1u);
+    std::size_t shown = 0;
+    for (const std::string &document : documents) {
+        const std::string manual = Contents(DDS_SOURCE_DIR "/" + document);
+        ASSERT_FALSE(manual.empty()) << document;
+        EXPECT_EQ(Contents(Package().Path(folder + document)), manual) << document;
+        const fs::path beside = fs::path(document).parent_path();
+        for (const std::string &picture : PicturesShown(manual)) {
+            const std::string path = (beside / picture).lexically_normal().string();
+            EXPECT_TRUE(fs::is_regular_file(Package().Path(folder + path))) << document << ": " << picture;
+            EXPECT_EQ(Contents(Package().Path(folder + path)), Contents(DDS_SOURCE_DIR "/" + path)) << picture;
+            ++shown;
+        }
     }
+    EXPECT_GT(shown, 0u);
 }
 
 // The installed documents hold together: every link of the README and of the documents it links
@@ -363,7 +372,7 @@ TEST(DebianDocuments, TheManualAndThePicturesItShowsAreInstalled) {
 TEST(DebianDocuments, EveryLinkOfTheInstalledManualResolves) {
     const std::string folder = Package().Path("usr/share/doc/dds");
     std::string documents = ShellQuoted(folder + "/README.md");
-    for (const auto &entry : fs::directory_iterator(folder + "/docs"))
+    for (const auto &entry : fs::recursive_directory_iterator(folder + "/docs"))
         if (entry.path().extension() == ".md") documents += " " + ShellQuoted(entry.path());
     const auto checked = RunCommand(ShellQuoted(DDS_SOURCE_DIR "/scripts/check-doc-links") + " " + documents);
     EXPECT_EQ(checked.status, 0) << checked.output;
@@ -397,7 +406,8 @@ TEST(PlainInstall, InstallsThePackagesFilesButDebiansOwn) {
 
     const std::string folder = prefix.path() + "/share/doc/dds";
     const auto checked = RunCommand(ShellQuoted(DDS_SOURCE_DIR "/scripts/check-doc-links") + " " +
-                                    ShellQuoted(folder + "/README.md") + " " + ShellQuoted(folder) + "/docs/*.md");
+                                    ShellQuoted(folder + "/README.md") + " " + ShellQuoted(folder) + "/docs/*.md " +
+                                    ShellQuoted(folder) + "/docs/manual/*.md");
     EXPECT_EQ(checked.status, 0) << checked.output;
 }
 

@@ -402,7 +402,7 @@ def main():
     if os.environ.get("DDS_TEST_IN_NAMESPACE") != "1":
         probe = subprocess.run([*NAMESPACES, "true"], capture_output=True, text=True, timeout=10)
         if probe.returncode != 0:
-            print("skipped: this machine cannot make network namespaces (%s: %s)" %
+            print("skipped: this machine cannot make network namespaces (%s: %s); they need root" %
                   (" ".join(NAMESPACES), probe.stderr.strip()))
             sys.exit(SKIPPED)
         env = dict(os.environ, DDS_TEST_IN_NAMESPACE="1")

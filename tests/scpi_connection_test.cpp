@@ -59,8 +59,8 @@ public:
     static std::string RunText(const instrument::SweepSettings &s) {
         std::string text;
         if (s.mode == instrument::FrequencyMode::kSweep) {
-            text = "sweep " + Text(s.start_khz) + ".." + Text(s.stop_khz) + " kHz, " + std::to_string(s.points) +
-                   (s.spacing == instrument::SweepSpacing::kLogarithmic ? " log" : " lin") + ", " + Text(s.dwell_seconds) + " s";
+            text = "sweep " + Text(s.sweep.start_khz) + ".." + Text(s.sweep.stop_khz) + " kHz, " + std::to_string(s.sweep.points) +
+                   (s.sweep.spacing == steps::Spacing::kLogarithmic ? " log" : " lin") + ", " + Text(s.sweep.dwell_seconds) + " s";
         } else {
             text = "list";
             for (std::size_t k = 0; k < s.list_khz.size(); ++k) text += (k == 0 ? " " : ",") + Text(s.list_khz[k]);

@@ -549,7 +549,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, SlowBreak,
 // "." as the point, as every number the program shows.
 TEST_F(RealPort, TheEmulatedBreakNoticeKeepsThePointInACommaLocale) {
     const testsupport::CommaLocale comma_locale;
-    if (!comma_locale.active()) GTEST_SKIP() << "the locale de_DE.UTF-8 is not available";
+    if (!comma_locale.active()) GTEST_SKIP() << testsupport::CommaLocaleMissing();
     PseudoTerminal terminal;
     setenv("TIRVO_COM2", terminal.device().c_str(), 1);
     testsupport::SlowIoctl(TIOCCBRK, std::chrono::milliseconds(30));

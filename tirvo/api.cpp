@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tirvo/include/TIRVO.h"
+#include "platform/ports/port_name.h"
 #include "tirvo/debug_output.h"
 #include "tirvo/last_error.h"
 #include "tirvo/line_failure.h"
@@ -27,9 +28,7 @@ std::set<std::string> told_failures;
 std::string given_error;
 
 std::string PortName(const char *name) {
-    std::string port = name == nullptr ? "(no name)" : name;
-    if (!port.empty() && port.back() == ':') port.pop_back();
-    return port;
+    return platform::WithoutColon(name == nullptr ? "(no name)" : name);
 }
 
 void ReportFailure(const char *name, const std::string &reason) {

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <optional>
 
+#include "platform/ports/port_name.h"
 #include "tirvo/ftdi/ftdi_port.h"
 #include "tirvo/known_levels.h"
 #include "tirvo/serial_port.h"
@@ -66,7 +67,7 @@ OpenResult OpenVirtualPort(const platform::PortSetting &setting, const VirtualTa
 }
 
 OpenResult OpenDevice(const platform::PortSetting &setting) {
-    if (IsFtdiTarget(setting.target)) return OpenFtdiPort(setting.target);
+    if (platform::IsFtdiSetting(setting.target)) return OpenFtdiPort(setting.target);
     const std::optional<VirtualTarget> virtual_target = ReadVirtualTarget(setting.target);
     if (!virtual_target) return OpenSerialPort(setting.target);
     if (!virtual_target->line_cost) return OpenVirtualPort(setting, *virtual_target);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "tirvo/break_timing.h"
+#include "platform/ports/port_name.h"
 #include "tirvo/last_error.h"
 #include "platform/ports/port_setting.h"
 #include "tirvo/serial_port.h"
@@ -18,7 +19,7 @@ namespace {
 
 // "COM7", "com7:" and "\\.\COM7" all name \\.\COM7, the form that reaches COM10 and above too.
 std::string DevicePath(std::string name) {
-    if (!name.empty() && name.back() == ':') name.pop_back();
+    name = platform::WithoutColon(std::move(name));
     if (name.rfind("\\\\", 0) == 0) return name;
     return "\\\\.\\" + name;
 }
@@ -127,8 +128,7 @@ private:
 }  // namespace
 
 OpenResult OpenSerialPort(const std::string &name) {
-    std::string port = name;
-    if (!port.empty() && port.back() == ':') port.pop_back();
+    const std::string port = platform::WithoutColon(name);
     // No sharing: the port is the program's alone while it is open, as Windows gives serial ports.
     const HANDLE handle = CreateFileW(platform::Wide(DevicePath(port)).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                       OPEN_EXISTING, 0, nullptr);

@@ -56,7 +56,8 @@ QWidget *MakeControl(QWidget *window, const ControlPlace &place) {
             break;
         }
     }
-    control->setGeometry(Twips(place.left), Twips(place.top), Twips(place.width), Twips(place.height));
+    control->setGeometry(PixelsOfTwips(place.left), PixelsOfTwips(place.top), PixelsOfTwips(place.width),
+                         PixelsOfTwips(place.height));
     return control;
 }
 
@@ -97,7 +98,7 @@ Form1::Form1(QWidget *parent, double clock_khz) : QWidget(parent), controls_(), 
     as(panel::Label3, Label3), as(panel::HScroll3, HScroll3), as(panel::Label4, Label4);
 
     setWindowTitle(QString::fromLatin1(panel::kTitle));
-    setFixedSize(Twips(panel::kClientWidth), Twips(panel::kClientHeight));
+    setFixedSize(PixelsOfTwips(panel::kClientWidth), PixelsOfTwips(panel::kClientHeight));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     Q_INIT_RESOURCE(icons);

@@ -6,6 +6,7 @@
 #include <devguid.h>
 
 #include "platform/ports/port_description.h"
+#include "platform/ports/port_name.h"
 #include "platform/ports/port_setting.h"
 #include "platform/ports/serial_port_list.h"
 #include "platform/windows_text.h"
@@ -25,7 +26,7 @@ std::string Narrow(const wchar_t *text) {
 // "COM7" for "COM7", "com7:" and "\\.\COM7".
 std::string PortName(std::string name) {
     if (name.rfind("\\\\.\\", 0) == 0) name.erase(0, 4);
-    if (!name.empty() && name.back() == ':') name.pop_back();
+    name = platform::WithoutColon(std::move(name));
     return name;
 }
 

@@ -27,6 +27,23 @@ inline std::string NumberedName(std::size_t index, const std::string &text) {
     return std::to_string(index) + (words.empty() ? "" : "_" + words);
 }
 
+// The same, with as many of the text's first words (between blanks) as keep the name within
+// `most` characters, an option ("-p", "--points") kept or left out with the word after it: the
+// number tells the case apart, the words tell a reader which it is, and the whole text is in the
+// case's printed parameter. (3, "sweep 0.5 2 --points 4", 16) gives "3_sweep_0_5_2".
+inline std::string NumberedName(std::size_t index, const std::string &text, std::size_t most) {
+    std::istringstream words(text);
+    std::string kept, word;
+    while (words >> word) {
+        const bool option = word.size() > 1 && word[0] == '-' && std::isalpha(static_cast<unsigned char>(word.back()));
+        std::string value;
+        if (option && words >> value) word += " " + value;
+        if (NumberedName(index, kept + " " + word).size() > most) break;
+        kept += " " + word;
+    }
+    return NumberedName(index, kept);
+}
+
 // A frequency as a name: 100.5 gives "100_5kHz", -1 gives "Minus1kHz".
 inline std::string KilohertzName(double kilohertz) {
     std::ostringstream text;

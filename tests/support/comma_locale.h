@@ -5,9 +5,18 @@
 #include <clocale>
 #include <cstring>
 #include <locale>
+#include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 namespace testsupport {
+
+// Why a test in the comma locale is skipped, and what would run it; the locale is looked for in
+// `folder`, the build's own, named by LOCPATH.
+inline std::string CommaLocaleMissing(const char *folder = std::getenv("LOCPATH")) {
+    return std::string("the locale de_DE.UTF-8 is not available (LOCPATH=") + (folder ? folder : "unset") +
+           "): the build makes it with localedef; install the package locales and build again";
+}
 
 class CommaLocale {
 public:

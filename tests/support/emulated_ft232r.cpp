@@ -217,7 +217,7 @@ namespace testsupport {
 bool UnderUmockdev(std::string &why_not) {
     const char *preload = std::getenv("LD_PRELOAD");
     if (preload != nullptr && std::strstr(preload, "libumockdev-preload") != nullptr) return true;
-    why_not = "not under umockdev's preload library (LD_PRELOAD=libumockdev-preload.so.0)";
+    why_not = "not under umockdev's preload library (LD_PRELOAD=libumockdev-preload.so.0), which ctest gives it";
     return false;
 }
 

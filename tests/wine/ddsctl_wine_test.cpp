@@ -72,9 +72,10 @@ std::string Joined(const std::vector<std::string> &words) {
     return text;
 }
 
+// A case named by the command line it gives, as much of it as keeps the test's whole name short.
 template <typename Case>
 std::string ArgumentsName(const testing::TestParamInfo<Case> &info) {
-    return testsupport::NumberedName(info.index, Joined(info.param.arguments));
+    return testsupport::NumberedName(info.index, Joined(info.param.arguments), 35);
 }
 
 std::vector<std::string> WithProgram(const std::vector<std::string> &arguments) {
@@ -103,7 +104,7 @@ Environment EveryPort(const std::string &kind, const std::string &file) {
 class DdsctlExe : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (Wine().empty()) GTEST_SKIP() << "not under scripts/with-wine: WINE is not set";
+        if (Wine().empty()) GTEST_SKIP() << "not under scripts/with-wine, which ctest runs it under: WINE is not set";
     }
 
     testsupport::TemporaryFolder folder;
@@ -350,7 +351,7 @@ TEST_F(DdsctlExe, RunLoadsWhileTheOutputIsOffAndOnReleasesTheChipWithoutAReload)
 
 class DdsctlExeCalibrate : public DdsctlExe, public ::testing::WithParamInterface<CalibrateCase> {};
 
-TEST_P(DdsctlExeCalibrate, PrintsTheClockAsASettingAndOpensNoPort) {
+TEST_P(DdsctlExeCalibrate, PrintsTheClockSettingAndOpensNoPort) {
     const CalibrateCase &c = GetParam();
     Environment environment = EveryPort("sim", log);
     if (c.clock_setting != nullptr) environment["DDS_CLOCK"] = c.clock_setting;

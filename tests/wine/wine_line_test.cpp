@@ -142,7 +142,7 @@ Framed ReadWords(const std::vector<LineChange> &changes) {
 class WineLinePath : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (Wine().empty()) GTEST_SKIP() << "not under scripts/with-wine: WINE is not set";
+        if (Wine().empty()) GTEST_SKIP() << "not under scripts/with-wine, which ctest runs it under: WINE is not set";
     }
 
     Environment Shimmed(const WinePort &port) const {

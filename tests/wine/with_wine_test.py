@@ -172,7 +172,7 @@ def heap_of(pid):
 
 
 class StartsWindowsProgramsWhereWineCanMapThem(WithWineCase):
-    def test_every_windows_process_has_its_heap_below_the_shared_user_data(self):
+    def test_every_windows_heap_is_below_the_shared_user_data(self):
         """With the heap placed by chance, a start in a few thousand failed with status 1 and no word."""
         run = self.start("wine ping -n 300 127.0.0.1 >/dev/null")
         self.await_the_windows_program(run)
@@ -189,4 +189,4 @@ class StartsWindowsProgramsWhereWineCanMapThem(WithWineCase):
 
 if __name__ == "__main__":
     WITH_WINE = sys.argv.pop(1)
-    unittest.main()
+    unittest.main(verbosity=2)  # each skip with its reason, for the summary of ./test

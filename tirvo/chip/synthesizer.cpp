@@ -8,6 +8,28 @@ namespace chip {
 
 namespace {
 
+// The command set's fields, by the names the driver gives them (synth/command_words.h) but read
+// here on their own, so that a fault in the driver's words shows in the log instead of being
+// repeated in their reading. Bits 15..12 choose the command.
+constexpr int kWritePhase16 = 0x0;
+constexpr int kDeferPhase8 = 0x1;
+constexpr int kWriteFrequency16 = 0x2;
+constexpr int kDeferFrequency8 = 0x3;
+constexpr int kSelectPhase = 0x4;      // bits 10..9 alone
+constexpr int kSelectFrequency = 0x5;  // bit 11 alone
+constexpr int kSelect = 0x6;           // both
+// The control commands: bits 15..14 choose, bits 13..11 carry flags.
+constexpr int kControlMask = 0xC;
+constexpr int kSyncSelect = 0x8;
+constexpr int kSleepResetClear = 0xC;
+constexpr std::uint16_t kSync = 1u << 13;
+constexpr std::uint16_t kSourceSelect = 1u << 12;
+constexpr std::uint16_t kSleep = 1u << 13;
+constexpr std::uint16_t kReset = 1u << 12;
+constexpr std::uint16_t kClear = 1u << 11;
+constexpr int kFrequencySelectBit = 11;
+constexpr int kPhaseSelectBits = 9;  // and 10
+
 // Addresses 0 to 7: the bytes of frequency registers 0 and 1, bits 7..0 up to 31..24 each;
 // 8 to 15: the low and high bytes of phase registers 0 to 3.
 constexpr int kFrequencyAddresses = 8;
@@ -49,20 +71,20 @@ WordEffect Synthesizer::Take(std::uint16_t word) {
     const std::string before = DescribeOutput(output_);
     const std::optional<std::uint32_t> before_word = output_.tuning_word;
     WordEffect effect;
-    if (command == 0x3 || command == 0x1) {
+    if (command == kDeferFrequency8 || command == kDeferPhase8) {
         effect.meaning = Defer(address, data);
-    } else if (command == 0x2) {
+    } else if (command == kWriteFrequency16) {
         effect.meaning = WriteFrequency(address, data);
-    } else if (command == 0x0) {
+    } else if (command == kWritePhase16) {
         effect.meaning = WritePhase(address, data);
-    } else if (command >= 0x4 && command <= 0x6) {
+    } else if (command >= kSelectPhase && command <= kSelect) {
         effect.meaning = Select(command, word);
-    } else if ((command & 0xC) == 0x8) {
-        sync_ = (word & 0x2000) != 0;
-        source_select_ = (word & 0x1000) != 0;
+    } else if ((command & kControlMask) == kSyncSelect) {
+        sync_ = (word & kSync) != 0;
+        source_select_ = (word & kSourceSelect) != 0;
         effect.meaning = "sync and source select: " + Flag("sync", sync_) + ", " + Flag("source select", source_select_);
-    } else if ((command & 0xC) == 0xC) {
-        const Control control{(word & 0x2000) != 0, (word & 0x1000) != 0, (word & 0x0800) != 0};
+    } else if ((command & kControlMask) == kSleepResetClear) {
+        const Control control{(word & kSleep) != 0, (word & kReset) != 0, (word & kClear) != 0};
         output_.control = control;
         // Clear sets sync and source select back to 0: the pins choose again.
         if (control.clear) sync_ = source_select_ = false;
@@ -162,12 +184,12 @@ std::string Synthesizer::WritePhase(int address, std::uint8_t data) {
 // 0100: the phase register alone (bits 10..9), 0101: the frequency register alone (bit 11),
 // 0110: both at once.
 std::string Synthesizer::Select(int command, std::uint16_t word) {
-    if (command != 0x4) frequency_bit_ = (word >> 11) & 1;
-    if (command != 0x5) phase_bits_ = (word >> 9) & 3;
+    if (command != kSelectPhase) frequency_bit_ = (word >> kFrequencySelectBit) & 1;
+    if (command != kSelectFrequency) phase_bits_ = (word >> kPhaseSelectBits) & 3;
     std::string meaning = "select";
-    if (command != 0x4) meaning += " frequency register " + std::to_string(frequency_bit_);
-    if (command == 0x6) meaning += " and";
-    if (command != 0x5) meaning += " phase register " + std::to_string(phase_bits_);
+    if (command != kSelectPhase) meaning += " frequency register " + std::to_string(frequency_bit_);
+    if (command == kSelect) meaning += " and";
+    if (command != kSelectFrequency) meaning += " phase register " + std::to_string(phase_bits_);
     if (!source_select_) meaning += " (the pins choose until source select is set)";
     return meaning;
 }

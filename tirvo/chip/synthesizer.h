@@ -19,6 +19,9 @@
 
 namespace chip {
 
+// The crystal of the modelled module. The model keeps its arithmetic apart from the driver's
+// (synth/), this clock included, so that a fault there shows in the chip's log instead of being
+// repeated in it; the port-line library links nothing of the driver.
 constexpr double kMasterClockKhz = 50000.0;
 
 struct Control {

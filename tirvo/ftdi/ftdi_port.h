@@ -13,9 +13,6 @@
 
 namespace tirvo {
 
-// Whether `target` is a setting of this kind: "ftdi" or "ftdi:" and more.
-bool IsFtdiTarget(const std::string &target);
-
 OpenResult OpenFtdiPort(const std::string &target);
 
 }  // namespace tirvo

@@ -203,8 +203,6 @@ Found FindAdapter(ftdi_context *context, ftdi_device_list *list, const std::stri
 
 }  // namespace
 
-bool IsFtdiTarget(const std::string &target) { return target == "ftdi" || target.rfind("ftdi:", 0) == 0; }
-
 OpenResult OpenFtdiPort(const std::string &target) {
     const std::optional<Wanted> wanted = ReadWanted(target);
     if (!wanted) return Failed("\"" + target + "\": an FTDI adapter is ftdi, ftdi:SERIAL or ftdi:BUS:DEVICE");

@@ -4,8 +4,6 @@
 
 namespace tirvo {
 
-bool IsFtdiTarget(const std::string &target) { return target == "ftdi" || target.rfind("ftdi:", 0) == 0; }
-
 OpenResult OpenFtdiPort(const std::string &target) {
     return Failed("\"" + target + "\": FTDI adapters in bit-bang mode are driven on Linux only; use the adapter's COM port");
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "synth/module_wiring.h"
 #include "tirvo/line_failure.h"
 #include "tirvo/virtual/output_file.h"
 #include "tirvo/chip/serial_interface.h"
@@ -46,12 +47,23 @@ public:
     SimPort(const SimPort &) = delete;
     SimPort &operator=(const SimPort &) = delete;
 
-    void SetDtr(bool high) override { Handle(chip_input_.SetFrame(high)); }
-    void SetRts(bool high) override { chip_input_.SetData(!high); }
-    void SetTxd(bool high) override { Handle(chip_input_.SetClock(high)); }
+    void SetDtr(bool high) override { SetLine(synth::PortLine::kDtr, high); }
+    void SetRts(bool high) override { SetLine(synth::PortLine::kRts, high); }
+    void SetTxd(bool high) override { SetLine(synth::PortLine::kTxd, high); }
     void Close() override { Finish(); }
 
 private:
+    // The line's level reaches the chip's pin as the module is wired.
+    void SetLine(synth::PortLine line, bool high) {
+        const synth::Wire &wire = synth::WireOfLine(line);
+        const bool level = high != wire.inverted;
+        switch (wire.pin) {
+        case synth::ChipPin::kFrame: Handle(chip_input_.SetFrame(level)); break;
+        case synth::ChipPin::kClock: Handle(chip_input_.SetClock(level)); break;
+        case synth::ChipPin::kData: chip_input_.SetData(level); break;
+        }
+    }
+
     // Closing the port ends a frame that is still open; once.
     void Finish() {
         if (finished_) return;

@@ -1,4 +1,4 @@
-#include "steps/step_runner.h"
+#include "steps/run_plan.h"
 
 #include <algorithm>
 #include <chrono>
@@ -18,7 +18,7 @@ Clock::duration Duration(double seconds) {
 }
 
 // Waits until the time point, or less when the steps are to end; true when it has come.
-bool WaitUntil(StepControl &control, Clock::time_point when) {
+bool WaitUntil(Control &control, Clock::time_point when) {
     return control.Wait(std::max(0.0, Seconds(when - Clock::now())));
 }
 
@@ -28,14 +28,14 @@ struct Place {
     std::uint64_t pass = 1;
 };
 
-Place After(const StepPlan &plan, Place place) {
+Place After(const Plan &plan, Place place) {
     if (++place.k < plan.steps) return place;
     ++place.pass;
     place.k = std::min(plan.first_of_later_passes, plan.steps - 1);
     return place;
 }
 
-bool Ended(const StepPlan &plan, Place place, const StepControl &control) {
+bool Ended(const Plan &plan, Place place, const Control &control) {
     if (plan.steps == 0 || (plan.passes != 0 && place.pass > plan.passes)) return true;
     const bool pass_begins = place.pass > 1 && place.k == std::min(plan.first_of_later_passes, plan.steps - 1);
     return pass_begins && !control.AnotherPass();
@@ -43,7 +43,7 @@ bool Ended(const StepPlan &plan, Place place, const StepControl &control) {
 
 // The time from this step's landing to the end of the last dwell: the schedule's, or where the
 // port is slower, the steps' own time.
-std::optional<double> SecondsLeft(const StepPlan &plan, Place place, double dwell, double step_seconds) {
+std::optional<double> SecondsLeft(const Plan &plan, Place place, double dwell, double step_seconds) {
     if (plan.passes == 0) return std::nullopt;
     const double later_passes = static_cast<double>(plan.passes - place.pass);
     const double scheduled = dwell + plan.seconds_after(place.k) + later_passes * plan.later_pass_seconds;
@@ -58,14 +58,14 @@ bool UntilSignal::Wait(double seconds) { return process::WaitUnlessInterrupted(s
 
 bool UntilSignal::Ending() const { return process::TerminationSignal() != 0; }
 
-StepSummary RunSteps(StepPort &port, const StepPlan &plan, const std::function<void(const StepLanded &)> &tell) {
+Summary RunPlan(Port &port, const Plan &plan, const std::function<void(const Landed &)> &tell) {
     UntilSignal control;
-    return RunSteps(port, plan, tell, control);
+    return RunPlan(port, plan, tell, control);
 }
 
-StepSummary RunSteps(StepPort &port, const StepPlan &plan, const std::function<void(const StepLanded &)> &tell,
-                     StepControl &control) {
-    StepSummary summary;
+Summary RunPlan(Port &port, const Plan &plan, const std::function<void(const Landed &)> &tell,
+                     Control &control) {
+    Summary summary;
     Clock::time_point start;       // when the first step landed
     Clock::duration due{};         // when the step is due, after start
     Clock::duration word_time{};   // one word's time, as the last load took it
@@ -73,22 +73,22 @@ StepSummary RunSteps(StepPort &port, const StepPlan &plan, const std::function<v
     double load_seconds = 0;       // what the last load into the idle register took
     for (Place place; !Ended(plan, place, control); place = After(plan, place)) {
         if (control.Ending()) {
-            summary.outcome = StepOutcome::kInterrupted;
+            summary.outcome = Outcome::kInterrupted;
             return summary;
         }
         const Step step = plan.step(place.k);
         const bool first = summary.steps_landed == 0;
         if (!first && !WaitUntil(control, start + due - word_time)) {
-            summary.outcome = StepOutcome::kInterrupted;
+            summary.outcome = Outcome::kInterrupted;
             return summary;
         }
         const Clock::time_point begun = Clock::now();
         if (!port.Program(step.frequency_khz)) {
-            summary.outcome = StepOutcome::kPortFailed;
+            summary.outcome = Outcome::kPortFailed;
             return summary;
         }
         const Clock::time_point landed = Clock::now();
-        StepLanded told;
+        Landed told;
         told.frequency_khz = step.frequency_khz;
         told.step = place.k + 1;
         told.pass = place.pass;
@@ -112,13 +112,13 @@ StepSummary RunSteps(StepPort &port, const StepPlan &plan, const std::function<v
         if (Ended(plan, next, control)) continue;
         const Clock::time_point load_begun = Clock::now();
         if (!port.Preload(plan.step(next.k).frequency_khz)) {
-            summary.outcome = StepOutcome::kPortFailed;
+            summary.outcome = Outcome::kPortFailed;
             return summary;
         }
         load_seconds = Seconds(Clock::now() - load_begun);
         if (port.LastWords() > 0) word_time = (Clock::now() - load_begun) / port.LastWords();
     }
-    if (summary.steps_landed > 0 && !WaitUntil(control, start + due)) summary.outcome = StepOutcome::kInterrupted;
+    if (summary.steps_landed > 0 && !WaitUntil(control, start + due)) summary.outcome = Outcome::kInterrupted;
     return summary;
 }
 

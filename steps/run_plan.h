@@ -6,8 +6,8 @@
 // words take longer than the dwell, the steps come as fast as the port allows and each tells how
 // late it landed.
 //
-// What the steps go to is a StepPort (the generator, or a port driven from elsewhere), and what
-// ends them early a StepControl: by default a termination signal, which ends the dwell in
+// What the steps go to is a Port (the generator, or a port driven from elsewhere), and what
+// ends them early a Control: by default a termination signal, which ends the dwell in
 // progress at once.
 #pragma once
 
@@ -15,7 +15,7 @@
 #include <functional>
 #include <optional>
 
-#include "steps/step_port.h"
+#include "steps/port.h"
 
 namespace steps {
 
@@ -24,7 +24,7 @@ struct Step {
     double dwell_seconds = 0;
 };
 
-struct StepPlan {
+struct Plan {
     std::uint64_t steps = 0;                  // of one pass
     std::uint64_t first_of_later_passes = 0;  // 1 where a pass ends where the next begins
     std::uint64_t passes = 1;                 // 0: until interrupted
@@ -35,7 +35,7 @@ struct StepPlan {
 };
 
 // What a step did, told once its words are on the lines.
-struct StepLanded {
+struct Landed {
     double frequency_khz = 0;
     std::uint64_t step = 1;   // from 1, within its pass
     std::uint64_t pass = 1;   // from 1
@@ -46,10 +46,10 @@ struct StepLanded {
     std::optional<double> seconds_left;  // till the last dwell ends, where the passes are counted
 };
 
-enum class StepOutcome { kDone, kInterrupted, kPortFailed };
+enum class Outcome { kDone, kInterrupted, kPortFailed };
 
-struct StepSummary {
-    StepOutcome outcome = StepOutcome::kDone;
+struct Summary {
+    Outcome outcome = Outcome::kDone;
     std::uint64_t steps_landed = 0;
     double most_late_seconds = 0;  // of the steps that came behind; 0 when none did
     double step_seconds = 0;       // the longest a step's words took after the first (load and switch)
@@ -57,9 +57,9 @@ struct StepSummary {
 };
 
 // When the steps wait, and what ends them before the plan does.
-class StepControl {
+class Control {
 public:
-    virtual ~StepControl() = default;
+    virtual ~Control() = default;
     // Waits that long, or less when the steps are to end; true when the whole time has passed.
     virtual bool Wait(double seconds) = 0;
     // True once the steps are to end before the next one.
@@ -70,16 +70,16 @@ public:
 };
 
 // The steps end at a termination signal (interruption.h).
-class UntilSignal final : public StepControl {
+class UntilSignal final : public Control {
 public:
     bool Wait(double seconds) override;
     bool Ending() const override;
 };
 
 // Runs the plan; ends early when the control ends it or a step's words do not go out.
-StepSummary RunSteps(StepPort &port, const StepPlan &plan, const std::function<void(const StepLanded &)> &tell,
-                     StepControl &control);
+Summary RunPlan(Port &port, const Plan &plan, const std::function<void(const Landed &)> &tell,
+                     Control &control);
 // The same, ended by a termination signal.
-StepSummary RunSteps(StepPort &port, const StepPlan &plan, const std::function<void(const StepLanded &)> &tell);
+Summary RunPlan(Port &port, const Plan &plan, const std::function<void(const Landed &)> &tell);
 
 }  // namespace steps

@@ -1,4 +1,4 @@
-#include "steps/sweep_plan.h"
+#include "steps/sweep.h"
 
 #include <cfloat>
 #include <cmath>
@@ -35,15 +35,15 @@ std::optional<std::uint64_t> SweepStepCount(double start_khz, double stop_khz, d
     return static_cast<std::uint64_t>(span.increments) + 1;
 }
 
-SweepPlan::SweepPlan(double start_khz, double stop_khz, double step_khz)
+Sweep::Sweep(double start_khz, double stop_khz, double step_khz)
     : start_khz_(start_khz),
       stop_khz_(stop_khz),
       signed_step_khz_(stop_khz < start_khz ? -step_khz : step_khz),
       points_(SweepStepCount(start_khz, stop_khz, step_khz).value_or(1)),
       lands_on_stop_(SpanOf(start_khz, stop_khz, step_khz).lands_on_stop) {}
 
-SweepPlan::SweepPlan(const SweepRequest &sweep)
-    : SweepPlan(sweep.start_khz, sweep.stop_khz, sweep.step_khz > 0 ? sweep.step_khz : 1) {
+Sweep::Sweep(const SweepRequest &sweep)
+    : Sweep(sweep.start_khz, sweep.stop_khz, sweep.step_khz > 0 ? sweep.step_khz : 1) {
     if (sweep.step_khz <= 0) {
         signed_step_khz_ = 0;
         points_ = sweep.points;
@@ -53,9 +53,9 @@ SweepPlan::SweepPlan(const SweepRequest &sweep)
     shape_ = sweep.shape;
 }
 
-double SweepPlan::Frequency(std::uint64_t k) const { return Point(k < points_ ? k : 2 * points_ - 2 - k); }
+double Sweep::Frequency(std::uint64_t k) const { return Point(k < points_ ? k : 2 * points_ - 2 - k); }
 
-double SweepPlan::Point(std::uint64_t i) const {
+double Sweep::Point(std::uint64_t i) const {
     if (i == 0) return start_khz_;
     if (i + 1 == points_ && lands_on_stop_) return stop_khz_;
     double frequency = 0;
@@ -69,5 +69,11 @@ double SweepPlan::Point(std::uint64_t i) const {
     // Rounding must not carry a step past STOP, and so out of the range.
     return stop_khz_ > start_khz_ ? std::fmin(frequency, stop_khz_) : std::fmax(frequency, stop_khz_);
 }
+
+double DwellForPassTime(const SweepRequest &sweep, double pass_seconds) {
+    return pass_seconds / static_cast<double>(Sweep(sweep).steps());
+}
+
+double PassTime(const SweepRequest &sweep) { return sweep.dwell_seconds * static_cast<double>(Sweep(sweep).steps()); }
 
 }  // namespace steps

@@ -7,9 +7,9 @@
 
 namespace steps {
 
-class StepPort {
+class Port {
 public:
-    virtual ~StepPort() = default;
+    virtual ~Port() = default;
     // False when the words did not all go out.
     virtual bool Program(double kilohertz) = 0;
     virtual bool Preload(double kilohertz) = 0;

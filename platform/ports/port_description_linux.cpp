@@ -1,4 +1,5 @@
 #include "platform/ports/port_description.h"
+#include "platform/ports/port_name.h"
 
 #include <filesystem>
 #include <optional>
@@ -89,7 +90,7 @@ std::optional<std::string> BitBangSetting(const std::string &path, const std::st
 
 std::string DescribePort(int number, const std::string &root) {
     if (const std::optional<std::string> target = ConfiguredTarget(number)) {
-        const bool bit_bang = *target == "ftdi" || target->rfind("ftdi:", 0) == 0;
+        const bool bit_bang = platform::IsFtdiSetting(*target);
         const std::string what = (*target)[0] == '/' ? DescribeDevice(*target, root)
                                  : bit_bang        ? *target + kDash + "FTDI adapter in bit-bang mode"
                                                    : *target;

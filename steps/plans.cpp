@@ -1,11 +1,11 @@
-#include "steps/step_plans.h"
+#include "steps/plans.h"
 
 #include <utility>
 
 namespace steps {
 
-StepPlan SweepSteps(const SweepPlan &plan, const SweepRequest &sweep) {
-    StepPlan steps;
+Plan PlanOfSweep(const Sweep &plan, const SweepRequest &sweep) {
+    Plan steps;
     steps.steps = plan.steps();
     steps.first_of_later_passes = plan.FirstStepOfLaterPasses();
     steps.passes = sweep.repeat;
@@ -17,13 +17,13 @@ StepPlan SweepSteps(const SweepPlan &plan, const SweepRequest &sweep) {
     return steps;
 }
 
-ListSteps::ListSteps(std::vector<Step> steps) : steps_(std::move(steps)) {
+ListPlan::ListPlan(std::vector<Step> steps) : steps_(std::move(steps)) {
     seconds_after_.assign(steps_.size(), 0);
     for (std::size_t k = steps_.size(); k-- > 1;) seconds_after_[k - 1] = seconds_after_[k] + steps_[k].dwell_seconds;
 }
 
-StepPlan ListSteps::Plan(std::uint64_t passes) const {
-    StepPlan plan;
+Plan ListPlan::ForPasses(std::uint64_t passes) const {
+    Plan plan;
     plan.steps = steps_.size();
     plan.passes = passes;
     plan.step = [this](std::uint64_t k) { return steps_[k]; };

@@ -7,22 +7,23 @@
 #include <optional>
 
 #include "steps/sweep_request.h"
+#include "synth/tuning_word.h"
 
 namespace steps {
 
-// No sweep has more steps than the synthesizer has frequencies from 0 up to 25000 kHz.
-constexpr std::uint64_t kMostSweepSteps = std::uint64_t{1} << 31;
+// No sweep has more steps than the synthesizer has frequencies from 0 up to half the clock.
+constexpr std::uint64_t kMostSweepSteps = std::uint64_t{synth::kLargestTuningWord} + 1;
 
 // The number of frequencies of the sweep, STOP < START going downwards; `step_khz` is a size above
 // 0. Empty when there would be more than kMostSweepSteps.
 std::optional<std::uint64_t> SweepStepCount(double start_khz, double stop_khz, double step_khz);
 
-class SweepPlan {
+class Sweep {
 public:
     // For a sweep whose SweepStepCount is not empty.
-    SweepPlan(double start_khz, double stop_khz, double step_khz);
+    Sweep(double start_khz, double stop_khz, double step_khz);
     // For a sweep as ReadSweep takes it: --step with a count that is not empty, or --points.
-    explicit SweepPlan(const SweepRequest &sweep);
+    explicit Sweep(const SweepRequest &sweep);
 
     // The steps of one pass: the frequencies, and for a triangle those on the way back too.
     std::uint64_t steps() const { return shape_ == Shape::kTriangle && points_ > 1 ? 2 * points_ - 1 : points_; }
@@ -43,5 +44,10 @@ private:
     Spacing spacing_ = Spacing::kLinear;
     Shape shape_ = Shape::kUp;
 };
+
+// The dwell that shares a pass's time out among the steps of the sweep's pass (--time, SCPI's
+// SWEep:TIME), and the pass's time that the sweep's dwell makes.
+double DwellForPassTime(const SweepRequest &sweep, double pass_seconds);
+double PassTime(const SweepRequest &sweep);
 
 }  // namespace steps
