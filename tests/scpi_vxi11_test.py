@@ -171,11 +171,16 @@ class Link:
         error, reason, data = self.client.device_read(self.id, size, io_timeout, lock_timeout, flags, term_char)
         return error, reason, bytes(data)
 
-    def ask(self, text):
+    def ask(self, text, io_timeout=2000):
+        """The whole answer, read in as many pieces as it takes."""
         self.assert_no_error(self.write(text))
-        error, reason, data = self.read()
-        self.assert_no_error(error)
-        return data.decode().rstrip("\n")
+        answer = b""
+        reason = 0
+        while not reason & REASON_END:
+            error, reason, data = self.read(io_timeout=io_timeout)
+            self.assert_no_error(error)
+            answer += data
+        return answer.decode().rstrip("\n")
 
     @staticmethod
     def assert_no_error(error):
@@ -393,6 +398,16 @@ class Links(DoorTest):
         self.assertLess(outcome["seconds"], 4)
         self.assertTrue(link.ask("*IDN?").startswith(IDENTITY))
 
+    def test_writes_faster_than_their_lines_run_wait_for_room_and_all_run_in_order(self):
+        link = self.link()
+        self.server.new_words()
+        # More than the 64 lines a link may have waiting: the later writes wait for room.
+        frequencies = [1 + k / 1000 for k in range(70)]  # kHz, each a new step
+        for kilohertz in frequencies:
+            self.assertEqual(link.write("FREQ %r kHz" % kilohertz, io_timeout=10000), 0)
+        self.assertEqual(link.ask("*OPC?", io_timeout=10000), "1")
+        self.assertEqual(switched_to(self.server.new_words()), [tuning_word(f, "50000") for f in frequencies])
+
     def test_the_status_byte_tells_an_answer_and_errors_waiting(self):
         link = self.link()
         status = lambda: link.client.device_read_stb(link.id, 0, 0, 1000)
@@ -473,6 +488,23 @@ class BadInput(DoorTest):
             pass  # closed while it was being sent
         self.assertIsNone(read_record(connection))
         self.assert_bystander_served()
+
+    def test_a_flood_of_queries_never_read_holds_up_only_its_sender(self):
+        flooder = self.link()
+        flooder.assert_no_error(flooder.write("LIST:FREQ " + ",".join("%d" % (1000 + k) for k in range(1000))))
+        answer = len(flooder.ask("LIST:FREQ?")) + 1
+        # Its answers pile up to 1 MiB; then its writes wait for them to be read, and time out.
+        writes, error = 0, 0
+        while error == 0 and writes < 2 * (1 << 20) // answer:
+            error = flooder.write("LIST:FREQ?", io_timeout=300)
+            writes += 1
+        self.assertEqual(error, 15)
+        self.assertGreaterEqual(writes, (1 << 20) // answer)
+        self.assert_bystander_served()
+        # Once it reads, it is served again.
+        while flooder.read(io_timeout=200, size=1 << 16)[0] == 0:
+            pass
+        self.assertEqual(flooder.ask("SYST:ERR?"), '0,"No error"')
 
     def test_a_client_gone_mid_read_takes_its_links_and_its_lock_with_it(self):
         gone = self.link()

@@ -72,15 +72,17 @@ struct Door::State {
     void Abort(svc_req *request, SVCXPRT *transport);
     Links::Owner OwnerOf(SVCXPRT *transport);
     bool Held(int descriptor) const;
-    // When the call's wait is over: a read's at its I/O timeout unless another link's lock holds it.
+    // When the call's wait is over: a read's or a write's at its I/O timeout unless another link's
+    // lock holds it.
     Clock::time_point Due(const Waiting &call) const {
-        const bool for_the_answer = call.kind == Waiting::Kind::kRead && !links.LockedByAnother(call.link);
+        const bool io = call.kind == Waiting::Kind::kRead || call.kind == Waiting::Kind::kWrite;
+        const bool for_the_answer = io && !links.LockedByAnother(call.link);
         return for_the_answer ? call.io_until : call.lock_until;
     }
     void ForgetGoneConnections();
-    void AnswerWaiting(bool all_due);
+    void AnswerWaiting();
     // Tries the call once more; true once it has been answered.
-    bool TryAnswer(Waiting &waiting, bool due);
+    bool TryAnswer(Waiting &waiting);
 
     int wake;
     ScpiConnections connections;
@@ -252,13 +254,13 @@ void Door::State::Serve() {
         }
         if (for_rpc > 0) svc_getreq_poll(polled.data(), for_rpc);
         ForgetGoneConnections();
-        AnswerWaiting(false);
+        AnswerWaiting();
     }
 }
 
-void Door::State::AnswerWaiting(bool all_due) {
+void Door::State::AnswerWaiting() {
     for (auto call = waiting.begin(); call != waiting.end();) {
-        if (TryAnswer(*call, all_due)) {
+        if (TryAnswer(*call)) {
             call = waiting.erase(call);
         } else {
             ++call;
@@ -266,9 +268,9 @@ void Door::State::AnswerWaiting(bool all_due) {
     }
 }
 
-bool Door::State::TryAnswer(Waiting &call, bool due) {
+bool Door::State::TryAnswer(Waiting &call) {
     const Clock::time_point now = Clock::now();
-    const bool lock_due = due || now >= call.lock_until;
+    const bool lock_due = now >= call.lock_until;
     if (call.kind == Waiting::Kind::kCreateLink) {
         if (links.LockedByAnother(0)) {
             if (!lock_due) return false;
@@ -309,7 +311,11 @@ bool Door::State::TryAnswer(Waiting &call, bool due) {
     case Waiting::Kind::kWrite: {
         if (locked && !lock_due) return false;
         Device_WriteResp reply{kDeviceLockedByAnotherLink, 0};
-        if (!locked) {
+        if (!locked && !links.HasRoom(call.link)) {
+            // The link's client writes and does not read, or faster than its lines run.
+            if (now < call.io_until) return false;
+            reply.error = kIoTimeout;
+        } else if (!locked) {
             reply.error = links.Write(call.link, call.data, call.end);
             if (reply.error == kNoError) reply.size = static_cast<u_int>(call.data.size());
         }
@@ -325,8 +331,8 @@ bool Door::State::TryAnswer(Waiting &call, bool due) {
         }
         std::optional<Links::Read> read = links.TakeRead(call.link, call.most, call.term_char);
         if (!read) {
-            if (!due && now < call.io_until) return false;
-            const Device_ReadResp reply{due ? kAbort : kIoTimeout, 0, {0, nullptr}};
+            if (now < call.io_until) return false;
+            const Device_ReadResp reply{kIoTimeout, 0, {0, nullptr}};
             Reply(call.transport, reinterpret_cast<xdrproc_t>(xdr_Device_ReadResp), reply);
             return true;
         }
@@ -356,7 +362,7 @@ void Door::State::Core(svc_req *request, SVCXPRT *transport) {
         const bool lock = call.lockDevice != 0;
         Free(transport, decode(xdr_Create_LinkParms), call);
         if (lock) {
-            if (!TryAnswer(waiting_call, false)) waiting.push_back(waiting_call);
+            if (!TryAnswer(waiting_call)) waiting.push_back(waiting_call);
             return;
         }
         const std::optional<std::int32_t> link = links.Create(OwnerOf(transport));
@@ -370,7 +376,7 @@ void Door::State::Core(svc_req *request, SVCXPRT *transport) {
         if (!Arguments(transport, decode(xdr_Device_WriteParms), call)) return;
         Waiting waiting_call(Waiting::Kind::kWrite, transport, call.lid);
         waiting_call.lock_until = After((call.flags & kFlagWaitLock) != 0 ? call.lock_timeout : 0);
-        waiting_call.io_until = waiting_call.lock_until;
+        waiting_call.io_until = After(call.io_timeout);
         waiting_call.end = (call.flags & kFlagEnd) != 0;
         const std::size_t length = call.data.data_len;
         if (length <= kMostWriteBytes) waiting_call.data.assign(call.data.data_val, length);
@@ -380,7 +386,7 @@ void Door::State::Core(svc_req *request, SVCXPRT *transport) {
             Reply(transport, decode(xdr_Device_WriteResp), reply);
             return;
         }
-        if (!TryAnswer(waiting_call, false)) waiting.push_back(std::move(waiting_call));
+        if (!TryAnswer(waiting_call)) waiting.push_back(std::move(waiting_call));
         return;
     }
     case device_read: {
@@ -392,7 +398,7 @@ void Door::State::Core(svc_req *request, SVCXPRT *transport) {
         waiting_call.most = call.requestSize;
         if ((call.flags & kFlagTermCharSet) != 0) waiting_call.term_char = call.termChar;
         Free(transport, decode(xdr_Device_ReadParms), call);
-        if (!TryAnswer(waiting_call, false)) waiting.push_back(std::move(waiting_call));
+        if (!TryAnswer(waiting_call)) waiting.push_back(std::move(waiting_call));
         return;
     }
     case device_lock: {
@@ -402,7 +408,7 @@ void Door::State::Core(svc_req *request, SVCXPRT *transport) {
         waiting_call.lock_until = After((call.flags & kFlagWaitLock) != 0 ? call.lock_timeout : 0);
         waiting_call.io_until = waiting_call.lock_until;
         Free(transport, decode(xdr_Device_LockParms), call);
-        if (!TryAnswer(waiting_call, false)) waiting.push_back(std::move(waiting_call));
+        if (!TryAnswer(waiting_call)) waiting.push_back(std::move(waiting_call));
         return;
     }
     case device_readstb:

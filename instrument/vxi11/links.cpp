@@ -31,6 +31,7 @@ void Links::Destroy(std::int32_t number) {
     link.gone = true;
     link.input.clear();
     link.answers.clear();
+    link.unread = 0;
     LetGoIfOver(found);
 }
 
@@ -70,22 +71,33 @@ ErrorCode Links::Write(std::int32_t number, std::string_view data, bool end) {
     return kNoError;
 }
 
+bool Links::HasRoom(std::int32_t number) const {
+    const Link &link = links_.at(number);
+    return link.lines.size() < kMostWaitingLines && link.unread < kMostUnreadBytes;
+}
+
 void Links::Advance(std::int32_t number, Link &link) {
     const auto client = static_cast<net::TextHandler::Client>(number);
     while (!link.running && !link.lines.empty()) {
         const std::string line = std::move(link.lines.front());
         link.lines.pop_front();
         if (std::optional<std::string> answer = direct_ ? direct_(line) : std::nullopt) {
-            link.answers.push_back(*answer + "\n");
+            Keep(link, *answer);
             continue;
         }
         net::TextHandler::Outcome outcome = handler_.Line(client, line);
         if (outcome.later) {
             link.running = true;
         } else if (outcome.answer) {
-            link.answers.push_back(*outcome.answer + "\n");
+            Keep(link, *outcome.answer);
         }
     }
+}
+
+void Links::Keep(Link &link, std::string answer) {
+    answer += '\n';
+    link.unread += answer.size();
+    link.answers.push_back(std::move(answer));
 }
 
 void Links::TakeFinished() {
@@ -94,10 +106,13 @@ void Links::TakeFinished() {
         if (found == links_.end()) continue;
         Link &link = found->second;
         link.running = false;
-        if (finished.answer && !link.drop_answer && !link.gone) link.answers.push_back(*finished.answer + "\n");
+        if (finished.answer && !link.drop_answer && !link.gone) Keep(link, *finished.answer);
         link.drop_answer = false;
         Advance(found->first, link);
-        if (link.gone) link.answers.clear();
+        if (link.gone) {
+            link.answers.clear();
+            link.unread = 0;
+        }
         LetGoIfOver(found);
     }
 }
@@ -117,6 +132,7 @@ std::optional<Links::Read> Links::TakeRead(std::int32_t number, std::size_t most
     }
     read.data = answer.substr(link.read_at, length);
     link.read_at += length;
+    link.unread -= length;
     if (link.read_at == answer.size()) {
         read.reason |= kReasonEnd;
         link.answers.pop_front();
@@ -150,6 +166,7 @@ void Links::Clear(std::int32_t number) {
     link.lines.clear();
     link.answers.clear();
     link.read_at = 0;
+    link.unread = 0;
     if (link.running) link.drop_answer = true;
     // At once, since a line of the link's may be waiting for the very sweep; and then in turn
     // with the port's work, as ABOR is, so that what the link asks next comes after the sweep's

@@ -51,6 +51,10 @@ inline constexpr int kReasonEnd = 4;
 inline constexpr std::size_t kMostWriteBytes = 64 * 1024;
 inline constexpr std::size_t kMostMessageBytes = 16 * kMostWriteBytes;
 inline constexpr std::size_t kMostLinks = 64;
+// A link's write waits (up to its I/O timeout) while this many of its lines wait to run or this
+// many bytes of its answers wait to be read, as the raw socket stops reading such a client.
+inline constexpr std::size_t kMostWaitingLines = 64;
+inline constexpr std::size_t kMostUnreadBytes = 1024 * 1024;
 
 class Links {
 public:
@@ -70,6 +74,9 @@ public:
     void DestroyOwnedBy(Owner owner);
 
     ErrorCode Write(std::int32_t link, std::string_view data, bool end);
+    // Whether the link takes a write now (HasRoom false: its lines or its unread answers are at
+    // their most).
+    bool HasRoom(std::int32_t link) const;
 
     // What a read gives now: nothing while the link's answer is still to come.
     struct Read {
@@ -105,9 +112,11 @@ private:
         bool drop_answer = false;        // that line's answer is not to be read (a clear came)
         std::deque<std::string> answers; // each a message to read
         std::size_t read_at = 0;         // of the first answer
+        std::size_t unread = 0;          // bytes of the answers, less those read
         bool gone = false;               // destroyed, its lines still running
     };
     void Advance(std::int32_t number, Link &link);
+    static void Keep(Link &link, std::string answer);
     // A link that is gone and whose lines are over is let go of.
     void LetGoIfOver(std::map<std::int32_t, Link>::iterator link);
 
