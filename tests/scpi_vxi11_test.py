@@ -574,35 +574,40 @@ def on_a_link_of_its_own(text, query=False):
 class ResponseRun(DoorTest):
     arguments = ("--bode",)
 
-    def switched_once_over(self, count):
-        """The tuning words switched to since the last look once `count` have been, and the output
-        switch's words among them: the oscilloscope ends each link as soon as its write is taken,
-        before the words go out."""
-        def switched():
+    def words_become(self, switched, switches):
+        """Waits until the words since the last look are the steps to the tuning words `switched`
+        and the output switch's words `switches`: the oscilloscope ends each link as soon as its
+        write is taken, before the words go out."""
+        seen = []
+
+        def decoded():
             words = self.server.words()[self.server.words_seen:]
             steps = [word for word in words if word not in (ON, OFF)]
             try:
-                return select_words(steps) >= count and (switched_to(steps), [w for w in words if w in (ON, OFF)])
+                seen[:] = [(switched_to(steps), [word for word in words if word in (ON, OFF)])]
             except IndexError:
-                return None  # a load still going out
-        found = wait_until(switched, 10, "%d steps" % count)
+                return False  # a load still going out
+            return seen[0] == (switched, switches)
+        try:
+            wait_until(decoded, 10, "the words")
+        except AssertionError:
+            pass  # told by the comparison below, with what went out
         self.server.new_words()
-        return found
+        self.assertEqual(seen[0] if seen else None, (switched, switches))
 
     def test_one_run_as_the_oscilloscope_sends_it(self):
         self.server.new_words()
         self.assertTrue(on_a_link_of_its_own("IDN-SGLT-PRI?", query=True).startswith("IDN-SGLT-PRI "))
         on_a_link_of_its_own("C1:OUTP LOAD,50;BSWV WVTP,SINE,PHSE,0,FRQ,15000,AMP,2,OFST,0;OUTP ON")
-        self.assertEqual(self.switched_once_over(1), ([tuning_word(15, "50000")], [ON]))
+        self.words_become([tuning_word(15, "50000")], [ON])
         self.assertEqual(on_a_link_of_its_own("C1:BSWV?", query=True),
                          "C1:BSWV WVTP,SINE,FRQ,15000HZ,AMP,2V,OFST,0V,PHSE,0\n")
         steps = [10, 20, 50, 100, 1000]
         for hertz in steps:
             on_a_link_of_its_own("C1:BSWV FRQ,%d" % hertz)
-        self.assertEqual(self.switched_once_over(len(steps)),
-                         ([tuning_word(hertz / 1000, "50000") for hertz in steps], []))
+        self.words_become([tuning_word(hertz / 1000, "50000") for hertz in steps], [])
         on_a_link_of_its_own("C1:OUTP OFF")
-        wait_until(lambda: self.server.words()[self.server.words_seen:] == [OFF], 10, "the output switched off")
+        self.words_become([], [OFF])
         self.assertEqual(on_a_link_of_its_own("SYST:ERR?", query=True), '0,"No error"\n')
         told = [line for line in self.server.error_lines() if "amplitude and offset" in line]
         self.assertEqual(len(told), 1, self.server.error_lines())
