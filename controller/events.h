@@ -54,9 +54,14 @@ struct Events {
     // The result of each opening, on the line thread, right after OPENCOM and before its message.
     std::function<void(const PortOpening &opening)> port_opened;
 
-    // After each sequence of line calls (an opening with its InitSynthesizer, a frequency load,
+    // After each sequence of line calls (an opening with its start-up, a frequency load,
     // the closing), on the line thread, before the next begins. Port-line calls may be made here.
     std::function<void()> sequence_done;
+
+    // A frequency applied that the port session refuses (PortSession::Refusal), as the message
+    // the session refuses it with; nothing is stored, shown or sent then. Called on the thread
+    // that applied it, before the operation returns.
+    std::function<void(const Message &message)> refused;
 };
 
 }  // namespace control

@@ -56,9 +56,9 @@ FrequencyReading ReadFrequency(std::string_view text, double clock_khz) {
     return reading;
 }
 
-std::optional<double> ReadPreset(std::string_view text, double clock_khz) {
+std::optional<double> ReadPreset(std::string_view text) {
     const LeadingNumberRead number = ReadLeadingNumber(text);
-    if (number.fit != NumberFit::kHeld || !PresetInRange(number.value, clock_khz)) return std::nullopt;
+    if (number.fit != NumberFit::kHeld) return std::nullopt;
     return number.value;
 }
 

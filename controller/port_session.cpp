@@ -7,14 +7,14 @@
 #include "synth/driver.h"
 #include "controller/escaped_failure.h"
 #include "controller/port_caption.h"
+#include "controller/preset_range.h"
 #include "portlines/portlines.h"
 
 namespace control {
 
 namespace {
 
-constexpr std::size_t kInitWords = 7;          // InitSynthesizer's
-constexpr std::size_t kSetFrequencyWords = 5;  // SetFrequency's
+constexpr std::size_t kInitWords = 7;  // InitSynthesizer's
 
 // A message of the kind kOther: it is about no port and has no reason of the library's.
 Message Plain(std::string text) {
@@ -74,11 +74,8 @@ SessionResult PortSession::Open(const std::string &port_name, bool close_first, 
     portlines::TXD(0);
     bool driven = true;
     if (program_with) {
-        driven = RunDriver(result, [this, &program_with] {
-            const double kilohertz = program_with();
-            synth::InitSynthesizer(kilohertz, clock_khz_, output_on_);
-            registers_.LoadedByPins(synth::TuningWord(kilohertz, clock_khz_));
-        });
+        const double kilohertz = program_with();
+        driven = !Refused(result, kilohertz) && RunDriver(result, [this, &result, kilohertz] { StartUp(result, kilohertz); });
     } else {
         unprogrammed_ = true;
     }
@@ -88,43 +85,49 @@ SessionResult PortSession::Open(const std::string &port_name, bool close_first, 
     return result;
 }
 
+// The tuning word is worked out, and a refusal made, before any word goes out.
 SessionResult PortSession::Program(double kilohertz) {
     SessionResult result;
-    const bool from_reset = unprogrammed_;
-    const bool driven = RunDriver(result, [this, kilohertz, from_reset] {
-        if (from_reset) {
-            synth::InitSynthesizer(kilohertz, clock_khz_, output_on_);
-        } else {
-            synth::SetFrequency(kilohertz, clock_khz_);
-        }
-        registers_.LoadedByPins(synth::TuningWord(kilohertz, clock_khz_));
-    });
-    // A frequency refused by the driver sent nothing: the next one still starts from reset.
-    if (driven) unprogrammed_ = false;
-    if (driven) result.words = from_reset ? kInitWords : kSetFrequencyWords;
-    return Finish(std::move(result), driven);
-}
-
-// The tuning word is worked out, and the driver's refusal thrown, before any word goes out.
-SessionResult PortSession::ProgramClean(double kilohertz) {
-    SessionResult result;
+    if (Refused(result, kilohertz)) return Finish(std::move(result), false);
     const bool driven = RunDriver(result, [this, &result, kilohertz] {
-        const std::int32_t tuning_word = synth::TuningWord(kilohertz, clock_khz_);
-        if (unprogrammed_ || !registers_.Known()) {
-            synth::InitSynthesizer(kilohertz, clock_khz_, output_on_);
-            registers_.LoadedByPins(tuning_word);
-            unprogrammed_ = false;
-            result.words += kInitWords;
-        }
-        const std::vector<synth::CommandWord> words = registers_.Switch(tuning_word);
+        if (unprogrammed_ || !registers_.Known()) return StartUp(result, kilohertz);
+        const std::vector<synth::CommandWord> words = registers_.Switch(synth::TuningWord(kilohertz, clock_khz_));
         synth::SendWords(words);
         result.words += words.size();
     });
     return Finish(std::move(result), driven);
 }
 
+// InitSynthesizer, which leaves frequency register 0 at the output as the pins choose, then the
+// select words that hand the choice to the select word's bits, so that every later change can
+// load the register not at the output and switch to it.
+void PortSession::StartUp(SessionResult &result, double kilohertz) {
+    const std::int32_t tuning_word = synth::TuningWord(kilohertz, clock_khz_);
+    synth::InitSynthesizer(kilohertz, clock_khz_, output_on_);
+    registers_.LoadedByPins(tuning_word);
+    unprogrammed_ = false;
+    result.words += kInitWords;
+    const std::vector<synth::CommandWord> words = registers_.Switch(tuning_word);
+    synth::SendWords(words);
+    result.words += words.size();
+}
+
+std::string PortSession::Refusal(double kilohertz, double clock_khz) {
+    return PresetInRange(kilohertz, clock_khz) ? std::string() : PresetRefusal(clock_khz);
+}
+
+// A refused frequency sends nothing and leaves the chip, and what the session knows of it, as
+// they were.
+bool PortSession::Refused(SessionResult &result, double kilohertz) {
+    std::string refusal = Refusal(kilohertz, clock_khz_);
+    if (refusal.empty()) return false;
+    AddMessage(result, Plain(std::move(refusal)));
+    return true;
+}
+
 SessionResult PortSession::Preload(double kilohertz) {
     SessionResult result;
+    if (Refused(result, kilohertz)) return Finish(std::move(result), false);
     const bool driven = RunDriver(result, [this, &result, kilohertz] {
         const std::vector<synth::CommandWord> words = registers_.Preload(synth::TuningWord(kilohertz, clock_khz_));
         synth::SendWords(words);

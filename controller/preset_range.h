@@ -22,9 +22,10 @@ inline bool PresetInRange(double kilohertz, double clock_khz = kNominalClockKhz)
 }
 
 // A preset as the window reads it: the leading number of the text in kHz, blanks ignored, 0 for a
-// text without one (number_text.h). Nothing for a frequency outside the range, nor for a number
-// that a double cannot hold, which would be taken for another frequency (an infinity or 0).
-std::optional<double> ReadPreset(std::string_view text, double clock_khz = kNominalClockKhz);
+// text without one (number_text.h). Nothing for a number that a double cannot hold, which would
+// be taken for another frequency (an infinity or 0). Whether the frequency lies in the range is
+// the port session's to say (PortSession::Refusal).
+std::optional<double> ReadPreset(std::string_view text);
 
 // What the user is told when a frequency is refused: "The frequency must be from 0 kHz up to, but
 // not including, 25000 kHz."

@@ -20,7 +20,7 @@ bool Generator::Open(const std::string &port) {
 // failure and every later step gives false, so nothing is claimed for words that cannot go out.
 bool Generator::Program(double kilohertz) {
     if (!session_.PortFailure().empty()) return false;
-    return Finish(session_.ProgramClean(kilohertz));
+    return Finish(session_.Program(kilohertz));
 }
 
 bool Generator::Preload(double kilohertz) {

@@ -32,7 +32,7 @@ public:
     bool Open(const std::string &port);
 
     // The first frequency after the opening goes out with InitSynthesizer and hands the choice of
-    // the frequency registers to the select word (control::PortSession::ProgramClean); each later
+    // the frequency registers to the select word (control::PortSession::Program); each later
     // one is a clean step: one word after a Preload of it, a load and one word otherwise. Returns
     // once the last word of the sequence is on the lines: false when the words did not all go
     // out (told through write_message the first time the port fails) or the driver refused the frequency;

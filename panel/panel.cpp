@@ -2,7 +2,6 @@
 
 #include "panel/port_buttons.h"
 #include "controller/port_caption.h"
-#include "controller/preset_range.h"
 
 namespace panel {
 
@@ -19,6 +18,9 @@ control::Events Panel::ControllerEvents() {
     control::Events events;
     // On the window's thread, inside the operation that stored the frequency.
     events.show_frequency = [this](const std::string &text) { view_.ShowFrequency(text); };
+    // On the window's thread too: a frequency refused (on a module clock below 48404 kHz the
+    // sliders reach past the range as well).
+    events.refused = [this](const control::Message &message) { view_.ShowMessage(message.text, message.reason); };
     // The rest on the line thread: handed to the window's thread in the order they come.
     events.port_opened = [this](const control::PortOpening &opening) {
         if (unloading_) return;
@@ -47,19 +49,12 @@ void Panel::Clicked(Control control) {
     }
 }
 
-// On a module clock below 48404 kHz the sliders reach past the range too.
 void Panel::SliderMoved() {
-    if (!controller_.ApplySliders(view_.SliderValue(kSliders[0]), view_.SliderValue(kSliders[1]),
-                                  view_.SliderValue(kSliders[2]))) {
-        Refuse();
-    }
+    controller_.ApplySliders(view_.SliderValue(kSliders[0]), view_.SliderValue(kSliders[1]),
+                             view_.SliderValue(kSliders[2]));
 }
 
-void Panel::ApplyPreset(const std::string &text) {
-    if (!controller_.ApplyPreset(text)) Refuse();
-}
-
-void Panel::Refuse() { view_.ShowMessage(control::PresetRefusal(controller_.ClockKhz()), ""); }
+void Panel::ApplyPreset(const std::string &text) { controller_.ApplyPreset(text); }
 
 void Panel::ShowOpening(const control::PortOpening &opening) {
     for (const PortButton &port : kPortButtons) {

@@ -17,8 +17,8 @@ class RegisterPlan {
 public:
     // Nothing known of the chip: a new opening.
     void Forget();
-    // The window's start-up or load of register 0 went out: register 0 holds the tuning word and
-    // is at the output, the pins choosing (kSyncSelectClear).
+    // InitSynthesizer went out: register 0 holds the tuning word and is at the output, the pins
+    // choosing (kSyncSelectClear).
     void LoadedByPins(std::int32_t tuning_word);
     bool Known() const { return known_; }
 

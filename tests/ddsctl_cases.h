@@ -325,7 +325,7 @@ inline std::vector<std::uint16_t> LoadWords(double kilohertz, double clock_khz =
             static_cast<std::uint16_t>(words[2]), static_cast<std::uint16_t>(words[3]), 0x8000};
 }
 
-// The words of ddsctl's clean steps: the window's start-up for the first frequency and the
+// The words of ddsctl's clean steps: InitSynthesizer for the first frequency and the
 // choice of the frequency register handed to the select word (0x6000, then 0x9000); for each
 // later one, unless a register holds it already, the four words that load the register not at
 // the output (addresses 4 to 7 for register 1), then the select word of the register that holds

@@ -26,6 +26,7 @@
 #include "tests/support/line_hold.h"
 #include "tests/support/program_process.h"
 #include "tests/support/pseudo_terminal.h"
+#include "tests/support/sim_log.h"
 #include "tests/support/temporary_folder.h"
 #include "synth/tuning_word.h"
 
@@ -396,19 +397,6 @@ TEST_F(Ddsctl, StepsSlowerThanTheDwellTellHowLateTheyCame) {
 
 // --- Clean steps: the chip's report of each change shows no frequency that was not asked for. --
 
-// The tuning words the chip told at its output, running, one for each change.
-std::vector<std::uint32_t> TuningWordsAtTheOutput(const ChipLog &chip) {
-    std::vector<std::uint32_t> words;
-    for (const std::string &line : chip.lines) {
-        const std::size_t arrow = line.find(" -> ");
-        const std::size_t word = line.find("(tuning word ", arrow);
-        if (arrow == std::string::npos || word == std::string::npos || line.find(", running") == std::string::npos) continue;
-        const auto tuning_word = static_cast<std::uint32_t>(std::stoul(line.substr(word + 13)));
-        if (words.empty() || words.back() != tuning_word) words.push_back(tuning_word);
-    }
-    return words;
-}
-
 struct CleanCase {
     std::vector<std::string> arguments;
     std::string input;
@@ -419,8 +407,8 @@ struct CleanCase {
 void PrintTo(const CleanCase &c, std::ostream *out) { *out << testing::PrintToString(c.arguments); }
 
 // 0.7629295 kHz is tuning word 0x0000FFFF, 0.7629395 kHz 0x00010000; 195.3124884 kHz 0x00FFFFFF,
-// 195.3125 kHz 0x01000000. Loaded the window's way, low half first, the first pair would make
-// 0 Hz between the halves and the second 194.6 kHz.
+// 195.3125 kHz 0x01000000. Loaded into the register at the output, low half first, the first
+// pair would make 0 Hz between the halves and the second 194.6 kHz.
 const CleanCase kCleanCases[] = {
     // A set in run: the start-up and the choice handed to the select word (9), then a load and
     // one word for each change (5), one word for a frequency a register still holds.
@@ -442,7 +430,7 @@ TEST_P(DdsctlClean, StepsPutOutNoFrequencyNotAskedFor) {
     EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
     const ChipLog chip(log);
     EXPECT_EQ(chip.Count("NOT ASKED FOR"), 0u) << testing::PrintToString(chip.lines);
-    EXPECT_EQ(TuningWordsAtTheOutput(chip), c.at_output) << testing::PrintToString(chip.lines);
+    EXPECT_EQ(testsupport::TuningWordsAtTheOutput(chip.lines), c.at_output) << testing::PrintToString(chip.lines);
     EXPECT_EQ(chip.Words().size(), c.words);
 }
 

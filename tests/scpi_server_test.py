@@ -39,7 +39,7 @@ def register_words(kilohertz, register=0, clock_khz="50000"):
 
 
 def load_words(kilohertz, clock_khz="50000"):
-    """The window's load: frequency register 0, then sync and source select cleared."""
+    """SetFrequency's load: frequency register 0, then sync and source select cleared."""
     return register_words(kilohertz, 0, clock_khz) + [0x8000]
 
 
