@@ -99,20 +99,24 @@ class Server:
         env.pop("DDS_CLOCK", None)
         self.errors = tempfile.TemporaryFile(mode="w+", dir=folder)
         self.process = subprocess.Popen([DDSCTL, "serve", "--listen", "127.0.0.1:0", *arguments], env=env,
-                                        stdout=subprocess.PIPE, stderr=self.errors, text=True)
+                                        stdout=subprocess.PIPE, stderr=self.errors, bufsize=0)
         self.lines = []
+        self.unfinished = b""  # read from standard output, not yet a whole line
         self.raw_port = int(RAW_STARTED.search(self.wait_for_line("serving SCPI")).group(2))
         self.core_port = int(VXI11_STARTED.search(self.wait_for_line("serving VXI-11")).group(1)) if vxi11 else None
         self.words_seen = 0
 
     def wait_for_line(self, text, seconds=20):
+        """Read without a buffer of Python's, so that a line that came with the one before it is
+        not left waiting there while select waits for more."""
         deadline = time.monotonic() + seconds
         while not any(text in line for line in self.lines):
             ready, _, _ = select.select([self.process.stdout], [], [], max(deadline - time.monotonic(), 0))
-            line = self.process.stdout.readline() if ready else ""
-            if not line:
+            data = os.read(self.process.stdout.fileno(), 65536) if ready else b""
+            if not data:
                 raise AssertionError("ddsctl did not write %r: %r %r" % (text, self.lines, self.error_lines()))
-            self.lines.append(line.rstrip("\n"))
+            *whole, self.unfinished = (self.unfinished + data).split(b"\n")
+            self.lines += [line.decode() for line in whole]
         return next(line for line in self.lines if text in line)
 
     def processor_seconds(self):
