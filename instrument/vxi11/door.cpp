@@ -239,16 +239,11 @@ void Door::State::Serve() {
         for (std::size_t slot = 0; slot < rpc_count; ++slot) {
             pollfd &entry = polled[slot];
             if (entry.revents != 0 && entry.fd >= 0 && Held(entry.fd)) {
-                // Its client has gone: the answer waits for no one, and libtirpc closes the connection.
-                char byte;
-                const ssize_t peeked = recv(entry.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-                if (peeked > 0 || (peeked < 0 && (errno == EAGAIN || errno == EINTR))) {
-                    entry.revents = 0;
-                } else {
-                    const int gone = entry.fd;
-                    waiting.remove_if([gone](const Waiting &call) { return call.descriptor == gone; });
-                    entry.revents = POLLIN;
-                }
+                // Its client has gone or shut its side (what it sent before is still read): the
+                // answer waits for no one, and libtirpc reads what is left and closes the connection.
+                const int gone = entry.fd;
+                waiting.remove_if([gone](const Waiting &call) { return call.descriptor == gone; });
+                entry.revents = POLLIN;
             }
             if (entry.revents != 0) ++for_rpc;
         }
