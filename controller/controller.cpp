@@ -4,7 +4,7 @@
 
 #include "controller/line_thread.h"
 #include "controller/number_text.h"
-#include "controller/preset_range.h"
+#include "controller/frequency_range.h"
 
 namespace control {
 

@@ -175,4 +175,10 @@ std::string NumberText(double x) {
     return sign + digits.substr(0, 1) + fraction + "E" + (power < 0 ? "-" : "+") + exponent;
 }
 
+std::optional<double> ReadPreset(std::string_view text) {
+    const LeadingNumberRead number = ReadLeadingNumber(text);
+    if (number.fit != NumberFit::kHeld) return std::nullopt;
+    return number.value;
+}
+
 }  // namespace control

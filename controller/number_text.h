@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,12 @@ struct LeadingNumberRead {
     NumberFit fit = NumberFit::kHeld;
 };
 LeadingNumberRead ReadLeadingNumber(std::string_view text, int power_of_ten = 0);
+
+// A preset as the window reads it: the leading number of the text in kHz, blanks ignored, 0 for a
+// text without one. Nothing for a number that a double cannot hold, which would be taken for
+// another frequency (an infinity or 0). Whether the frequency lies in the range is the port
+// session's to say (PortSession::Refusal).
+std::optional<double> ReadPreset(std::string_view text);
 
 // Why a number that does not fit is refused, for a refusal that goes on from "its number is":
 // "too large to be held", "not 0 but too close to 0 to be held (below 2.3E-308 kHz)" for the

@@ -7,7 +7,8 @@
 #include "synth/driver.h"
 #include "controller/escaped_failure.h"
 #include "controller/port_caption.h"
-#include "controller/preset_range.h"
+#include "controller/frequency_range.h"
+#include "controller/startup_cost.h"
 #include "portlines/portlines.h"
 
 namespace control {
@@ -63,11 +64,17 @@ SessionResult PortSession::Open(const std::string &port_name, bool close_first, 
     registers_.Forget();
     AddMissingReports(result);
     OpenedPort(opening);
+    // A warning about the port gives what the start-up words cost on it, so it waits for them;
+    // an unprogrammed opening sends none and tells it at once.
+    const bool warned = opened && !opening.reason.empty();
+    const auto warn = [&](const std::string &reason) {
+        AddMessage(result, {shown_port_ + " works, but not as well as it should.", reason, port_name,
+                            MessageKind::kPortWarning});
+    };
     if (!opened) {
         AddMessage(result, {"COM Interface Error", opening.reason, port_name, MessageKind::kOpeningFailed});
-    } else if (!opening.reason.empty()) {
-        AddMessage(result, {shown_port_ + " works, but not as well as it should.", opening.reason, port_name,
-                      MessageKind::kPortWarning});
+    } else if (warned && !program_with) {
+        warn(opening.reason);
     }
     portlines::DTR(0);
     portlines::RTS(0);
@@ -75,7 +82,20 @@ SessionResult PortSession::Open(const std::string &port_name, bool close_first, 
     bool driven = true;
     if (program_with) {
         const double kilohertz = program_with();
-        driven = !Refused(result, kilohertz) && RunDriver(result, [this, &result, kilohertz] { StartUp(result, kilohertz); });
+        tirvo::Nanoseconds startup = 0;
+        const bool refused = Refused(result, kilohertz);
+        driven = !refused && RunDriver(result, [this, &result, &startup, kilohertz] {
+            const tirvo::Nanoseconds start = tirvo::MonotonicNow();
+            StartUp(result, kilohertz);
+            startup = tirvo::MonotonicNow() - start;
+        });
+        // The words went out whole only where no line call failed: LASTERROR's text says which.
+        if (warned) {
+            const std::string failure = refused ? std::string() : portlines::LastError();
+            warn(driven && failure.empty() ? NoticeWithStartupCost(opening.reason, startup, result.words)
+                                           : opening.reason);
+            if (!failure.empty()) AddPortFailureText(result, failure);
+        }
     } else {
         unprogrammed_ = true;
     }
@@ -113,7 +133,7 @@ void PortSession::StartUp(SessionResult &result, double kilohertz) {
 }
 
 std::string PortSession::Refusal(double kilohertz, double clock_khz) {
-    return PresetInRange(kilohertz, clock_khz) ? std::string() : PresetRefusal(clock_khz);
+    return FrequencyInRange(kilohertz, clock_khz) ? std::string() : RangeRefusal(clock_khz);
 }
 
 // A refused frequency sends nothing and leaves the chip, and what the session knows of it, as
@@ -182,7 +202,11 @@ void PortSession::AddMissingReports(SessionResult &result) {
 // adapter pulled out). The port has failed from then on; each reason is told once an opening.
 void PortSession::AddPortFailure(SessionResult &result) {
     if (open_port_.empty()) return;
-    std::string reason = portlines::LastError();
+    AddPortFailureText(result, portlines::LastError());
+}
+
+void PortSession::AddPortFailureText(SessionResult &result, std::string reason) {
+    if (open_port_.empty()) return;
     if (reason.empty()) return;
     port_failure_ = reason;
     if (!told_failures_.insert(reason).second) return;

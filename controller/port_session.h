@@ -4,9 +4,10 @@
 //
 // Its rules for what the user must see:
 //  - An opening whose OPENCOM gives 0 is "COM Interface Error" with the port-line library's
-//    reason (LASTERROR); one that opens with a text from the library is a warning about the port.
-//    Either way DTR, RTS and TXD go to 0 and, unless the opening is unprogrammed, the start-up
-//    follows, as after any opening.
+//    reason (LASTERROR); one that opens with a text from the library is a warning about the port,
+//    told once the start-up words are out, with what a frequency change costs as they measured it
+//    (at once where the opening is unprogrammed). Either way DTR, RTS and TXD go to 0 and, unless
+//    the opening is unprogrammed, the start-up follows, as after any opening.
 //  - After each sequence on an open port, a text from the library is a line call that failed:
 //    "COMn stopped working.", the port named as the user gave it, each distinct reason once for each opening. From then on the port
 //    counts as failed until it is opened again: every later Program gives false.
@@ -91,13 +92,28 @@ public:
     double ClockKhz() const { return clock_khz_; }
 
     // Why a frequency is not taken, "" for one that is: it must lie from 0 up to, not including,
-    // half the clock (preset_range.h), so that its tuning word fits and addresses frequency
+    // half the clock (frequency_range.h), so that its tuning word fits and addresses frequency
     // registers only. Open, Program and Preload refuse any other with this one message and send
     // nothing; a caller that must not store or show a refused frequency asks first.
     static std::string Refusal(double kilohertz, double clock_khz);
 
     // CLOSECOM; the session then holds no port.
     SessionResult Close();
+
+    // The phase (port_session_phase.cpp), in the clean steps' way: an angle in degrees, modulo 360,
+    // to the nearest of the phase register's steps. A known chip gets the phase in a phase
+    // register not at the output and one select word to switch to it (none where the one at the
+    // output holds it); after an unprogrammed opening the angle goes into all four phase
+    // registers, so that the output takes it whichever the chip puts out. Not done as for
+    // Program; an angle that is not finite is refused before any word goes out.
+    SessionResult SetPhase(double degrees);
+    // A step of both, for a list that keys the phase: the frequency and the phase each loaded
+    // where no register holds them, then one select word switches both. The first after an
+    // unprogrammed opening is the start-up first, as Program's is; a frequency is refused as
+    // Program refuses it.
+    SessionResult ProgramWithPhase(double kilohertz, double degrees);
+    // Both loaded into registers not at the output, for the ProgramWithPhase that follows.
+    SessionResult PreloadWithPhase(double kilohertz, double degrees);
 
     // The port the last opening opened, "COM1:"; "" after a failed opening or the closing.
     const std::string &OpenPort() const { return open_port_; }
@@ -108,6 +124,7 @@ private:
     void AddMessage(SessionResult &result, Message message);
     void AddMissingReports(SessionResult &result);
     void AddPortFailure(SessionResult &result);
+    void AddPortFailureText(SessionResult &result, std::string reason);
     bool RunDriver(SessionResult &result, const std::function<void()> &sequence);
     bool Refused(SessionResult &result, double kilohertz);
     void StartUp(SessionResult &result, double kilohertz);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "ddsctl/angle_text.h"
 #include "ddsctl/duration_text.h"
 #include "controller/frequency_text.h"
 #include "ddsctl/help_forms.h"
@@ -21,10 +22,13 @@ const char *const kUsage =
     "              [--spacing lin|log] [--shape up|triangle] [--dwell TIME | --time TIME] [--repeat N]\n"
     "       ddsctl [-p|--port PORT] [--clock CLOCK] list [FILE] [--dwell TIME] [--repeat N]\n"
     "       ddsctl [-p|--port PORT] [--clock CLOCK] output off|on\n"
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] phase ANGLE\n"
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] recall N\n"
     "       ddsctl [-p|--port PORT] [--clock CLOCK] run\n"
     "       ddsctl [-p|--port PORT] [--clock CLOCK] serve [--listen ADDRESS:PORT] [--no-announce]\n"
     "              [--no-vxi11] [--bode]\n"
     "       ddsctl [--clock CLOCK] calibrate SET MEASURED\n"
+    "       ddsctl [-p|--port PORT] selftest [--report]\n"
     "       ddsctl --help | --version\n";
 
 const char *const kHelp =
@@ -48,6 +52,12 @@ const char *const kHelp =
     "                       using and switches to it with one word: no frequency in between.\n"
     "  output off|on        off holds the chip still (sleep and reset), so no signal comes out;\n"
     "                       on lets it run again at the frequency it holds\n"
+    "  phase ANGLE          sets the phase of the output: degrees, or with rad radians, taken\n"
+    "                       modulo 360 degrees to the nearest of 4096 steps; a chip programmed\n"
+    "                       before keeps its frequency, and the output goes to the new phase at\n"
+    "                       one word\n"
+    "  recall N             sets the frequency, output and phase of the state that serve's\n"
+    "                       *SAV N (0 to 9) saved, from the user's state folder\n"
     "  run                  takes commands on standard input, one a line, and answers each:\n"
     "                       set F, sweep START STOP --step S [--dwell TIME], output off|on,\n"
     "                       wait TIME, quit; a set while the output is off loads the\n"
@@ -66,6 +76,11 @@ const char *const kHelp =
     "  calibrate SET MEASURED  works out the module's clock from SET, the frequency programmed\n"
     "                       with the current clock, and MEASURED, what a counter reads; prints\n"
     "                       it as a DDS_CLOCK= line; opens no port\n"
+    "  selftest             checks the port with a loopback plug on it (TXD to RXD, RTS to CTS,\n"
+    "                       DTR to DSR and DCD: pins 2-3, 7-8, 4-6-1): whether each line follows\n"
+    "                       and what a change costs. Take the module off the port first: it\n"
+    "                       would take the line changes as words. 1 when a line does not follow\n"
+    "    --report           adds what identifies the adapter, to paste into a report of it\n"
     "  -p, --port PORT      the port: COM1 (default) to COM4, or what TIRVO_COM1 takes (below),\n"
     "                       such as " DDSCTL_HELP_DEVICE_EXAMPLE " or sim, opened for this run as COM1\n"
     "      --clock CLOCK    the module's master clock, as a frequency (49999.2kHz, 49.9992 MHz)\n"
@@ -109,7 +124,7 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
     const auto split_or_refusal = Split(arguments,
                                         {{"--port", 'p'}, {"--step"}, {"--points"}, {"--spacing"}, {"--shape"},
                                          {"--dwell"}, {"--time"}, {"--repeat"}, {"--clock"}, {"--listen"}},
-                                        {"--help", "--version", "--no-announce", "--no-vxi11", "--bode"});
+                                        {"--help", "--version", "--no-announce", "--no-vxi11", "--bode", "--report"});
     if (const Refusal *refusal = std::get_if<Refusal>(&split_or_refusal)) return *refusal;
     SplitWords split = std::get<SplitWords>(split_or_refusal);
     const auto no_announce = std::remove(split.flags.begin(), split.flags.end(), "--no-announce");
@@ -123,6 +138,9 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
     };
     const bool no_vxi11 = serve_flag("--no-vxi11");
     const bool response_run = serve_flag("--bode");
+    const auto report = std::remove(split.flags.begin(), split.flags.end(), "--report");
+    const bool with_report = report != split.flags.end();
+    split.flags.erase(report, split.flags.end());
 
     Invocation invocation;
     if (!split.flags.empty()) {
@@ -130,7 +148,7 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
         return invocation;
     }
     if (split.operands.empty()) {
-        return UsageError("a command is needed: set, sweep, list, output, run, serve or calibrate");
+        return UsageError("a command is needed: set, sweep, list, output, phase, recall, run, serve, calibrate or selftest");
     }
     const std::string &command = split.operands.front();
     const std::vector<std::string> operands(split.operands.begin() + 1, split.operands.end());
@@ -151,6 +169,7 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
     if (!announce && command != "serve") return UsageError("--no-announce goes only with serve");
     if (no_vxi11 && command != "serve") return UsageError("--no-vxi11 goes only with serve");
     if (response_run && command != "serve") return UsageError("--bode goes only with serve");
+    if (with_report && command != "selftest") return UsageError("--report goes only with selftest");
     if (command == "sweep") {
         invocation.action = Action::kSweep;
         auto sweep = ReadSweep(operands, split.values, invocation.clock_khz);
@@ -159,8 +178,10 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
         return invocation;
     }
     if (command != "set" && command != "list" && command != "run" && command != "output" && command != "serve" &&
-        command != "calibrate") {
-        return UsageError("unknown command \"" + command + "\": set, sweep, list, output, run, serve or calibrate");
+        command != "calibrate" && command != "phase" && command != "recall" &&
+        command != "selftest") {
+        return UsageError("unknown command \"" + command +
+                          "\": set, sweep, list, output, phase, recall, run, serve, calibrate or selftest");
     }
     for (const char *option : {"--step", "--points", "--spacing", "--shape", "--time"}) {
         if (Has(split, option)) return UsageError(std::string(option) + " goes only with sweep");
@@ -196,6 +217,22 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
         invocation.output_on = *on;
         return invocation;
     }
+    if (command == "phase") {
+        // "90 deg" in two words is one angle, as "25 MHz" is one frequency.
+        if (operands.empty() || operands.size() > 2) return UsageError("phase takes one angle");
+        const AngleReading angle = ReadAngle(operands.size() == 1 ? operands[0] : operands[0] + " " + operands[1]);
+        if (!angle.ok()) return Refusal{angle.refusal};
+        invocation.action = Action::kPhase;
+        invocation.phase_degrees = angle.degrees;
+        return invocation;
+    }
+    if (command == "recall") {
+        const std::string state = operands.size() == 1 ? operands.front() : std::string();
+        if (state.size() != 1 || state[0] < '0' || state[0] > '9') return UsageError("recall takes a state, 0 to 9");
+        invocation.action = Action::kRecall;
+        invocation.recall_state = state[0] - '0';
+        return invocation;
+    }
     if (command == "serve") {
         if (!operands.empty()) return UsageError("serve takes no arguments but --listen ADDRESS:PORT, --no-announce, --no-vxi11 and --bode");
         if (Has(split, "--listen")) invocation.listen = split.values.at("--listen");
@@ -206,6 +243,12 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
         invocation.announce = announce;
         invocation.vxi11 = !no_vxi11;
         invocation.response_run = response_run;
+        return invocation;
+    }
+    if (command == "selftest") {
+        if (!operands.empty()) return UsageError("selftest takes no arguments but --report");
+        invocation.action = Action::kSelftest;
+        invocation.report = with_report;
         return invocation;
     }
     if (command == "calibrate") {

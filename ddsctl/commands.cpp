@@ -18,6 +18,8 @@
 #include "process/output.h"
 #include "ddsctl/progress.h"
 #include "ddsctl/run_instruction.h"
+#include "ddsctl/selftest_command.h"
+#include "ddsctl/state_commands.h"
 #include "instrument/serve.h"
 #include "ddsctl/list_file.h"
 #include "steps/plans.h"
@@ -38,7 +40,7 @@ int Ending() { return process::TerminationSignal() != 0 ? 128 + process::Termina
 // The steps of the list, each line's dwell or else --dwell's.
 steps::ListPlan StepsOfList(const ListFile &list, double dwell_seconds) {
     std::vector<steps::Step> steps;
-    for (const ListEntry &step : list.steps) steps.push_back({step.frequency_khz, step.dwell_seconds.value_or(dwell_seconds)});
+    for (const ListEntry &step : list.steps) steps.push_back({step.frequency_khz, step.dwell_seconds.value_or(dwell_seconds), std::nullopt});
     return steps::ListPlan(std::move(steps));
 }
 
@@ -226,12 +228,19 @@ int ServeCommand(instrument::Generator &generator, const Invocation &invocation)
 
 int Perform(instrument::Generator &generator, const Invocation &invocation, bool terminal, int input) {
     if (invocation.action == Action::kServe) return process::StatusAfterOutput(ServeCommand(generator, invocation));
+    if (invocation.action == Action::kSelftest) return SelftestCommand(generator, invocation);
     std::optional<steps::ListPlan> list;
     if (invocation.action == Action::kList) {
         int status = kDone;
         const std::optional<ListFile> read = ReadList(invocation, input, status);
         if (!read) return status;
         list.emplace(StepsOfList(*read, invocation.list_dwell_seconds));
+    }
+    std::optional<instrument::SavedState> recalled;
+    if (invocation.action == Action::kRecall) {
+        int status = kDone;
+        recalled = ReadRecalledState(invocation, status);
+        if (!recalled) return status;
     }
     if (!generator.Open(invocation.port_name)) {
         generator.Close();
@@ -254,10 +263,17 @@ int Perform(instrument::Generator &generator, const Invocation &invocation, bool
     case Action::kRun:
         status = RunCommand(generator, input, invocation.clock_khz);
         break;
+    case Action::kPhase:
+        status = PhaseCommand(generator, invocation);
+        break;
+    case Action::kRecall:
+        status = RecallCommand(generator, invocation, *recalled);
+        break;
     case Action::kHelp:
     case Action::kVersion:
     case Action::kServe:
     case Action::kCalibrate:
+    case Action::kSelftest:
         break;
     }
     generator.Close();

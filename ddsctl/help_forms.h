@@ -10,7 +10,9 @@
 #define DDSCTL_HELP_PORT_SETTING                                                                  \
     "  TIRVO_COM1 to TIRVO_COM4   what stands behind COM1 to COM4 (unset: the first four serial\n" \
     "                             ports Windows has, in the order of their numbers):\n"            \
-    "    COM7, \\\\.\\COM10          a Windows port by its name\n"
+    "    COM7, \\\\.\\COM10          a Windows port by its name\n"                                    \
+    "    COM7,lines=both          DTR and RTS set together through the port's state, for a\n"    \
+    "                             driver that loses a change of RTS alone (selftest tells)\n"
 #define DDSCTL_HELP_LIBRARY_SETTING                                                               \
     "  set TIRVO_COM1=COM7 gives a setting to this command prompt, setx TIRVO_COM1 COM7 to the\n"  \
     "  ones started later. TIRVO.dll is loaded from the program's own folder.\n"
@@ -25,7 +27,9 @@
 #define DDSCTL_HELP_PORT_SETTING                                                                  \
     "  TIRVO_COM1 to TIRVO_COM4   what stands behind COM1 to COM4 (unset: the machine's serial\n" \
     "                             ports in order):\n"                                              \
-    "    /dev/ttyUSB0             a serial device by its path\n"
+    "    /dev/ttyUSB0             a serial device by its path\n"                                   \
+    "    /dev/ttyUSB0,lines=both  DTR and RTS set together, in one request, for a driver that\n"  \
+    "                             loses a change of RTS alone (selftest tells)\n"
 #define DDSCTL_HELP_LIBRARY_SETTING \
     "  LD_LIBRARY_PATH            a folder whose libTIRVO.so is used in place of the program's own\n"
 #define DDSCTL_HELP_INTERRUPTIONS \

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/ports/line_requests.h"
+
 namespace ddsctl {
 
 const char *const kPortForms =
-    "COM1 to COM4, or what TIRVO_COM1 to TIRVO_COM4 take: a device such as /dev/ttyUSB0, sim, "
+    "COM1 to COM4, or what TIRVO_COM1 to TIRVO_COM4 take: a device such as /dev/ttyUSB0 (also with ,lines=both), sim, "
     "sim:FILE or vcd:FILE, each of these three also with @TIME for a line change's cost (sim@1ms), "
     "or an FTDI adapter in bit-bang mode: ftdi, ftdi:SERIAL or ftdi:BUS:DEVICE";
 
@@ -24,14 +26,6 @@ std::optional<std::string> NumberedPort(std::string text) {
     return std::nullopt;
 }
 
-bool IsVirtualPort(const std::string &text) {
-    if (platform::IsFtdiSetting(text)) return true;
-    for (const std::string kind : {"sim", "vcd"}) {
-        if (text.compare(0, kind.size(), kind) != 0) continue;
-        if (text.size() == kind.size() || text[kind.size()] == '@' || text[kind.size()] == ':') return true;
-    }
-    return false;
-}
 
 // A device by its path; on Windows also a port by its Windows name beyond COM4 (COM7), as a
 // USB adapter often is, or by its full name (\\.\COM7).
@@ -48,9 +42,18 @@ bool IsDevicePath(const std::string &text) {
 
 }  // namespace
 
+bool IsVirtualPort(const std::string &text) {
+    if (platform::IsFtdiSetting(text)) return true;
+    for (const std::string kind : {"sim", "vcd"}) {
+        if (text.compare(0, kind.size(), kind) != 0) continue;
+        if (text.size() == kind.size() || text[kind.size()] == '@' || text[kind.size()] == ':') return true;
+    }
+    return false;
+}
+
 std::optional<PortChoice> ChoosePort(const std::string &text) {
     if (const std::optional<std::string> numbered = NumberedPort(text)) return PortChoice{*numbered, *numbered, {}};
-    if (IsVirtualPort(text) || IsDevicePath(text)) return PortChoice{text, "COM1", text};
+    if (IsVirtualPort(text) || IsDevicePath(platform::ReadDeviceSetting(text).device)) return PortChoice{text, "COM1", text};
     return std::nullopt;
 }
 

@@ -22,6 +22,9 @@ extern const char *const kPortForms;
 // "ftdi:" is left for the library to check when it opens the port.
 std::optional<PortChoice> ChoosePort(const std::string &text);
 
+// Whether a setting names a virtual port or an FTDI adapter in bit-bang mode, not a serial device.
+bool IsVirtualPort(const std::string &text);
+
 // The port as ddsctl's answers and messages name it: as the user gave it, and where an FTDI
 // adapter in bit-bang mode stands behind it (by -p, or by the TIRVO_COMn setting of the COMn
 // given), that too: "COM1 (ftdi:A50285BI, an FTDI adapter in bit-bang mode)". `setting` is -p's

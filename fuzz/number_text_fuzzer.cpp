@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "controller/number_text.h"
-#include "controller/preset_range.h"
+#include "controller/frequency_range.h"
 
 namespace {
 

@@ -41,6 +41,12 @@ public:
     // Loads the frequency into the register not at the output, for the Program that follows:
     // four words, none when a register holds it already. False as for Program.
     bool Preload(double kilohertz) override;
+    // The phase in degrees, modulo 360 (control::PortSession::SetPhase): a phase register not at
+    // the output loaded and one word to switch to it. False as for Program.
+    bool SetPhase(double degrees);
+    // A list's step that keys the phase, and its load ahead: both switched by one word.
+    bool ProgramWithPhase(double kilohertz, double degrees) override;
+    bool PreloadWithPhase(double kilohertz, double degrees) override;
 
     // The output off (the chip held in sleep and reset) or on (running at the frequency it holds),
     // one word; false as for Program. While it is off, Program loads and leaves it off.
@@ -48,7 +54,7 @@ public:
     bool OutputOn() const { return session_.OutputOn(); }
     double ClockKhz() const { return session_.ClockKhz(); }
 
-    // CLOSECOM, once; later calls do nothing.
+    // CLOSECOM, once for each Open; later calls do nothing.
     void Close();
 
     // The command words the last Program, Preload or SetOutput sent.

@@ -29,8 +29,10 @@ public:
     double ClockKhz() const override { return clock_khz_; }
     double FrequencyKhz() const override { return kilohertz_.load(); }
     bool OutputOn() const override { return output_on_.load(); }
+    double PhaseDegrees() const override { return degrees_.load(); }
     bool Program(double kilohertz) override;
     bool SetOutput(bool on) override;
+    bool SetPhase(double degrees) override;
     std::string Identity() const override;
 
     std::uint64_t StartSweep(const instrument::SweepSettings &settings, bool continuous) override;
@@ -45,12 +47,17 @@ public:
 
 private:
     bool Preload(double kilohertz) override { return generator_.Preload(kilohertz); }
+    bool ProgramWithPhase(double kilohertz, double degrees) override;
+    bool PreloadWithPhase(double kilohertz, double degrees) override {
+        return generator_.PreloadWithPhase(kilohertz, degrees);
+    }
     std::size_t LastWords() const override { return generator_.LastWords(); }
 
     Generator &generator_;
     const double clock_khz_;
     std::atomic<double> kilohertz_;
     std::atomic<bool> output_on_;
+    std::atomic<double> degrees_{0};  // nothing set yet: the phase registers' start, taken as 0
     PortSweeps sweeps_;  // last: its thread starts once the rest is ready
 };
 

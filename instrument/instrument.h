@@ -21,9 +21,15 @@ public:
     virtual double FrequencyKhz() const = 0;
     virtual bool OutputOn() const = 0;
 
+    // The phase at the output, in degrees from 0 to 360 less a step: the step of the phase
+    // register nearest the one asked for last; NaN once one did not go out, until one does.
+    virtual double PhaseDegrees() const = 0;
+
     // False when the words did not all go out.
     virtual bool Program(double kilohertz) = 0;
     virtual bool SetOutput(bool on) = 0;
+    // Any finite angle in degrees, taken modulo 360.
+    virtual bool SetPhase(double degrees) = 0;
 
     // The answer to *IDN?: maker, model, serial number (or 0), version.
     virtual std::string Identity() const = 0;

@@ -49,6 +49,12 @@ public:
     bool Preload(double kilohertz) override {
         return Call([kilohertz](steps::Port &port) { return port.Preload(kilohertz); });
     }
+    bool ProgramWithPhase(double kilohertz, double degrees) override {
+        return Call([kilohertz, degrees](steps::Port &port) { return port.ProgramWithPhase(kilohertz, degrees); });
+    }
+    bool PreloadWithPhase(double kilohertz, double degrees) override {
+        return Call([kilohertz, degrees](steps::Port &port) { return port.PreloadWithPhase(kilohertz, degrees); });
+    }
     std::size_t LastWords() const override { return last_words_; }
 
 private:

@@ -1,11 +1,11 @@
 #include "instrument/response_run.h"
 
-#include <cmath>
 #include <cstdio>
 
-#include "controller/preset_range.h"
+#include "controller/frequency_range.h"
 #include "instrument/frequency_answers.h"
 #include "instrument/identity.h"
+#include "instrument/phase_handlers.h"
 #include "process/output.h"
 #include "scpi/characters.h"
 
@@ -29,7 +29,7 @@ std::string Number(double value) {
 // C1:BSWV's parameters name each other: WVTP,SINE,FRQ,1000,AMP,2,OFST,0,PHSE,0 in any order, any
 // of them left out. A wave other than a sine is refused; the frequency, checked as FREQ checks
 // it, is programmed once the rest has been read.
-Reply SetWave(Instrument &instrument, Wave &wave, const Values &values) {
+Reply SetWave(Instrument &instrument, Wave &wave, Context &context, const Values &values) {
     const std::vector<std::string> &sent = values[0].texts;
     if (sent.size() % 2 != 0) return Refuse(Error::kMissingParameter);
     std::optional<double> kilohertz;
@@ -46,14 +46,14 @@ Reply SetWave(Instrument &instrument, Wave &wave, const Values &values) {
         if (name == "FRQ") units = &kKilohertz, into = &kilohertz;
         if (name == "AMP") units = &kVolts, into = &amplitude;
         if (name == "OFST") units = &kVolts, into = &offset;
-        if (name == "PHSE") units = &kPlain, into = &phase;
+        if (name == "PHSE") units = &kDegrees, into = &phase;
         if (into == nullptr) return Refuse(Error::kIllegalParameterValue);
         const std::variant<double, Error> number = ReadNumber(text, *units);
         if (const Error *error = std::get_if<Error>(&number)) return Refuse(*error);
         *into = std::get<double>(number);
     }
     if (kilohertz) {
-        if (!control::PresetInRange(*kilohertz, instrument.ClockKhz())) return Refuse(Error::kDataOutOfRange);
+        if (!control::FrequencyInRange(*kilohertz, instrument.ClockKhz())) return Refuse(Error::kDataOutOfRange);
         if (instrument.Mode() != FrequencyMode::kFixed) return Refuse(Error::kSettingsConflict);
     }
     if (amplitude || offset) {
@@ -67,10 +67,16 @@ Reply SetWave(Instrument &instrument, Wave &wave, const Values &values) {
         std::lock_guard lock(wave.mutex);
         if (amplitude) wave.amplitude_volts = *amplitude;
         if (offset) wave.offset_volts = *offset;
-        // The phase is kept for the answer; the module's phase is not driven from here yet.
-        if (phase) wave.phase_degrees = std::fmod(*phase, 360.0);
     }
     if (kilohertz && !instrument.Program(*kilohertz)) return Refuse(Error::kHardware);
+    // The phase as PHASe sets it, with its refusals; a phase the output has already sends nothing
+    // (each run begins with PHSE,0).
+    if (phase && phase::StepDegrees(*phase) != instrument.PhaseDegrees()) {
+        Value angle;
+        angle.given = true;
+        angle.number = *phase;
+        return phase::SetPhase(instrument, context, {angle});
+    }
     return Done();
 }
 
@@ -78,7 +84,7 @@ Reply QueryWave(Instrument &instrument, Wave &wave) {
     std::lock_guard lock(wave.mutex);
     const double hertz = instrument.FrequencyKhz() * 1000;
     return Answer("C1:BSWV WVTP,SINE,FRQ," + Number(hertz) + "HZ,AMP," + Number(wave.amplitude_volts) + "V,OFST," +
-                  Number(wave.offset_volts) + "V,PHSE," + Number(wave.phase_degrees));
+                  Number(wave.offset_volts) + "V,PHSE," + Number(instrument.PhaseDegrees()));
 }
 
 // C1:OUTP ON, C1:OUTP OFF, and C1:OUTP LOAD,50 or LOAD,HZ: the load the output drives, which the
@@ -100,7 +106,7 @@ Reply SetOutput(Instrument &instrument, const Values &values) {
 std::vector<Command> Commands(Instrument &instrument, Wave &wave) {
     return {
         {"C#:BSWV", {Texts(10)}, Runs::kInTurn,
-         [&instrument, &wave](Context &, const Values &values) { return SetWave(instrument, wave, values); }},
+         [&instrument, &wave](Context &context, const Values &values) { return SetWave(instrument, wave, context, values); }},
         {"C#:BSWV?", {}, Runs::kAtOnce,
          [&instrument, &wave](Context &, const Values &) { return QueryWave(instrument, wave); }},
         {"C#:OUTP", {Texts(2)}, Runs::kInTurn,

@@ -3,9 +3,9 @@
 // asked for them (--bode). The run asks the generator who it is, sets the load and the sine wave
 // with its frequency, amplitude, offset and phase (C1:OUTP LOAD,50;BSWV WVTP,SINE,PHSE,0,FRQ,...),
 // switches the output on, asks the wave back (C1:BSWV?), then steps the frequency
-// (C1:BSWV FRQ,...) and switches the output off. The frequency and the output act; the amplitude
-// and the offset are set on the module's board, so they are taken and kept for the answer only,
-// which standard error says once; the phase is taken and kept.
+// (C1:BSWV FRQ,...) and switches the output off. The frequency, the phase and the output act; the
+// amplitude and the offset are set on the module's board, so they are taken and kept for the
+// answer only, which standard error says once.
 #pragma once
 
 #include <mutex>
@@ -24,7 +24,6 @@ struct Wave {
     std::mutex mutex;
     double amplitude_volts = 1;
     double offset_volts = 0;
-    double phase_degrees = 0;  // taken; the phase setting is not yet driven
     std::once_flag told_board_settings;
 };
 

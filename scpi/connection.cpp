@@ -16,6 +16,8 @@ std::optional<std::string> Connection::Execute(std::string_view line) {
 
 void Connection::Begin(std::string_view line) {
     units_ = ReadMessage(line);
+    // Each message starts from the root: only a ";" within one carries the path on.
+    path_.clear();
     next_unit_ = 0;
     held_ = nullptr;
     answers_.clear();
@@ -63,7 +65,7 @@ std::optional<std::string> Connection::TakeAnswer() {
 }
 
 void Connection::Apply(const Reply &reply) {
-    if (reply.error != Error::kNone) errors_.Push(reply.error);
+    if (reply.error != Error::kNone) errors_.Push(reply.error, reply.detail);
     if (!reply.answer) return;
     if (answered_) answers_ += ";";
     answers_ += *reply.answer;

@@ -499,7 +499,8 @@ TEST_F(ControllerTest, AFailedOpeningCarriesTheLibrarysReason) {
     EXPECT_EQ(testsupport::Last(openings_), "COM2: failed: " + reason);
 }
 
-TEST_F(ControllerTest, AWarningComesRightAfterTheOpeningAndAFailedLineCallAfterTheSequenceEachOnce) {
+// A start-up whose line call failed measured nothing: the warning keeps the library's figure.
+TEST_F(ControllerTest, AWarningComesAfterTheStartUpAndAFailedLineCallAfterTheSequenceEachOnce) {
     const std::string warning = "/dev/ttyUSB0: the adapter emulates the break (setting and clearing it took 241 ms), "
                                 "so one frequency change will take about 19 s";
     const std::string failure = "/dev/ttyUSB0: setting DTR failed: Input/output error (the device is gone)";
@@ -509,8 +510,8 @@ TEST_F(ControllerTest, AWarningComesRightAfterTheOpeningAndAFailedLineCallAfterT
     controller.WaitUntilIdle();
     controller.ApplyFrequency(5);
     controller.WaitUntilIdle();
-    EXPECT_EQ(Story(), (Entries{"OPENCOM COM1:", "MESSAGE COM1 works, but not as well as it should.", "DTR 0", "RTS 0",
-                                "TXD 0", WordsEntry(StartUpWords(100)), "MESSAGE COM1 stopped working.",
+    EXPECT_EQ(Story(), (Entries{"OPENCOM COM1:", "DTR 0", "RTS 0", "TXD 0", WordsEntry(StartUpWords(100)),
+                                "MESSAGE COM1 works, but not as well as it should.", "MESSAGE COM1 stopped working.",
                                 WordsEntry(StepWords(100, {5}))}));
     EXPECT_THAT(messages_.Told(),
                 ElementsAre(FieldsAre("COM1 works, but not as well as it should.", warning, "COM1:", MessageKind::kPortWarning),

@@ -120,9 +120,9 @@ const std::string kOutOfRange = ": The frequency must be from 0 kHz up to, but n
 
 const Rejected kRejected[] = {
     // Usage errors.
-    {"", "a command is needed: set, sweep, list, output, run, serve or calibrate", true},
-    {"-p COM2", "a command is needed: set, sweep, list, output, run, serve or calibrate", true},
-    {"play 100", "unknown command \"play\": set, sweep, list, output, run, serve or calibrate", true},
+    {"", "a command is needed: set, sweep, list, output, phase, recall, run, serve, calibrate or selftest", true},
+    {"-p COM2", "a command is needed: set, sweep, list, output, phase, recall, run, serve, calibrate or selftest", true},
+    {"play 100", "unknown command \"play\": set, sweep, list, output, phase, recall, run, serve, calibrate or selftest", true},
     {"set 100 --loud", "unknown option \"--loud\"", true},
     {"set 100 -x", "unknown option \"-x\"", true},
     {"set", "set takes one frequency", true},
@@ -158,7 +158,7 @@ const Rejected kRejected[] = {
     {"sweep 1 2 GHz --step 1", "\"2 GHz\" is not a frequency: \"GHz\" is not a unit (Hz, kHz or MHz).", false},
     {"sweep 1 2 --step 1 THz", "--step \"1 THz\" is not a frequency: \"THz\" is not a unit (Hz, kHz or MHz).",
      false},
-    {"--step 1 GHz sweep 1 2", "unknown command \"GHz\": set, sweep, list, output, run, serve or calibrate", true},
+    {"--step 1 GHz sweep 1 2", "unknown command \"GHz\": set, sweep, list, output, phase, recall, run, serve, calibrate or selftest", true},
     {"set 25000", "\"25000\"" + kOutOfRange + " A number without a unit is read as kHz.", false},
     {"set -5", "\"-5\"" + kOutOfRange, false},
     {"set 1e999", "\"1e999\"" + kOutOfRange + " A number without a unit is read as kHz.", false},
@@ -213,6 +213,7 @@ const PortForm kPortForms[] = {
     {"com3:", "COM3", std::nullopt},
     {"/dev/ttyUSB0", "COM1", "/dev/ttyUSB0"},
     {"./adapter", "COM1", "./adapter"},
+    {"/dev/ttyUSB0,lines=both", "COM1", "/dev/ttyUSB0,lines=both"},
     {"sim", "COM1", "sim"},
     {"sim:/tmp/chip.log", "COM1", "sim:/tmp/chip.log"},
     {"sim@1ms", "COM1", "sim@1ms"},
@@ -273,7 +274,8 @@ TEST_P(PortOption, TakesEachFormAndNamesItAsGiven) {
         const Refusal &refusal = std::get<Refusal>(read);
         EXPECT_EQ(refusal.message, "unknown port \"" + c.given + "\"" + c.hint +
                                        ": COM1 to COM4, or what TIRVO_COM1 to TIRVO_COM4 take: a device such as "
-                                       "/dev/ttyUSB0, sim, sim:FILE or vcd:FILE, each of these three also with @TIME "
+                                       "/dev/ttyUSB0 (also with ,lines=both), sim, sim:FILE or vcd:FILE, each of "
+                                       "these three also with @TIME "
                                        "for a line change's cost (sim@1ms), or an FTDI adapter in bit-bang "
                                        "mode: ftdi, ftdi:SERIAL or ftdi:BUS:DEVICE");
         EXPECT_TRUE(refusal.with_usage);

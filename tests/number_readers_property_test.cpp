@@ -19,7 +19,7 @@
 #include "controller/frequency_text.h"
 #include "controller/module_clock.h"
 #include "scpi/parameter.h"
-#include "controller/preset_range.h"
+#include "controller/frequency_range.h"
 #include "ddsctl/run_instruction.h"
 
 namespace {

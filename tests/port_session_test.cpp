@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -224,16 +225,28 @@ TEST_F(PortSessionTest, APortThatStopsWorkingFailsTheWorkUntilAPortIsOpenedAgain
     EXPECT_TRUE(session.Program(200).done);
 }
 
-TEST_F(PortSessionTest, AWarningAboutThePortComesBeforeTheLinesAndTheStepIsDone) {
+// A warning about the port waits for the start-up words, whose cost it then gives; an
+// unprogrammed opening sends none and tells it at once.
+TEST_F(PortSessionTest, AWarningAboutThePortComesAfterTheStartUpWithWhatItsWordsCost) {
     setenv("TIRVO_RECORD_NOTICE", "the adapter emulates the break", 1);
     PortSession &session = Session();
     const SessionResult opened = session.Open("COM4:", false, 100);
     EXPECT_TRUE(opened.done);
     EXPECT_THAT(opened.messages,
-                ElementsAre(FieldsAre("COM4 works, but not as well as it should.", "the adapter emulates the break",
+                ElementsAre(FieldsAre("COM4 works, but not as well as it should.",
+                                      testing::MatchesRegex("the adapter emulates the break; the start-up's 9 words "
+                                                            "took [0-9]+ ms here, so one frequency change takes "
+                                                            "about [0-9]+ ms"),
                                       "COM4:", MessageKind::kPortWarning)));
-    EXPECT_EQ(testsupport::Head(recording_.Calls(), 3),
-              (Entries{"OPENCOM COM4:", "MESSAGE COM4 works, but not as well as it should.", "DTR 0"}));
+    const Entries calls = recording_.Calls();
+    const auto message = std::find(calls.begin(), calls.end(), "MESSAGE COM4 works, but not as well as it should.");
+    ASSERT_NE(message, calls.end());
+    EXPECT_EQ(std::count_if(calls.begin(), message, [](const std::string &call) { return call == "DTR 1"; }), 9)
+        << "the warning came before the start-up's nine words were out";
+
+    const SessionResult unprogrammed = session.Open("COM4:", true, PortSession::FrequencySource());
+    EXPECT_THAT(unprogrammed.messages, ElementsAre(FieldsAre(testing::_, "the adapter emulates the break", "COM4:",
+                                                             MessageKind::kPortWarning)));
 }
 
 // The messages about a port name it as the user gave it (a device the library opens as COM1:),

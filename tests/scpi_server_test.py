@@ -539,6 +539,82 @@ def just_above(word, clock_khz="50000"):
     return float((word + Fraction(1, 2)) * Fraction(clock_khz) / 2**32)
 
 
+def phase_words(register, step):
+    """The two words that load phase register 0 to 3 (addresses 8 to 15) with a 12-bit step."""
+    return [0x1800 + 0x200 * register + (step & 0xFF), 0x0900 + 0x200 * register + (step >> 8)]
+
+
+def select_word(frequency_register, phase_register):
+    return 0x6000 | frequency_register << 11 | phase_register << 9
+
+
+def phases_at_output(log_text):
+    """The phase the chip reports after each select word, in degrees as its log writes them."""
+    return re.findall(r" 0x6[0-9A-F]{3} select .* at phase ([0-9.]+) degrees", log_text)
+
+
+class PhaseAndStates(ServerTest):
+    """The phase in clean steps, phase keying by list, and saved states that outlive the server."""
+
+    def setUp(self):
+        self.state_home = tempfile.TemporaryDirectory()
+        self.addCleanup(self.state_home.cleanup)
+        self.environment = {"XDG_STATE_HOME": self.state_home.name}
+        super().setUp()
+
+    def log(self):
+        with open(self.server.log) as log:
+            return log.read()
+
+    def test_a_phase_step_is_the_idle_register_and_one_word_and_frequency_steps_keep_it(self):
+        client = self.connect()
+        self.assertEqual(client.ask("PHAS 90;PHAS?"), "9.000000000E+01")
+        # Phase register 1, not the one at the output, then frequency register 0 with phase register 1.
+        self.assertEqual(self.server.new_words(), phase_words(1, 1024) + [select_word(0, 1)])
+        self.assertEqual(client.ask("FREQ 200;PHAS?"), "9.000000000E+01")
+        self.assertEqual(self.server.new_words(), register_words(0.2, 1) + [select_word(1, 1)])
+        self.assertEqual(client.ask("PHAS 90;PHAS -0.5 RAD;PHAS?"), "3.313476562E+02")
+        self.assertEqual(self.server.new_words(), phase_words(2, 3770) + [select_word(1, 2)])
+        self.assertEqual(client.ask("PHAS 450;PHAS?;SYST:ERR?"), '9.000000000E+01;0,"No error"')
+        self.assertEqual(self.server.new_words(), [select_word(1, 1)])  # held already: one word
+        self.assertEqual(phases_at_output(self.log())[-4:], ["90.000", "90.000", "331.348", "90.000"])
+        self.assertNotIn("NOT ASKED FOR", self.log())
+
+    def test_a_list_keys_the_phase_with_one_word_a_step(self):
+        client = self.connect()
+        client.send("LIST:FREQ 2kHz,2kHz,3kHz;PHAS 0,180,180;DWEL 1ms;:FREQ:MODE LIST")
+        self.assertEqual(client.ask("INIT;*OPC?;:PHAS?;SYST:ERR?"), '1;1.800000000E+02;0,"No error"')
+        words = self.server.new_words()
+        # Each step is one select word that switches both; all loads come before it.
+        selects = [word for word in words if word >> 12 == 0x6]
+        self.assertEqual(len(selects), 3)
+        self.assertEqual(phases_at_output(self.log())[-3:], ["0.000", "180.000", "180.000"])
+        self.assertEqual(client.ask("PHAS 10;SYST:ERR?"), '0,"No error"')
+        self.assertNotIn("NOT ASKED FOR", self.log())
+
+    def test_a_saved_state_outlives_the_server_and_a_shell_recalls_it(self):
+        client = self.connect()
+        self.assertEqual(client.ask("FREQ 1MHZ;PHAS 45;OUTP OFF;:LIST:FREQ 1kHz,2kHz;*SAV 2;SYST:ERR?"), '0,"No error"')
+        self.assertEqual(self.server.stop(), 143)
+        with open(os.path.join(self.state_home.name, "dds", "saved-states")) as saved:
+            self.assertIn("state 2\nfrequency 1000\noutput 0\nphase 45\n", saved.read())
+        again = Server(self.folder.name, self.environment)
+        self.addCleanup(again.close)
+        client = Client(again.port)
+        self.clients.append(client)
+        self.assertEqual(client.ask("*RCL 2;FREQ?;PHAS?;OUTP?;LIST:FREQ?;SYST:ERR?"),
+                         actual_hertz(1000) + ';4.500000000E+01;0;1.000000000E+03,2.000000000E+03;0,"No error"')
+        self.assertEqual(client.ask("*RCL 5;SYST:ERR?"), '-224,"Illegal parameter value;state 5 was never saved"')
+        self.assertEqual(again.stop(), 143)
+        shell = subprocess.run([DDSCTL, "-p", "sim", "recall", "2"], env={**os.environ, **self.environment},
+                               capture_output=True, text=True, timeout=30)
+        self.assertEqual(shell.returncode, 0, shell.stderr)
+        self.assertEqual(shell.stdout, "sim: state 2, 1000 kHz, phase 45 degrees, output off\n")
+        refused = subprocess.run([DDSCTL, "-p", "sim", "recall", "5"], env={**os.environ, **self.environment},
+                                 capture_output=True, text=True, timeout=30)
+        self.assertEqual((refused.returncode, refused.stderr), (2, "ddsctl: recall 5: state 5 was never saved\n"))
+
+
 class Sweeps(ServerTest):
     """Sweeps and lists that run while the server goes on answering, their steps clean."""
 

@@ -25,7 +25,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scpi_server_test import OFF, ON, actual_hertz, hertz_of_word, select_words, switched_to, tuning_word  # noqa: E402
+from scpi_server_test import (OFF, ON, actual_hertz, hertz_of_word, phases_at_output, select_words,  # noqa: E402
+                              switched_to, tuning_word)
 
 DDSCTL = None
 SKIPPED = 77
@@ -610,6 +611,12 @@ class ResponseRun(DoorTest):
         for hertz in steps:
             on_a_link_of_its_own("C1:BSWV FRQ,%d" % hertz)
         self.words_become([tuning_word(hertz / 1000, "50000") for hertz in steps], [])
+        # The phase acts as PHASe does (the run's PHSE,0 above sent nothing: the output had it).
+        on_a_link_of_its_own("C1:BSWV PHSE,90")
+        wait_until(lambda: phases_at_output(open(self.server.log).read())[-1:] == ["90.000"], 10, "the phase")
+        self.server.new_words()
+        self.assertEqual(on_a_link_of_its_own("C1:BSWV?", query=True),
+                         "C1:BSWV WVTP,SINE,FRQ,1000HZ,AMP,2V,OFST,0V,PHSE,90\n")
         on_a_link_of_its_own("C1:OUTP OFF")
         self.words_become([], [OFF])
         self.assertEqual(on_a_link_of_its_own("SYST:ERR?", query=True), '0,"No error"\n')

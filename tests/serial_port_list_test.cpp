@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/fake_device_tree.h"
+#include "platform/ports/adapter_identity.h"
 #include "platform/ports/port_description.h"
 #include "platform/ports/port_setting.h"
 #include "platform/ports/serial_port_list.h"
@@ -252,6 +253,30 @@ TEST_F(WithoutPortVariables, EachCallReadsTheTreeAfresh) {
     tree.AddUsbAdapter(kFtdi);
     EXPECT_EQ(platform::DescribePort(1, tree.root()), "/dev/ttyUSB0 \u2014 FT232R USB UART (A50285BI)");
     EXPECT_EQ(platform::FindPortSetting("COM1:", tree.root()).setting->target, "/dev/ttyUSB0");
+}
+
+// What identifies an adapter for a report: its driver and what its USB descriptors give, each only
+// where the system gives it.
+TEST(AdapterIdentity, IsWhatTheDeviceTreeGivesOfTheAdapter) {
+    testsupport::FakeDeviceTree tree;
+    testsupport::FakeUsbAdapter ftdi{"ttyUSB0", "2", "FT232R USB UART", "A50285BI"};
+    ftdi.maker = "FTDI";
+    ftdi.driver = "ftdi_sio";
+    testsupport::FakeUsbAdapter acm{"ttyACM0", "3", "", ""};
+    acm.vendor_id = "2341";
+    acm.product_id = "0043";
+    acm.driver = "cdc_acm";
+    tree.AddUsbAdapter(ftdi);
+    tree.AddUsbAdapter(acm);
+    tree.AddBuiltInPort(0, 4);
+    using Facts = platform::AdapterFacts;
+    EXPECT_EQ(platform::IdentifyAdapter("/dev/ttyUSB0", tree.root()),
+              (Facts{{"driver", "ftdi_sio"}, {"USB", "0403:6001"}, {"product", "FT232R USB UART"}, {"maker", "FTDI"},
+                     {"serial", "A50285BI"}}));
+    EXPECT_EQ(platform::IdentifyAdapter("/dev/serial/by-id/" + testsupport::FakeDeviceTree::ByIdName(ftdi), tree.root()),
+              platform::IdentifyAdapter("/dev/ttyUSB0", tree.root()));
+    EXPECT_EQ(platform::IdentifyAdapter("/dev/ttyACM0", tree.root()), (Facts{{"driver", "cdc_acm"}, {"USB", "2341:0043"}}));
+    EXPECT_EQ(platform::IdentifyAdapter("/dev/ttyS0", tree.root()), Facts{});
 }
 
 }  // namespace

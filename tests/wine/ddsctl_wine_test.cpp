@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <optional>
@@ -544,6 +545,49 @@ TEST_F(DdsctlExe, ServeAnswersSeveralClientsOverLoopbackAndEndsByCtrlC) {
     const ChipLog chip(log);
     EXPECT_EQ(chip.BrokenFrames(), 0u);
     EXPECT_EQ(testsupport::Last(chip.lines), "COM1 closed");
+}
+
+// Saved states in %LOCALAPPDATA%\DDS, which Wine sets in its prefix: *SAV writes the file, a
+// second *SAV replaces it whole, and ddsctl.exe recall reads each state back from a shell.
+TEST_F(DdsctlExe, SavedStatesLiveInLocalAppDataAndAShellRecallsThem) {
+    const Environment environment = EveryPort("sim", log);
+    ChildProcess server(Wine(), WithProgram({"serve", "--listen", "127.0.0.1:0"}), {environment});
+    const std::regex started("ddsctl: serving SCPI for COM1 on 127\\.0\\.0\\.1:([0-9]+)\r?\n");
+    int port = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        const std::string output = server.Output();
+        std::smatch found;
+        if (std::regex_search(output, found, started)) port = std::stoi(found[1].str());
+        return port != 0;
+    })) << server.Output() << server.Errors();
+    std::string windows_path;  // the file, as the server names it
+    {
+        LoopbackClient client(port);
+        ASSERT_TRUE(client.connected());
+        const std::string missing = client.Ask("*RCL 2;SYST:ERR?");
+        std::smatch path;
+        ASSERT_TRUE(std::regex_match(missing, path,
+                                     std::regex("-256,\"File name not found;no state saved yet: C:(\\\\users\\\\[^\\\\]+"
+                                                "\\\\AppData\\\\Local\\\\DDS\\\\saved-states) is missing\"")))
+            << missing;
+        windows_path = path[1].str();
+        EXPECT_EQ(client.Ask("FREQ 1MHZ;PHAS 90;*SAV 2;FREQ 2MHZ;PHAS 0;OUTP OFF;*SAV 3;SYST:ERR?"), "0,\"No error\"");
+        server.Signal(SIGINT);
+        EXPECT_EQ(ExitStatus(server.Wait()), 130);
+    }
+    std::string file = std::string(std::getenv("WINEPREFIX")) + "/drive_c" + windows_path;
+    std::replace(file.begin(), file.end(), '\\', '/');
+    EXPECT_TRUE(std::ifstream(file).good()) << file;
+    const struct Recalled {
+        const char *state;
+        std::string told;
+    } recalled[] = {{"2", "COM1: state 2, 1000 kHz, phase 90 degrees, output on\n"},
+                    {"3", "COM1: state 3, 2000 kHz, phase 0 degrees, output off\n"}};
+    for (const Recalled &r : recalled) {
+        const testsupport::Finished finished = RunDdsctl({"recall", r.state}, environment);
+        EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
+        EXPECT_EQ(finished.output, r.told);
+    }
 }
 
 }  // namespace

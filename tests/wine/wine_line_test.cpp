@@ -246,4 +246,98 @@ TEST_F(WineLinePath, PortsAreTheWindowsPortsInTheOrderOfTheirNumbers) {
     EXPECT_EQ(third.errors, "ddsctl: COM3: COM Interface Error: no serial port for COM3 (found: COM5, COM12)\n");
 }
 
+// A port pulled out for one call in the middle of a load, at the clock's fall of a word's last
+// bit: the failure is told once, by the library's one channel (no line of the library's own on
+// standard error), nothing is claimed done, and the level of the failed call is not believed: the
+// next word's first call, to the same level, goes out again.
+TEST_F(WineLinePath, APortPulledMidLoadIsToldOnceAndTheFailedLevelIsNotBelieved) {
+    const WinePort port("COM5");
+    ASSERT_TRUE(port.mapped());
+    Environment environment = Shimmed(port);
+    // The opening's two clears of the break, then the first word's 16 bits: the 18th is its last.
+    environment["DDS_SHIM_FAIL"] = "TIOCCBRK:18";
+    const testsupport::Finished finished = Run({"-p", "COM5", "set", "100"}, environment);
+    EXPECT_EQ(ExitStatus(finished.status), 1);
+    EXPECT_EQ(finished.output, "");
+    EXPECT_EQ(finished.errors.rfind("ddsctl: COM5: COM5 stopped working: COM5: setting TXD failed: ", 0), 0u)
+        << finished.errors;
+    EXPECT_EQ(std::count(finished.errors.begin(), finished.errors.end(), '\n'), 1) << finished.errors;
+
+    const std::vector<LineChange> changes = ReadChanges(log);
+    std::size_t breaks = 0;
+    std::size_t first_word_end = 0;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        if (changes[i].request == "TIOCSBRK") ++breaks;
+        if (breaks == 17 && changes[i].request == "TIOCMSET" && !changes[i].dtr) {  // the opening's, then 16
+            first_word_end = i;
+            break;
+        }
+    }
+    ASSERT_GT(first_word_end, 0u);
+    ASSERT_LT(first_word_end + 2, changes.size());
+    EXPECT_EQ(changes[first_word_end - 1].request, "TIOCSBRK");  // the clear after it is the pulled call
+    EXPECT_EQ(changes[first_word_end + 1].request, "TIOCCBRK");  // the next word's TXD 0, sent again
+    EXPECT_TRUE(changes[first_word_end + 2].dtr);
+}
+
+// ddsctl selftest through Wine's serial calls, on the loopback plug that the shim plays with the
+// faults of each case; without a plug the shim's inputs are on, as a pseudo-terminal's would be.
+struct WinePlugCase {
+    const char *name;
+    const char *plug;  // "" for the shim without a plug
+    const char *port;
+    int status;
+    std::vector<std::string> starts;
+    std::string last;
+};
+
+void PrintTo(const WinePlugCase &c, std::ostream *os) { *os << c.name; }
+
+class WineSelftest : public WineLinePath, public testing::WithParamInterface<WinePlugCase> {};
+
+TEST_P(WineSelftest, FindsWhatThePlugDoes) {
+    const WinePlugCase &c = GetParam();
+    const WinePort port("COM5");
+    ASSERT_TRUE(port.mapped());
+    Environment environment = Shimmed(port);
+    if (c.plug[0] != '\0') environment["DDS_LOOPBACK_PLUG"] = c.plug;
+    const testsupport::Finished finished = Run({"-p", c.port, "selftest"}, environment);
+    EXPECT_EQ(ExitStatus(finished.status), c.status) << finished.output << finished.errors;
+    EXPECT_EQ(finished.errors, "");
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = finished.output.find('\n', at)) != std::string::npos; at = end + 1) {
+        lines.push_back(finished.output.substr(at, end - at));
+    }
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().rfind(std::string("Take the module off ") + c.port + " first", 0), 0u) << lines.front();
+    for (const std::string &start : c.starts) {
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string &line) { return line.rfind(start, 0) == 0; }))
+            << start << "\n" << finished.output;
+    }
+    EXPECT_EQ(lines.back(), c.last) << finished.output;
+}
+
+const std::vector<std::string> kEveryLineFollows = {
+    "DTR \u2192 DSR: follows, ", "DTR \u2192 DCD: follows, ", "RTS \u2192 CTS: follows, ",
+    "RTS with DTR on \u2192 CTS: follows, ", "TXD (a break) \u2192 RXD: follows, "};
+
+INSTANTIATE_TEST_SUITE_P(
+    Plugs, WineSelftest,
+    testing::Values(
+        WinePlugCase{"EveryLineWired", "wired", "COM5", 0, kEveryLineFollows, "every line follows"},
+        WinePlugCase{"CtsNotWired", "no-cts", "COM5", 1, {"RTS \u2192 CTS: does not follow (CTS stays off)"},
+                     "does not follow: RTS \u2192 CTS, DTR and RTS together \u2192 CTS, RTS with DTR on \u2192 CTS"},
+        WinePlugCase{"RtsAloneDropped", "rts-alone-dropped", "COM5", 1,
+                     {"with lines=both: RTS with DTR on \u2192 CTS: follows, ",
+                      "A change of RTS alone does not come back with lines=each, but does with lines=both: give the "
+                      "port as COM5,lines=both"},
+                     "does not follow: RTS \u2192 CTS, DTR and RTS together \u2192 CTS, RTS with DTR on \u2192 CTS"},
+        WinePlugCase{"RtsAloneDroppedThroughThePortsState", "rts-alone-dropped", "COM5,lines=both", 0,
+                     {"with lines=each: RTS with DTR on \u2192 CTS: does not follow (CTS stays off)"}, "every line follows"},
+        WinePlugCase{"SlowLine", "slow=20", "COM5", 0, {"RTS \u2192 CTS: follows, 2"}, "every line follows"},
+        WinePlugCase{"InputsAlwaysOn", "", "COM5", 1, {},
+                     "the inputs are on whatever the outputs do: COM5 has no loopback plug (pins 2\u20133, "
+                     "7\u20138, 4\u20136\u20131), or its inputs are held on"}),
+    [](const testing::TestParamInfo<WinePlugCase> &info) { return std::string(info.param.name); });
+
 }  // namespace
