@@ -3,16 +3,10 @@
 #include <limits>
 
 #include "controller/line_thread.h"
-#include "controller/number_text.h"
 #include "controller/frequency_range.h"
+#include "controller/number_text.h"
 
 namespace control {
-
-namespace {
-
-std::string DisplayText(double kilohertz) { return NumberText(kilohertz) + " kHz"; }
-
-}  // namespace
 
 Controller::Controller(Events events, double clock_khz)
     : clock_khz_(clock_khz), show_frequency_(events.show_frequency), refused_(events.refused),
@@ -53,7 +47,7 @@ bool Controller::Store(double kilohertz) {
         return false;
     }
     if (!lines_->StoreFrequency(kilohertz)) return false;
-    if (show_frequency_) show_frequency_(DisplayText(kilohertz));
+    if (show_frequency_) show_frequency_(kilohertz);
     return true;
 }
 

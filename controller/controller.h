@@ -79,7 +79,7 @@ private:
     bool Store(double kilohertz);
 
     double clock_khz_;
-    std::function<void(const std::string &text)> show_frequency_;
+    std::function<void(double kilohertz)> show_frequency_;
     std::function<void(const Message &message)> refused_;
     std::unique_ptr<LineThread> lines_;
 };

@@ -1,4 +1,4 @@
-// What the controller tells the program that drives it: the display text, the messages a user
+// What the controller tells the program that drives it: the frequency to show, the messages a user
 // must see, the result of each opening and the end of each sequence of line calls. A member left
 // empty is not called.
 #pragma once
@@ -37,9 +37,9 @@ struct Message {
 using Dismiss = std::function<void()>;
 
 struct Events {
-    // The display text of a frequency just stored, " 100.001 kHz". Called on the thread that
-    // stored it, before the operation returns.
-    std::function<void(const std::string &text)> show_frequency;
+    // A frequency just stored, in kHz, for the display. Called on the thread that stored it,
+    // before the operation returns.
+    std::function<void(double kilohertz)> show_frequency;
 
     // A message that must be seen: "COM Interface Error" after a failed opening; a warning about
     // the port just opened (an adapter that only emulates the break), right after the opening and

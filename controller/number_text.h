@@ -46,7 +46,8 @@ std::string NumberFitText(NumberFit fit, std::string_view unit);
 
 // The display text of a number: a blank or "-", then the value rounded to 15 significant digits,
 // without trailing zeros and without a zero before the point (" .5"). Magnitudes from 1E-04 up
-// to, not including, 1E+15 are written plainly; others as " 1.5E+20" or "-2E-05".
-std::string NumberText(double x);
+// to, not including, 1E+15 are written plainly; others as " 1.5E+20" or "-2E-05". With fewer
+// significant digits (1 to 15), the value is rounded to those.
+std::string NumberText(double x, int significant_digits = 15);
 
 }  // namespace control

@@ -141,7 +141,9 @@ bool Run::AnswerLine(const process::InputText &line) {
 #ifdef O_CLOEXEC
 constexpr int kReadOnly = O_RDONLY | O_CLOEXEC;
 #else
-constexpr int kReadOnly = O_RDONLY;  // Windows: no descriptor is handed to another program
+// Windows: no descriptor is handed to another program; read as bytes, which the input reader
+// decodes, as the C runtime's text mode would cut UTF-16 at its first 0x1A byte.
+constexpr int kReadOnly = O_RDONLY | O_BINARY;
 #endif
 
 // The list, read whole from its file or the input before the port is opened. Empty with the
@@ -208,7 +210,12 @@ int CalibrateCommand(const Invocation &invocation) {
                        control::ClockRangeSentence());
         return kRefused;
     }
+#ifdef _WIN32
+    // The command that keeps the clock for every program started later, as Windows keeps settings.
+    Answer(std::string("setx ") + control::kClockSetting + " " + control::ClockSettingText(clock));
+#else
     Answer(std::string(control::kClockSetting) + "=" + control::ClockSettingText(clock));
+#endif
     return kDone;
 }
 

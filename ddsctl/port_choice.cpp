@@ -8,12 +8,26 @@
 
 #include "platform/ports/line_requests.h"
 
+#ifdef _WIN32
+#include <string.h>
+
+#include "platform/ports/port_setting.h"
+#include "platform/ports/serial_port_list.h"
+#include "platform/ports/windows_port_numbers.h"
+#endif
+
 namespace ddsctl {
 
+#ifdef _WIN32
+const char *const kPortForms =
+    "COM1 to COM4, a Windows port by its name (COM7, \\\\.\\COM10), or what TIRVO_COM1 to TIRVO_COM4 "
+    "take: sim, sim:FILE or vcd:FILE, each also with @TIME for a line change's cost (sim@1ms)";
+#else
 const char *const kPortForms =
     "COM1 to COM4, or what TIRVO_COM1 to TIRVO_COM4 take: a device such as /dev/ttyUSB0 (also with ,lines=both), sim, "
     "sim:FILE or vcd:FILE, each of these three also with @TIME for a line change's cost (sim@1ms), "
     "or an FTDI adapter in bit-bang mode: ftdi, ftdi:SERIAL or ftdi:BUS:DEVICE";
+#endif
 
 namespace {
 
@@ -60,6 +74,15 @@ std::optional<PortChoice> ChoosePort(const std::string &text) {
 std::string PortAsTold(const std::string &shown, const std::optional<std::string> &setting,
                        const char *environment_setting) {
     const std::string effective = setting ? *setting : environment_setting != nullptr ? environment_setting : "";
+#ifdef _WIN32
+    // COM1 to COM4 that stand for another Windows port, as where Windows has not that one.
+    if (effective.empty()) {
+        if (const std::optional<int> number = platform::PortNumber(shown.c_str())) {
+            const std::optional<std::string> port = platform::WindowsPortFor(*number, platform::ListSerialPorts("/"));
+            if (port && _stricmp(port->c_str(), shown.c_str()) != 0) return shown + " (Windows' " + *port + ")";
+        }
+    }
+#endif
     if (!platform::IsFtdiSetting(effective)) return shown;
     if (effective == shown) return shown + " (an FTDI adapter in bit-bang mode)";
     return shown + " (" + effective + ", an FTDI adapter in bit-bang mode)";

@@ -154,7 +154,8 @@ scpi::CommandTable WithResponseRun(Instrument &instrument, response_run::Wave &w
 Commands::Commands(Instrument &instrument, bool response_run)
     : wave_(response_run ? std::make_unique<response_run::Wave>() : nullptr),
       table_(wave_ ? WithResponseRun(instrument, *wave_) : MakeCommandTable(instrument)),
-      pending_([&instrument](std::uint64_t sweep) { return instrument.SweepPending(sweep); }) {}
+      pending_([&instrument](std::uint64_t sweep) { return instrument.SweepPending(sweep); }),
+      failure_([&instrument](std::uint64_t sweep) { return instrument.TakeSweepFailure(sweep); }) {}
 
 
 }  // namespace instrument

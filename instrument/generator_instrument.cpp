@@ -32,6 +32,14 @@ bool GeneratorInstrument::ProgramWithPhase(double kilohertz, double degrees) {
     return done;
 }
 
+bool GeneratorInstrument::Loaded(bool done) {
+    if (!done) {
+        kilohertz_ = std::numeric_limits<double>::quiet_NaN();
+        degrees_ = std::numeric_limits<double>::quiet_NaN();
+    }
+    return done;
+}
+
 bool GeneratorInstrument::SetOutput(bool on) {
     const bool done = generator_.SetOutput(on);
     output_on_ = generator_.OutputOn();

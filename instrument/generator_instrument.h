@@ -41,16 +41,20 @@ public:
     bool SweepGoing() const override { return sweeps_.Going(); }
     bool ContinuousSweep() const override { return sweeps_.Continuous(); }
     bool SweepPending(std::uint64_t run) const override { return sweeps_.Pending(run); }
+    bool TakeSweepFailure(std::uint64_t run) override { return sweeps_.TakeFailure(run); }
 
     // Ends the sweep that goes on and the sweeps' thread.
     void StopSweeps() { sweeps_.Stop(); }
 
 private:
-    bool Preload(double kilohertz) override { return generator_.Preload(kilohertz); }
+    bool Preload(double kilohertz) override { return Loaded(generator_.Preload(kilohertz)); }
     bool ProgramWithPhase(double kilohertz, double degrees) override;
     bool PreloadWithPhase(double kilohertz, double degrees) override {
-        return generator_.PreloadWithPhase(kilohertz, degrees);
+        return Loaded(generator_.PreloadWithPhase(kilohertz, degrees));
     }
+    // A load ahead that failed leaves the port in no known state: what the output holds is not
+    // known either.
+    bool Loaded(bool done);
     std::size_t LastWords() const override { return generator_.LastWords(); }
 
     Generator &generator_;

@@ -47,6 +47,9 @@ public:
     virtual bool ContinuousSweep() const = 0;  // one goes on, and repeats
     // The run goes on and is to end by itself (not continuous).
     virtual bool SweepPending(std::uint64_t run) const = 0;
+    // The run is over because a step's words did not go out: true once, for the one connection
+    // that started it. An aborted run did not fail.
+    virtual bool TakeSweepFailure(std::uint64_t run) = 0;
 
     // The sweep settings, from any thread.
     SweepSettings Settings() const;

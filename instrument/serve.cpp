@@ -22,7 +22,7 @@ void TellWhereItServes(const net::TextServer &server, const ServeOptions &option
                        " can be reached from other machines: SCPI has no login, so anyone who can reach it "
                        "can drive the generator");
     }
-    process::WriteLine("ddsctl: serving SCPI for " + options.port + " on " + server.bound());
+    process::WriteErrorLine("ddsctl: serving SCPI for " + options.port + " on " + server.bound());
 }
 
 // The VXI-11 door on the raw socket's address, or nothing (told why, in one line) where it
@@ -35,7 +35,7 @@ std::unique_ptr<vxi11::Door> OpenVxi11(const ServeOptions &options, const Comman
     std::string failure;
     bool no_portmapper = false;
     if (door->Open(net::ReadListenAddress(options.listen)->host, failure, no_portmapper)) {
-        process::WriteLine("ddsctl: serving VXI-11 too (core channel on port " + std::to_string(door->core_port()) +
+        process::WriteErrorLine("ddsctl: serving VXI-11 too (core channel on port " + std::to_string(door->core_port()) +
                            ", registered with the portmapper)");
         return door;
     }

@@ -203,13 +203,17 @@ Reply Initiate(Instrument &instrument, Context &context, const Values &) {
     return Done();
 }
 
-// ON: the run that goes on repeats, or one starts that does; OFF: it ends after its pass.
-Reply SetContinuous(Instrument &instrument, Context &, const Values &values) {
+// ON: the run that goes on repeats, or one starts that does, the connection's own as INITiate's
+// is (*OPC? waits for it once it is no longer continuous); OFF: it ends after its pass.
+Reply SetContinuous(Instrument &instrument, Context &context, const Values &values) {
     const bool on = values[0].number != 0;
     if (instrument.SetContinuous(on) || !on) return Done();
     const SweepSettings settings = instrument.Settings();
     if (const Error conflict = RunConflict(settings); conflict != Error::kNone) return Refuse(conflict);
-    return instrument.StartSweep(settings, true) != 0 ? Done() : Refuse(Error::kInitIgnored);
+    const std::uint64_t run = instrument.StartSweep(settings, true);
+    if (run == 0) return Refuse(Error::kInitIgnored);
+    context.own_operation = run;
+    return Done();
 }
 
 Reply QueryContinuous(Instrument &instrument, Context &, const Values &) {

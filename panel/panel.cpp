@@ -1,5 +1,6 @@
 #include "panel/panel.h"
 
+#include "panel/display_text.h"
 #include "panel/port_buttons.h"
 #include "controller/port_caption.h"
 
@@ -17,10 +18,12 @@ Panel::~Panel() { Unload(); }
 control::Events Panel::ControllerEvents() {
     control::Events events;
     // On the window's thread, inside the operation that stored the frequency.
-    events.show_frequency = [this](const std::string &text) { view_.ShowFrequency(text); };
+    events.show_frequency = [this](double kilohertz) { view_.ShowFrequency(DisplayText(kilohertz)); };
     // On the window's thread too: a frequency refused (on a module clock below 48404 kHz the
     // sliders reach past the range as well).
-    events.refused = [this](const control::Message &message) { view_.ShowMessage(message.text, message.reason); };
+    events.refused = [this](const control::Message &message) {
+        view_.ShowMessage(message.text, message.reason, Severity::kError);
+    };
     // The rest on the line thread: handed to the window's thread in the order they come.
     events.port_opened = [this](const control::PortOpening &opening) {
         if (unloading_) return;
@@ -77,7 +80,8 @@ void Panel::ShowMessage(const control::Message &message, const control::Dismiss 
     if (unloading_) {
         view_.EchoMessage(MessageText(message), message.reason);
     } else {
-        view_.ShowMessage(MessageText(message), message.reason);
+        view_.ShowMessage(MessageText(message), message.reason,
+                          message.kind == control::MessageKind::kPortWarning ? Severity::kWarning : Severity::kError);
     }
     dismiss();
     if (start_up_waits_for_message_ && !start_up_shown_ && !unloading_) {

@@ -28,12 +28,14 @@ bool Connection::Advance() {
     for (;;) {
         if (held_ != nullptr) {
             if (held_->runs == Runs::kInTurn || operation_pending_(own_operation_)) return true;
+            NoteOperationFailure();
             const Command *command = held_;
             held_ = nullptr;
             Run(*command, held_values_);
             continue;
         }
         if (next_unit_ == units_.size()) return false;
+        NoteOperationFailure();
         Values values;
         const Command *command = Prepare(units_[next_unit_++], values);
         if (command == nullptr) continue;
@@ -51,6 +53,13 @@ void Connection::RunInTurn() {
     const Command *command = held_;
     held_ = nullptr;
     Run(*command, held_values_);
+}
+
+void Connection::NoteOperationFailure() {
+    if (own_operation_ == 0 || own_operation_ == told_operation_ || !operation_failure_) return;
+    if (operation_pending_(own_operation_) || !operation_failure_(own_operation_)) return;
+    told_operation_ = own_operation_;
+    errors_.Push(Error::kHardware);
 }
 
 void Connection::Run(const Command &command, const Values &values) {

@@ -128,7 +128,7 @@ protected:
 
     control::Controller &Make() {
         control::Events events;
-        events.show_frequency = [this](const std::string &text) { shown_.push_back(text); };
+        events.show_frequency = [this](double kilohertz) { shown_.push_back(kilohertz); };
         events.refused = [this](const control::Message &message) { refused_.push_back(message.text); };
         events.message = [this](const control::Message &message, const control::Dismiss &dismiss) {
             messages_.Ask(message, dismiss);
@@ -181,7 +181,7 @@ protected:
     testsupport::RecordingFile recording_;
     Messages messages_;
     SequenceGate gate_;
-    std::vector<std::string> shown_;
+    std::vector<double> shown_;
     std::vector<std::string> refused_;
     std::mutex openings_mutex_;
     std::vector<std::string> openings_;
@@ -209,7 +209,6 @@ TEST_F(ControllerTest, LoadTakesAnyPortAndFrequency) {
 struct SliderCase {
     int coarse, medium, fine;
     double kilohertz;
-    const char *shown;
 };
 
 class SliderSum : public ControllerTest, public testing::WithParamInterface<SliderCase> {};
@@ -218,22 +217,21 @@ TEST_P(SliderSum, IsStoredShownAtOnceAndSent) {
     const SliderCase &slider = GetParam();
     control::Controller &controller = Loaded();
     controller.ApplySliders(slider.coarse, slider.medium, slider.fine);
-    EXPECT_EQ(shown_, Entries{slider.shown});  // before the lines are done
+    EXPECT_EQ(shown_, std::vector<double>{slider.kilohertz});  // before the lines are done
     EXPECT_EQ(controller.Frequency(), slider.kilohertz);
     controller.WaitUntilIdle();
     EXPECT_EQ(Story(), Entries{WordsEntry(StepWords(100, {slider.kilohertz}))});
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, SliderSum,
-                         testing::Values(SliderCase{0, 0, 0, 0, " 0 kHz"}, SliderCase{0, 100, 1, 100.001, " 100.001 kHz"},
-                                         SliderCase{24000, 200, 1999, 24201.999, " 24201.999 kHz"},
-                                         SliderCase{24000, 200, 2000, 24202, " 24202 kHz"}));
+                         testing::Values(SliderCase{0, 0, 0, 0}, SliderCase{0, 100, 1, 100.001},
+                                         SliderCase{24000, 200, 1999, 24201.999}, SliderCase{24000, 200, 2000, 24202}));
 
 TEST_F(ControllerTest, APresetIsReadStoredShownAndSent) {
     control::Controller &controller = Loaded();
     EXPECT_TRUE(controller.ApplyPreset(" 12.5kHz"));
     controller.WaitUntilIdle();
-    EXPECT_EQ(shown_, Entries{" 12.5 kHz"});
+    EXPECT_EQ(shown_, std::vector<double>{12.5});
     EXPECT_EQ(controller.Frequency(), 12.5);
     EXPECT_EQ(Story(), Entries{WordsEntry(StepWords(100, {12.5}))});
 }
@@ -276,7 +274,7 @@ TEST_F(ControllerTest, WhileWordsGoOutEveryFrequencyIsShownAndOnlyTheNewestWaits
     EXPECT_EQ(controller.Frequency(), 4);
     gate_.LetGo();
     controller.WaitUntilIdle();
-    EXPECT_EQ(shown_, (Entries{" 1 kHz", " 2 kHz", " 3 kHz", " 4 kHz"}));
+    EXPECT_EQ(shown_, (std::vector<double>{1, 2, 3, 4}));
     EXPECT_EQ(Story(), Entries{WordsEntry(StepWords(100, {1, 4}))});
 }
 

@@ -68,20 +68,25 @@ struct RefusedCase {
 
 inline void PrintTo(const RefusedCase &c, std::ostream *out) { *out << testing::PrintToString(c.arguments); }
 
-inline const char kUsage[] =
-    "usage: ddsctl [-p|--port PORT] [--clock CLOCK] set FREQUENCY\n"
-    "       ddsctl [-p|--port PORT] [--clock CLOCK] sweep START STOP (--step STEP | --points N)\n"
-    "              [--spacing lin|log] [--shape up|triangle] [--dwell TIME | --time TIME] [--repeat N]\n"
-    "       ddsctl [-p|--port PORT] [--clock CLOCK] list [FILE] [--dwell TIME] [--repeat N]\n"
-    "       ddsctl [-p|--port PORT] [--clock CLOCK] output off|on\n"
-    "       ddsctl [-p|--port PORT] [--clock CLOCK] phase ANGLE\n"
-    "       ddsctl [-p|--port PORT] [--clock CLOCK] recall N\n"
-    "       ddsctl [-p|--port PORT] [--clock CLOCK] run\n"
-    "       ddsctl [-p|--port PORT] [--clock CLOCK] serve [--listen ADDRESS:PORT] [--no-announce]\n"
-    "              [--no-vxi11] [--bode]\n"
-    "       ddsctl [--clock CLOCK] calibrate SET MEASURED\n"
-    "       ddsctl [-p|--port PORT] selftest [--report]\n"
-    "       ddsctl --help | --version\n";
+// ddsctl's usage; Windows' leaves out --no-announce, --no-vxi11 and --bode, as Windows has no
+// announcement and no VXI-11.
+#define DDSCTL_CASES_USAGE(no_announce)                                                    \
+    "usage: ddsctl [-p|--port PORT] [--clock CLOCK] set FREQUENCY\n"                       \
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] sweep START STOP\n"                    \
+    "              (--step STEP | --points N) [--spacing lin|log]\n"                       \
+    "              [--shape up|triangle] [--dwell TIME | --time TIME] [--repeat N]\n"      \
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] list [FILE] [--dwell TIME]\n"          \
+    "              [--repeat N]\n"                                                         \
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] output off|on\n"                       \
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] phase ANGLE\n"                         \
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] recall N\n"                            \
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] run\n"                                 \
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] serve [--listen ADDRESS:PORT]" no_announce "\n" \
+    "       ddsctl [--clock CLOCK] calibrate SET MEASURED\n"                               \
+    "       ddsctl [-p|--port PORT] selftest [--report]\n"                                 \
+    "       ddsctl --help | --version\n"
+inline const char kUsage[] = DDSCTL_CASES_USAGE("\n              [--no-announce] [--no-vxi11] [--bode]");
+inline const char kWindowsUsage[] = DDSCTL_CASES_USAGE("");
 
 inline const char kClockRange[] =
     "the module's clock must be from 1 MHz to 100 MHz, or an offset from 50 MHz of at most 1000 ppm either way.";

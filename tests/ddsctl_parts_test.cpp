@@ -568,12 +568,31 @@ TEST(Progress, TellsTheFrequencyTheStepThePassAndTheTimeLeft) {
     }
 }
 
+// Drawn without the terminal's control, as on a Windows console, a shorter line is followed by
+// as many blanks as the one before it was longer, and a line as long as the one before by none.
+TEST(Progress, WithoutTheControlAShorterLineBlanksOutTheRestOfTheLongerOne) {
+    std::string written;
+    {
+        ddsctl::ProgressReport report([&written](std::string_view text) { written += text; }, true,
+                                      ddsctl::LineErase::kBlanks);
+        report.Show({"COM1", 10000, 1, 10, 1, 1, 75.0, std::nullopt});
+        report.Show({"COM1", 5, 2, 10, 1, 1, 74.0, std::nullopt});
+        report.Show({"COM1", 6, 3, 10, 1, 1, 73.0, std::nullopt});
+    }
+    EXPECT_EQ(written,
+              "\rCOM1: 10000 kHz, step 1 of 10, 1:15 left"
+              "\rCOM1: 5 kHz, step 2 of 10, 1:14 left    "
+              "\rCOM1: 6 kHz, step 3 of 10, 1:13 left\n");
+    EXPECT_EQ(written.find('\033'), std::string::npos);
+}
+
 // On a terminal each step rewrites the one line; otherwise each step is a line of its own.
 TEST(Progress, OneUpdatingLineOnATerminalOneLinePerStepOtherwise) {
     for (const bool terminal : {true, false}) {
         std::string written;
         {
-            ddsctl::ProgressReport report([&written](std::string_view text) { written += text; }, terminal);
+            ddsctl::ProgressReport report([&written](std::string_view text) { written += text; }, terminal,
+                                          ddsctl::LineErase::kControl);
             report.Show({"COM1", 1000, 1, 2, 1, 1, 1.0, std::nullopt});
             report.Show({"COM1", 1001, 2, 2, 1, 1, 0.0, std::nullopt});
         }

@@ -550,6 +550,50 @@ TEST_P(DdsctlInterrupted, SweepEndsDuringADwell) {
     ExpectEndedCleanly({1000}, 1001);
 }
 
+// A signal that comes while the port is still being opened (held in OPENCOM): the port is closed
+// again and not one word is sent.
+TEST_P(DdsctlInterrupted, SweepEndsWhileThePortOpensAndSendsNoWord) {
+    const testsupport::RecordingFile recording;
+    const testsupport::LineHold hold;
+    hold.Hold();
+    ChildProcess sweep(DDSCTL_PROGRAM, {"sweep", "1000", "2000", "--step", "1"}, {OnRecordingLibrary(recording)});
+    ASSERT_TRUE(WaitFor([&] { return !recording.Calls().empty(); }));
+    EXPECT_EQ(recording.Calls(), std::vector<std::string>{"OPENCOM COM1:"});
+    sweep.Signal(GetParam().signal_number);
+    hold.LetGo();
+    EXPECT_EQ(ExitStatus(sweep.Wait()), GetParam().status);
+    const std::vector<std::string> calls = recording.Calls();
+    EXPECT_EQ(testsupport::DecodeWords(calls).words, std::vector<std::uint16_t>{});
+    EXPECT_EQ(testsupport::Last(calls), "CLOSECOM");
+    EXPECT_EQ(sweep.Output(), "");
+}
+
+// The last step of a sweep or list on a port whose words take time (sim@1ms: a load is about
+// 0.29 s) tells that nothing is left but its own dwell: "0:00 left", not a step's time more.
+struct LastStepCase {
+    std::vector<std::string> arguments;
+    std::string input;  // a list's lines
+};
+
+class DdsctlLastStep : public Ddsctl, public ::testing::WithParamInterface<LastStepCase> {};
+
+TEST_P(DdsctlLastStep, ShowsNoTimeLeft) {
+    Environment environment = OnVirtualSynthesizer(log);
+    environment["TIRVO_COM1"] = "sim@1ms:" + log;
+    const testsupport::Finished finished = RunProgram(DDSCTL_PROGRAM, GetParam().arguments, environment, GetParam().input);
+    EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
+    const std::vector<std::string> lines = Lines(finished.output);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(std::regex_search(lines.back(), std::regex(", 0:00 left$"))) << finished.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Progress, DdsctlLastStep,
+    ::testing::Values(LastStepCase{{"sweep", "1000", "1002", "--step", "1", "--dwell", "0.4"}, ""},
+                      LastStepCase{{"sweep", "1000", "1001", "--step", "1", "--dwell", "0.4", "--repeat", "2"}, ""},
+                      LastStepCase{{"list"}, "1000 0.4\n1001 0.4\n1002 0.4\n"}),
+    [](const testing::TestParamInfo<LastStepCase> &info) { return ArgumentsName(info); });
+
 TEST_P(DdsctlInterrupted, RunEndsDuringItsSweep) {
     ChildProcess run(DDSCTL_PROGRAM, {"run"}, {OnVirtualSynthesizer(log)});
     run.Write("set 500\nsweep 1000 2000 --step 1\nset 5\n");

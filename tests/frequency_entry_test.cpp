@@ -224,8 +224,13 @@ private slots:
                                                  << ChangeWords({24999.99999});
         QTest::newRow("the last double below 25000") << 2 << "24999.999999999996" << std::nextafter(25000.0, 0.0)
                                                      << " 25000 kHz" << ChangeWords({24999.99999});
-        QTest::newRow("fifteen digits shown") << 1 << "12345.67890123456" << 12345.67890123456
-                                              << " 12345.6789012346 kHz" << ChangeWords({12345.67890123456});
+        // As many significant digits as the display holds with its unit.
+        QTest::newRow("fourteen digits shown") << 1 << "12345.67890123456" << 12345.67890123456
+                                               << " 12345.678901235 kHz" << ChangeWords({12345.67890123456});
+        QTest::newRow("a long preset keeps its unit") << 2 << "195.312494179234" << 195.312494179234
+                                                      << " 195.31249417923 kHz" << ChangeWords({195.312494179234});
+        QTest::newRow("a small one with a power of ten") << 1 << "1.23456789012345e-20" << 1.23456789012345e-20
+                                                         << " 1.23456789E-20 kHz" << ChangeWords({0});
     }
     void aPresetShowsAndSendsItsNumber() {
         QFETCH(int, button);
@@ -245,6 +250,8 @@ private slots:
 
         QCOMPARE(Exact(form->Frequency()), Exact(frequency));
         QCOMPARE(form->Label1->text(), shown);
+        QVERIFY2(form->Label1->fontMetrics().horizontalAdvance(shown) <= form->Label1->contentsRect().width(),
+                 "the display's text is wider than the display");
         QCOMPARE(SentWords(), words);
         QCOMPARE(messages, QStringList());
     }

@@ -105,6 +105,7 @@ public:
     bool SweepGoing() const override { return false; }
     bool ContinuousSweep() const override { return false; }
     bool SweepPending(std::uint64_t) const override { return false; }
+    bool TakeSweepFailure(std::uint64_t) override { return false; }
 };
 
 TEST(ScpiPage, HasARowForEveryCommandOfTheTableAndForNoOther) {

@@ -46,8 +46,8 @@ class DriverTest(unittest.TestCase):
         self.server = subprocess.Popen([DDSCTL, "-p", "sim:" + self.log, "serve", "--no-vxi11", "--listen", "127.0.0.1:0"],
                                        env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.addCleanup(self.stop)
-        ready, _, _ = select.select([self.server.stdout], [], [], 20)
-        found = STARTED.search(self.server.stdout.readline().decode() if ready else "")
+        ready, _, _ = select.select([self.server.stderr], [], [], 20)
+        found = STARTED.search(self.server.stderr.readline().decode() if ready else "")
         self.assertTrue(found, "the server did not start")
         # As a user writes it: no termination given, the driver sets it.
         self.generator = DDSGenerator("TCPIP::127.0.0.1::%s::SOCKET" % found.group(1), visa_library="@py")

@@ -121,12 +121,12 @@ class Server:
         # The raw socket alone: the VXI-11 door, and the machine's portmapper, are scpi_vxi11_test's.
         self.process = subprocess.Popen([DDSCTL, *arguments, "serve", "--no-vxi11", "--listen", "127.0.0.1:0"], env=env,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        ready, _, _ = select.select([self.process.stdout], [], [], 20)
-        line = self.process.stdout.readline().decode() if ready else ""
+        ready, _, _ = select.select([self.process.stderr], [], [], 20)
+        line = self.process.stderr.readline().decode() if ready else ""
         found = STARTED.search(line)
         if not found:
             self.process.kill()
-            raise AssertionError("the server did not start: %r %r" % (line, self.process.stderr.read()))
+            raise AssertionError("the server did not start: %r %r" % (line, self.process.stdout.read()))
         self.port = int(found.group(2))
         self.words_seen = 0
 
@@ -801,6 +801,51 @@ class Signals(unittest.TestCase):
             lambda words: select_words(words) >= 3)
         self.assertLess(select_words(words), 1000)
 
+    def test_a_unit_at_the_worker_that_fails_after_the_signal_touches_no_closed_connection(self):
+        """On the recording port-line library: a client's load is held on the lines when SIGTERM
+        comes; the connections close, then the load goes on and its port stops working, so that
+        the unit queues its error on a connection the server has closed. The server ends with 143
+        and closes the port; built with AddressSanitizer, any use of what was freed ends it
+        otherwise, with the report on standard error."""
+        recording = os.environ.get("RECORDING_DIR")
+        if not recording:
+            self.skipTest("RECORDING_DIR names no recording port-line library")
+        with tempfile.TemporaryDirectory() as folder:
+            calls, hold = os.path.join(folder, "calls"), os.path.join(folder, "hold")
+            # The opening's 3 line calls and the start-up's 9 words of 51; the port stops in the
+            # second word of the client's load.
+            start_up = 3 + 9 * 51
+            server = Server(folder, {"LD_LIBRARY_PATH": recording, "TIRVO_RECORD": calls, "TIRVO_RECORD_HOLD": hold,
+                                     "TIRVO_RECORD_GONE_AT": str(start_up + 51 + 10)})
+            try:
+                def line_calls():
+                    with open(calls) as recorded:
+                        return sum(1 for line in recorded if line.split(" ")[0] in ("DTR", "RTS", "TXD"))
+                self.assertEqual(line_calls(), start_up)
+                client = Client(server.port)
+                open(hold, "w").close()
+                client.send("FREQ 1 kHz;*OPC?")
+                deadline = time.monotonic() + 10
+                while line_calls() == start_up and time.monotonic() < deadline:
+                    time.sleep(0.002)
+                self.assertGreater(line_calls(), start_up, "the load did not begin")
+                server.process.send_signal(signal.SIGTERM)
+                # The connections close while the load is held; then it goes on, and fails.
+                self.assertTrue(client.ended())
+                os.remove(hold)
+                self.assertEqual(server.stop(), 143)
+                errors = server.process.stderr.read().decode()
+                self.assertNotIn("AddressSanitizer", errors)
+                self.assertIn("interrupted; COM1 is closed", errors)
+                with open(calls) as recorded:
+                    self.assertEqual(recorded.read().splitlines()[-1], "CLOSECOM")
+                self.assertGreater(line_calls(), start_up + 51 + 10, "the load did not go on after the signal")
+                client.close()
+            finally:
+                if os.path.exists(hold):
+                    os.remove(hold)
+                server.close()
+
     def test_sigint_and_sigterm_close_the_connections_and_the_port(self):
         for signal_number, status in [(signal.SIGINT, 130), (signal.SIGTERM, 143)]:
             with self.subTest(signal=signal_number), tempfile.TemporaryDirectory() as folder:
@@ -816,6 +861,9 @@ class Signals(unittest.TestCase):
                     with open(server.log) as log:
                         self.assertEqual(log.read().splitlines()[-1], "COM1 closed")
                     self.assertIn(b"interrupted; COM1 is closed", server.process.stderr.read())
+                    # Every line of ddsctl's own, the one that tells where it serves too, is on
+                    # standard error.
+                    self.assertEqual(server.process.stdout.read(), b"")
                     with self.assertRaises(OSError):
                         socket.create_connection(("127.0.0.1", server.port), timeout=2).close()
                 finally:

@@ -98,37 +98,47 @@ class Server:
         for n in range(1, 5):
             env["TIRVO_COM%d" % n] = "sim:" + self.log
         env.pop("DDS_CLOCK", None)
-        self.errors = tempfile.TemporaryFile(mode="w+", dir=folder)
+        # What it tells, on standard error, is read without a buffer of Python's, so that a line
+        # that came with the one before it is not left waiting there while select waits for more.
         self.process = subprocess.Popen([DDSCTL, "serve", "--listen", "127.0.0.1:0", *arguments], env=env,
-                                        stdout=subprocess.PIPE, stderr=self.errors, bufsize=0)
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, bufsize=0)
         self.lines = []
-        self.unfinished = b""  # read from standard output, not yet a whole line
+        self.unfinished = b""  # read, not yet a whole line
         self.raw_port = int(RAW_STARTED.search(self.wait_for_line("serving SCPI")).group(2))
         self.core_port = int(VXI11_STARTED.search(self.wait_for_line("serving VXI-11")).group(1)) if vxi11 else None
         self.words_seen = 0
 
+    def read_some(self, seconds):
+        """Takes what comes on standard error within `seconds` into `lines`; whether anything came."""
+        if self.process.stderr.closed:
+            return False
+        ready, _, _ = select.select([self.process.stderr], [], [], max(seconds, 0))
+        data = os.read(self.process.stderr.fileno(), 65536) if ready else b""
+        if ready and not data:
+            self.process.stderr.close()
+        *whole, self.unfinished = (self.unfinished + data).split(b"\n")
+        self.lines += [line.decode() for line in whole]
+        return bool(data)
+
     def wait_for_line(self, text, seconds=20):
-        """Read without a buffer of Python's, so that a line that came with the one before it is
-        not left waiting there while select waits for more."""
         deadline = time.monotonic() + seconds
         while not any(text in line for line in self.lines):
-            ready, _, _ = select.select([self.process.stdout], [], [], max(deadline - time.monotonic(), 0))
-            data = os.read(self.process.stdout.fileno(), 65536) if ready else b""
-            if not data:
-                raise AssertionError("ddsctl did not write %r: %r %r" % (text, self.lines, self.error_lines()))
-            *whole, self.unfinished = (self.unfinished + data).split(b"\n")
-            self.lines += [line.decode() for line in whole]
+            if time.monotonic() > deadline or self.process.stderr.closed:
+                raise AssertionError("ddsctl did not write %r: %r" % (text, self.lines))
+            self.read_some(deadline - time.monotonic())
         return next(line for line in self.lines if text in line)
+
+    def error_lines(self):
+        """Every line it has written on standard error so far."""
+        while self.read_some(0):
+            pass
+        return self.lines
 
     def processor_seconds(self):
         """The processor time the server has used, from /proc (user and system)."""
         with open("/proc/%d/stat" % self.process.pid) as stat:
             fields = stat.read().rsplit(")", 1)[1].split()
         return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-    def error_lines(self):
-        self.errors.seek(0)
-        return self.errors.read().splitlines()
 
     def words(self):
         words = []
@@ -153,7 +163,8 @@ class Server:
                 self.process.kill()
                 self.process.wait()
                 raise AssertionError("ddsctl did not end on signal %d" % signal_number)
-        self.process.stdout.close()
+        while not self.process.stderr.closed:
+            self.read_some(5)
         return self.process.returncode
 
 
@@ -555,7 +566,7 @@ class Portmapping(unittest.TestCase):
             said = [line for line in server.error_lines() if "portmapper" in line]
             self.assertEqual(len(said), 1, server.error_lines())
             self.assertIn("rpcbind", said[0])
-            self.assertFalse(any("VXI-11" in line for line in server.lines))
+            self.assertFalse(any("serving VXI-11" in line for line in server.error_lines()))
         finally:
             self.assertEqual(server.stop(), 128 + signal.SIGTERM, server.error_lines())
 

@@ -47,6 +47,8 @@ inline const std::vector<FrequencyWords> kFrequencyWords = {
     {100.5, 8632884, {0x3034, 0x21BA, 0x3283, 0x2300, 0x8000}},
     {111.001, 9534913, {0x30C1, 0x217D, 0x3291, 0x2300, 0x8000}},
     {1000, 85899345, {0x3051, 0x21B8, 0x321E, 0x2305, 0x8000}},
+    // A long typed preset, half a step below 2^24.
+    {195.312494179234, 16777215, {0x30FF, 0x21FF, 0x32FF, 0x2300, 0x8000}},
     {12345.67890123456, 1060485742, {0x306E, 0x21BA, 0x3235, 0x233F, 0x8000}},
     {24999.99999, 2147483647, {0x30FF, 0x21FF, 0x32FF, 0x237F, 0x8000}},
     // Whole kHz that the controller's tests send one after another.

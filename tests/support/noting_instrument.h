@@ -54,6 +54,7 @@ public:
     bool SweepGoing() const override { return going; }
     bool ContinuousSweep() const override { return going && continuous; }
     bool SweepPending(std::uint64_t run) const override { return going && !continuous && run == runs; }
+    bool TakeSweepFailure(std::uint64_t) override { return false; }  // its runs end well
 
     static std::string RunText(const instrument::SweepSettings &s) {
         std::string text;

@@ -280,6 +280,21 @@ TEST_F(Win32Window, StartUpMessageComesBeforeTheWindow) {
     ExpectClosesAndEnds(*program, window);
 }
 
+// Started as Explorer, the Start menu and the installer's finish page start it, through the
+// shell (start), with no console and no standard handles: a virtual synthesizer without a file
+// logs nowhere, and the window opens without a message and closes as ever.
+TEST_F(Win32Window, WithoutAConsoleSimWithoutAFileOpensWithoutAMessage) {
+    ChildProcess shell("/usr/bin/env", std::vector<std::string>{"wine", "start", "/unix", kProgram},
+                       ChildProcess::Options{{{"TIRVO_COM1", "sim"}}, false});
+    const int started = shell.Wait();
+    ASSERT_TRUE(WIFEXITED(started) && WEXITSTATUS(started) == 0) << started << "\n" << shell.Errors();
+    const std::string window = AwaitWindow(kTitle);
+    ASSERT_FALSE(window.empty()) << "the window did not open; a message box: \"" << VisibleWindow("DDS") << "\"";
+    EXPECT_EQ(VisibleWindow("DDS"), "") << "a message box came";
+    ASSERT_TRUE(Keys(window, "alt+F4"));
+    EXPECT_TRUE(WaitFor([&] { return VisibleWindow(kTitle).empty(); })) << "the window did not close";
+}
+
 // dds.exe alone in a folder, as Windows runs it from inside a zip: one box says that the library
 // must be beside it, and once it is answered the program ends without a window or another box.
 TEST_F(Win32Window, WithoutItsLibraryOneBoxSaysWhatToDo) {

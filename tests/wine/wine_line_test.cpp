@@ -226,25 +226,65 @@ TEST_F(WineLinePath, APortWindowsDoesNotHaveIsToldWithThePortsItHas) {
     EXPECT_NE(finished.errors.find(" (Windows has no such port; found: COM5)\n"), std::string::npos) << finished.errors;
 }
 
-// With no TIRVO_COMn, COM1: and COM2: are the first two ports Windows lists, by their numbers:
-// COM5 before COM12, which a USB adapter may well be.
-TEST_F(WineLinePath, PortsAreTheWindowsPortsInTheOrderOfTheirNumbers) {
-    const WinePort com12("COM12");
-    const WinePort com5("COM5");
-    ASSERT_TRUE(com12.mapped() && com5.mapped());
-    ListPort(12, "COM12");
+// With no TIRVO_COMn set, COM1 to COM4 are Windows' own ports of those names, and each name that
+// Windows has not takes one of the ports above COM4 in turn; a TIRVO_COMn that names a Windows
+// port opens that port. Windows here has COM3, COM5 and COM12, so COM1 is COM5, COM2 is COM12,
+// COM3 is COM3 and COM4 is none. Only the port expected is given modem lines: any other would be
+// refused at its opening.
+struct Numbered {
+    const char *name;
+    std::vector<std::string> arguments;
+    const char *tirvo_com1;  // nullptr: unset
+    const char *opened;      // the Windows port whose lines the words reach; nullptr: none opens
+    std::string told;        // the answer, or the error where none opens
+};
+
+const Numbered kNumbered[] = {
+    {"OwnName", {"-p", "COM3", "set", "100"}, nullptr, "COM3",
+     "COM3: 100 kHz, the synthesizer makes 99.999993 kHz (tuning word 8589934)\n"},
+    {"FirstAboveCom4", {"set", "100"}, nullptr, "COM5",
+     "COM1 (Windows' COM5): 100 kHz, the synthesizer makes 99.999993 kHz (tuning word 8589934)\n"},
+    {"SecondAboveCom4", {"--port", "com2", "set", "100"}, nullptr, "COM12",
+     "COM2 (Windows' COM12): 100 kHz, the synthesizer makes 99.999993 kHz (tuning word 8589934)\n"},
+    {"NoneLeft", {"-p", "COM4", "set", "100"}, nullptr, nullptr,
+     "ddsctl: COM4: COM Interface Error: no serial port for COM4 (Windows has no COM4, and no port above COM4 "
+     "is left for it; found: COM3, COM5, COM12)\n"},
+    {"SettingOfAWindowsPort", {"set", "100"}, "COM3", "COM3",
+     "COM1: 100 kHz, the synthesizer makes 99.999993 kHz (tuning word 8589934)\n"},
+    {"AboveCom4ByItsName", {"-p", "COM12", "set", "100"}, nullptr, "COM12",
+     "COM12: 100 kHz, the synthesizer makes 99.999993 kHz (tuning word 8589934)\n"},
+};
+
+class WindowsPortNumbers : public WineLinePath, public ::testing::WithParamInterface<Numbered> {};
+
+TEST_P(WindowsPortNumbers, OpenThePortTheirNameSays) {
+    const Numbered &c = GetParam();
+    const WinePort com3("COM3"), com5("COM5"), com12("COM12");
+    ASSERT_TRUE(com3.mapped() && com5.mapped() && com12.mapped());
+    ListPort(3, "COM3");
     ListPort(5, "COM5");
+    ListPort(12, "COM12");
+    const std::map<std::string, const WinePort *> ports = {{"COM3", &com3}, {"COM5", &com5}, {"COM12", &com12}};
 
-    Environment environment = Shimmed(com12);
+    Environment environment;
+    if (c.opened != nullptr) environment = Shimmed(*ports.at(c.opened));
     for (const char *variable : {"TIRVO_COM1", "TIRVO_COM2", "TIRVO_COM3", "TIRVO_COM4"}) environment[variable] = "";
-    const testsupport::Finished second = Run({"--port", "COM2", "set", "100"}, environment);
-    EXPECT_EQ(ExitStatus(second.status), 0) << second.errors;
-    EXPECT_EQ(ReadWords(ReadChanges(log)).words, SetWords100());
-
-    const testsupport::Finished third = Run({"--port", "COM3", "set", "100"}, environment);
-    EXPECT_EQ(ExitStatus(third.status), 1);
-    EXPECT_EQ(third.errors, "ddsctl: COM3: COM Interface Error: no serial port for COM3 (found: COM5, COM12)\n");
+    if (c.tirvo_com1 != nullptr) environment["TIRVO_COM1"] = c.tirvo_com1;
+    const testsupport::Finished finished = Run(c.arguments, environment);
+    if (c.opened != nullptr) {
+        EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
+        EXPECT_EQ(finished.output, c.told);
+        EXPECT_EQ(finished.errors, "");
+        EXPECT_EQ(ReadWords(ReadChanges(log)).words, SetWords100());
+    } else {
+        EXPECT_EQ(ExitStatus(finished.status), 1);
+        EXPECT_EQ(finished.errors, c.told);
+        EXPECT_EQ(finished.output, "");
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Ports, WindowsPortNumbers, ::testing::ValuesIn(kNumbered),
+                         [](const auto &info) { return info.param.name; });
 
 // A port pulled out for one call in the middle of a load, at the clock's fall of a word's last
 // bit: the failure is told once, by the library's one channel (no line of the library's own on

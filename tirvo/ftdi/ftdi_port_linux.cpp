@@ -220,8 +220,9 @@ private:
     // The chip still plays up to a FIFO's worth of samples after the last write has returned, and
     // the bit-mode reset would cut them: the closing waits until its modem status says the
     // transmitter is empty, for at most twice the FIFO's playing time after the stream's own end;
-    // where the status cannot be read, until the stream's end and one USB frame more, for the
-    // frame that the first samples of a write may have waited for.
+    // where the status cannot be read, until the stream's end, or a FIFO's playing time after the
+    // last write returned where that is later, and one USB frame more, for the frame that the
+    // first samples of a write may have waited for.
     void WaitUntilPlayed() {
         std::this_thread::sleep_until(played_by_);
         const auto fifo_playing = std::chrono::duration_cast<Clock::duration>(
@@ -230,7 +231,10 @@ private:
         for (;;) {
             unsigned short status = 0;
             if (ftdi_poll_modem_status(context_.get(), &status) < 0) {
-                std::this_thread::sleep_until(played_by_ + kUsbFrame);
+                // Once the last write has returned the chip holds at most a FIFO's worth: that
+                // bounds a start of play later than the stream's own count (a busy bus, a host
+                // that saw the write go out late).
+                std::this_thread::sleep_until(std::max(played_by_, last_return_ + fifo_playing) + kUsbFrame);
                 return;
             }
             if ((status & kTransmitterEmpty) != 0 || Clock::now() >= bound) return;
@@ -259,6 +263,7 @@ private:
         const auto duration = std::chrono::duration<double, std::milli>(stream_.sample_milliseconds() *
                                                                         static_cast<double>(samples.size()));
         played_by_ = std::max(played_by_, start) + std::chrono::duration_cast<Clock::duration>(duration);
+        last_return_ = Clock::now();
     }
 
     Context context_;
@@ -268,6 +273,7 @@ private:
     bool caller_asks_ = false;
     std::optional<LineFailure> failure_;
     Clock::time_point played_by_;
+    Clock::time_point last_return_{};  // when the last write returned: its last byte was in the FIFO
 };
 
 // Finds the adapter the setting names among the FTDI devices on the machine.
