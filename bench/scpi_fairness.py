@@ -27,7 +27,7 @@ class Server:
         for n in range(1, 5):
             env["TIRVO_COM%d" % n] = port_setting + ":/dev/null"
         env.pop("DDS_CLOCK", None)
-        self.process = subprocess.Popen([ddsctl, "serve", "--listen", "127.0.0.1:0"], env=env,
+        self.process = subprocess.Popen([ddsctl, "serve", "--no-vxi11", "--listen", "127.0.0.1:0"], env=env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         ready, _, _ = select.select([self.process.stderr], [], [], 60)
         found = re.search(r"127\.0\.0\.1:(\d+)", self.process.stderr.readline().decode() if ready else "")

@@ -30,7 +30,7 @@ def frequencies(rounds):
 
 
 def scpi_seconds(ddsctl, rounds, with_frequency):
-    server = subprocess.Popen([ddsctl, "serve", "--listen", "127.0.0.1:0"], env=environment(),
+    server = subprocess.Popen([ddsctl, "serve", "--no-vxi11", "--listen", "127.0.0.1:0"], env=environment(),
                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     try:
         ready, _, _ = select.select([server.stderr], [], [], 20)

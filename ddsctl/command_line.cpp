@@ -142,12 +142,20 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
     const auto split_or_refusal = Split(arguments,
                                         {{"--port", 'p'}, {"--step"}, {"--points"}, {"--spacing"}, {"--shape"},
                                          {"--dwell"}, {"--time"}, {"--repeat"}, {"--clock"}, {"--listen"}},
-                                        {"--help", "--version", "--no-announce", "--report"});
+                                        {"--help", "--version", "--no-announce", "--no-vxi11", "--bode", "--report"});
     if (const Refusal *refusal = std::get_if<Refusal>(&split_or_refusal)) return *refusal;
     SplitWords split = std::get<SplitWords>(split_or_refusal);
     const auto no_announce = std::remove(split.flags.begin(), split.flags.end(), "--no-announce");
     const bool announce = no_announce == split.flags.end();
     split.flags.erase(no_announce, split.flags.end());
+    const auto serve_flag = [&split](const char *flag) {
+        const auto found = std::remove(split.flags.begin(), split.flags.end(), flag);
+        const bool given = found != split.flags.end();
+        split.flags.erase(found, split.flags.end());
+        return given;
+    };
+    const bool no_vxi11 = serve_flag("--no-vxi11");
+    const bool response_run = serve_flag("--bode");
     const auto report = std::remove(split.flags.begin(), split.flags.end(), "--report");
     const bool with_report = report != split.flags.end();
     split.flags.erase(report, split.flags.end());
@@ -177,6 +185,8 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
     invocation.clock_khz = clock.kilohertz;
     if (Has(split, "--listen") && command != "serve") return UsageError("--listen goes only with serve");
     if (!announce && command != "serve") return UsageError("--no-announce goes only with serve");
+    if (no_vxi11 && command != "serve") return UsageError("--no-vxi11 goes only with serve");
+    if (response_run && command != "serve") return UsageError("--bode goes only with serve");
     if (with_report && command != "selftest") return UsageError("--report goes only with selftest");
     if (command == "sweep") {
         invocation.action = Action::kSweep;
@@ -242,13 +252,15 @@ std::variant<Invocation, Refusal> ReadCommandLine(const std::vector<std::string>
         return invocation;
     }
     if (command == "serve") {
-        if (!operands.empty()) return UsageError("serve takes no arguments but --listen ADDRESS:PORT and --no-announce");
+        if (!operands.empty()) return UsageError("serve takes no arguments but --listen ADDRESS:PORT, --no-announce, --no-vxi11 and --bode");
         if (Has(split, "--listen")) invocation.listen = split.values.at("--listen");
         if (!net::ReadListenAddress(invocation.listen)) {
             return UsageError("--listen \"" + invocation.listen + "\": ADDRESS:PORT is needed, such as 127.0.0.1:5025");
         }
         invocation.action = Action::kServe;
         invocation.announce = announce;
+        invocation.vxi11 = !no_vxi11;
+        invocation.response_run = response_run;
         return invocation;
     }
     if (command == "selftest") {

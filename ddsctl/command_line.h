@@ -7,7 +7,7 @@
 //   ddsctl [-p|--port PORT] [--clock CLOCK] phase ANGLE
 //   ddsctl [-p|--port PORT] [--clock CLOCK] recall N
 //   ddsctl [-p|--port PORT] [--clock CLOCK] run
-//   ddsctl [-p|--port PORT] [--clock CLOCK] serve [--listen ADDRESS:PORT] [--no-announce]
+//   ddsctl [-p|--port PORT] [--clock CLOCK] serve [--listen ADDRESS:PORT] [--no-announce] [--no-vxi11] [--bode]
 //   ddsctl [--clock CLOCK] calibrate SET MEASURED
 //   ddsctl [-p|--port PORT] selftest [--report]
 //   ddsctl --help | --version
@@ -46,6 +46,8 @@ struct Invocation {
     int recall_state = 0;                     // recall: 0 to 9
     std::string listen = kDefaultListen;      // serve
     bool announce = true;                     // serve: on the network, unless --no-announce
+    bool vxi11 = true;                        // serve: VXI-11 too, unless --no-vxi11
+    bool response_run = false;                // serve: an oscilloscope's frequency-response run, --bode
     double calibrate_set_khz = 0;             // calibrate: the frequency programmed
     double calibrate_measured_khz = 0;        // and the frequency measured
     bool report = false;                      // selftest: with what identifies the adapter

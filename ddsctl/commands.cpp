@@ -223,7 +223,8 @@ namespace {
 
 int ServeCommand(instrument::Generator &generator, const Invocation &invocation) {
     const instrument::ServeOutcome outcome =
-        instrument::Serve(generator, {invocation.port, invocation.port_name, invocation.listen, invocation.announce});
+        instrument::Serve(generator, {invocation.port, invocation.port_name, invocation.listen, invocation.announce,
+                                      invocation.vxi11, invocation.response_run});
     if (outcome.end != instrument::ServeEnd::kStopped) return kPortFailed;
     if (outcome.signal == 0) return kDone;
     process::WriteErrorLine("ddsctl: interrupted; " + invocation.port + " is closed");

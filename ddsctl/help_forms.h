@@ -33,7 +33,7 @@
 
 #else
 
-#define DDSCTL_USAGE_NO_ANNOUNCE "\n              [--no-announce]"
+#define DDSCTL_USAGE_NO_ANNOUNCE "\n              [--no-announce] [--no-vxi11] [--bode]"
 #define DDSCTL_HELP_DEVICE_EXAMPLE "/dev/ttyUSB0"
 #define DDSCTL_HELP_MANUAL "ddsctl(1)"
 #define DDSCTL_HELP_PORT_SETTING                                                        \
@@ -49,7 +49,11 @@
 #define DDSCTL_HELP_ANNOUNCEMENT                                                        \
     "    --no-announce      not announced on the network; otherwise a server on an\n"   \
     "                       address other than loopback is announced by DNS-SD\n"      \
-    "                       (_scpi-raw._tcp) while an Avahi daemon runs\n"
+    "                       (_scpi-raw._tcp) while an Avahi daemon runs\n"            \
+    "    --no-vxi11         the raw socket only; otherwise VXI-11 is served too,\n"    \
+    "                       registered with the system's portmapper (rpcbind)\n"      \
+    "    --bode             also takes the commands an oscilloscope's frequency-\n"    \
+    "                       response (Bode plot) run sends its generator over VXI-11\n"
 #define DDSCTL_HELP_CALIBRATE_OUTPUT \
     "                       counter reads; prints it as a DDS_CLOCK= line; opens\n" \
     "                       no port\n"

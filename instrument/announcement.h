@@ -20,6 +20,8 @@ public:
 // "[::]:5025"): on the interface that holds the address, or on every interface for a wildcard
 // address. Loopback is never announced. Without a daemon to announce it, says so in one line on
 // standard error. Nothing where nothing is announced.
-std::unique_ptr<Announcement> Announce(const std::string &bound);
+// With `vxi11`, the same name is also given to a service of type _vxi-11._tcp at the portmapper's
+// port, 111, where VXI-11 clients ask for the instrument's core channel.
+std::unique_ptr<Announcement> Announce(const std::string &bound, bool vxi11 = false);
 
 }  // namespace instrument

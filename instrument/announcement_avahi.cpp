@@ -24,6 +24,8 @@ namespace instrument {
 namespace {
 
 constexpr const char *kServiceType = "_scpi-raw._tcp";
+constexpr const char *kVxi11ServiceType = "_vxi-11._tcp";
+constexpr std::uint16_t kPortmapperPort = 111;
 
 // Where the service is announced: the interface and protocol of the address the server is bound
 // to, the port, and whether the address is only this machine's. A server on one address has that
@@ -106,7 +108,7 @@ std::optional<Place> PlaceOf(const std::string &bound) {
 // lock held; the destructor stops the thread before it frees anything.
 class AvahiAnnouncement final : public Announcement {
 public:
-    explicit AvahiAnnouncement(const Place &place) : place_(place) {}
+    AvahiAnnouncement(const Place &place, bool vxi11) : place_(place), vxi11_(vxi11) {}
 
     // False, with the line told, where the announcement's thread cannot run. Without a system bus
     // it looks again every second.
@@ -265,6 +267,15 @@ private:
                                                   "txtvers=1", manufacturer.c_str(), model.c_str(), version.c_str(),
                                                   static_cast<const char *>(nullptr));
             if (added == AVAHI_ERR_COLLISION) TakeNextName();
+            if (added == AVAHI_OK && vxi11_) {
+                // The same name at the portmapper's port, where VXI-11 clients ask for the core channel.
+                added = avahi_entry_group_add_service(group_, place_.interface, place_.protocol, AvahiPublishFlags{},
+                                                      name_.c_str(), kVxi11ServiceType, nullptr,
+                                                      host_.empty() ? nullptr : host_.c_str(), kPortmapperPort,
+                                                      "txtvers=1", manufacturer.c_str(), model.c_str(),
+                                                      version.c_str(), static_cast<const char *>(nullptr));
+                if (added == AVAHI_ERR_COLLISION) TakeNextName();
+            }
         }
         if (added < 0 || avahi_entry_group_commit(group_) < 0) Refuse(avahi_strerror(avahi_client_errno(client_)));
     }
@@ -284,6 +295,7 @@ private:
     }
 
     const Place place_;
+    bool vxi11_ = false;
     AvahiThreadedPoll *poll_ = nullptr;
     AvahiTimeout *retry_ = nullptr;     // the next look for a system bus
     AvahiClient *client_ = nullptr;
@@ -298,10 +310,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Announcement> Announce(const std::string &bound) {
+std::unique_ptr<Announcement> Announce(const std::string &bound, bool vxi11) {
     const std::optional<Place> place = PlaceOf(bound);
     if (!place || place->loopback) return nullptr;
-    auto announcement = std::make_unique<AvahiAnnouncement>(*place);
+    auto announcement = std::make_unique<AvahiAnnouncement>(*place, vxi11);
     if (!announcement->Start()) return nullptr;
     return announcement;
 }

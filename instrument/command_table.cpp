@@ -141,8 +141,19 @@ CommandTable MakeCommandTable(Instrument &instrument) {
     });
 }
 
-Commands::Commands(Instrument &instrument)
-    : table_(MakeCommandTable(instrument)),
+namespace {
+
+scpi::CommandTable WithResponseRun(Instrument &instrument, response_run::Wave &wave) {
+    std::vector<Command> rows = MakeCommandTable(instrument).commands();
+    for (Command &row : response_run::Commands(instrument, wave)) rows.push_back(std::move(row));
+    return CommandTable(std::move(rows));
+}
+
+}  // namespace
+
+Commands::Commands(Instrument &instrument, bool response_run)
+    : wave_(response_run ? std::make_unique<response_run::Wave>() : nullptr),
+      table_(wave_ ? WithResponseRun(instrument, *wave_) : MakeCommandTable(instrument)),
       pending_([&instrument](std::uint64_t sweep) { return instrument.SweepPending(sweep); }),
       failure_([&instrument](std::uint64_t sweep) { return instrument.TakeSweepFailure(sweep); }) {}
 

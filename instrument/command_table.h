@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "controller/start_up.h"
 #include "instrument/instrument.h"
+#include "instrument/response_run.h"
 #include "scpi/command.h"
 #include "scpi/connection.h"
 
@@ -22,7 +24,9 @@ scpi::CommandTable MakeCommandTable(Instrument &instrument);
 // queued as -240 in its errors.
 class Commands {
 public:
-    explicit Commands(Instrument &instrument);
+    // With `response_run`, also the commands of an oscilloscope's frequency-response run
+    // (response_run.h).
+    explicit Commands(Instrument &instrument, bool response_run = false);
     Commands(const Commands &) = delete;
     Commands &operator=(const Commands &) = delete;
 
@@ -33,6 +37,7 @@ public:
     const scpi::Connection::OperationFailure &failure() const { return failure_; }
 
 private:
+    std::unique_ptr<response_run::Wave> wave_;  // before the table, whose rows it serves
     scpi::CommandTable table_;
     scpi::Connection::OperationPending pending_;
     scpi::Connection::OperationFailure failure_;

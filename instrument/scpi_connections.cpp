@@ -71,6 +71,13 @@ void ScpiConnections::LineTooLong(Client client) {
     if (const auto found = connections_.find(client); found != connections_.end()) found->second->Push(scpi::Error::kCommand);
 }
 
+std::size_t ScpiConnections::QueuedErrors(Client client) const {
+    // The worker may be queueing one of them: those are told once its unit is over.
+    if (at_worker_.count(client) != 0) return 0;
+    const auto found = connections_.find(client);
+    return found == connections_.end() ? 0 : found->second->errors().size();
+}
+
 // A connection stays until its last line has run, and while the worker has a unit of it.
 void ScpiConnections::Disconnected(Client client) {
     if (at_worker_.count(client) != 0) {

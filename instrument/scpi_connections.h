@@ -31,6 +31,10 @@ public:
     void LineTooLong(Client client) override;
     void Disconnected(Client client) override;
 
+    // How many errors the client's queue holds, for a status byte; 0 while a unit of its is with the
+    // worker.
+    std::size_t QueuedErrors(Client client) const;
+
 private:
     // Runs the connection's line on until it is over or a unit has gone to the worker.
     Outcome Continue(Client client, scpi::Connection &connection);

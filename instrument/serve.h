@@ -13,6 +13,8 @@ struct ServeOptions {
     std::string port_name;  // what the library opens, COM1 to COM4
     std::string listen;     // ADDRESS:PORT, as net::ReadListenAddress reads it
     bool announce = true;   // on the network by DNS-SD
+    bool vxi11 = true;      // the VXI-11 door beside the raw socket (Linux)
+    bool response_run = false;  // the commands of an oscilloscope's frequency-response run
 };
 
 enum class ServeEnd {

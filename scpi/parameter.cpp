@@ -49,6 +49,13 @@ Parameter ListOf(Parameter number, std::size_t most) {
     return number;
 }
 
+Parameter Texts(std::size_t most) {
+    Parameter parameter;
+    parameter.kind = Parameter::Kind::kText;
+    parameter.most = most;
+    return parameter;
+}
+
 namespace {
 
 // What kind of program data a parameter is, by its first character.
@@ -134,6 +141,12 @@ std::variant<Value, Error> ReadOne(const Parameter &parameter, std::string_view 
     case Parameter::Kind::kNumber: return ReadNumberValue(parameter, text);
     case Parameter::Kind::kBoolean: return ReadBoolean(text);
     case Parameter::Kind::kKeyword: return ReadKeyword(parameter, text);
+    case Parameter::Kind::kText: {
+        Value value;
+        value.given = true;
+        value.texts.emplace_back(text);
+        return value;
+    }
     }
     return Error::kSyntax;
 }
@@ -226,7 +239,9 @@ std::variant<Values, Error> ReadParameters(const std::vector<Parameter> &paramet
             for (; at < sent.size(); ++at) {
                 const std::variant<Value, Error> one = ReadOne(parameter, sent[at]);
                 if (const Error *error = std::get_if<Error>(&one)) return *error;
-                list.numbers.push_back(std::get<Value>(one).number);
+                const Value &value = std::get<Value>(one);
+                list.numbers.push_back(value.number);
+                list.texts.insert(list.texts.end(), value.texts.begin(), value.texts.end());
             }
             values.push_back(std::move(list));
             continue;

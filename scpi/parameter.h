@@ -40,7 +40,7 @@ extern const Units kPlain;
 enum class Special { kNone, kMinimum, kMaximum, kDefault };
 
 struct Parameter {
-    enum class Kind { kNumber, kBoolean, kKeyword };
+    enum class Kind { kNumber, kBoolean, kKeyword, kText };
     Kind kind = Kind::kNumber;
     const Units *units = &kPlain;      // kNumber
     bool specials = false;             // kNumber: MINimum, MAXimum and DEFault too
@@ -56,6 +56,9 @@ Parameter Boolean();                                       // ON, OFF, 1, 0
 Parameter Keyword(std::string_view notation);              // "CW|FIXed|SWEep|LIST"
 Parameter Optional(Parameter parameter);
 Parameter ListOf(Parameter number, std::size_t most);      // "f,f,...", one to `most` numbers
+// Up to `most` parameters of any kind, as they were sent: for a command whose parameters name
+// each other ("FRQ,1000,AMP,2"), which its handler reads with ReadNumber.
+Parameter Texts(std::size_t most);
 
 // What was sent for one parameter.
 struct Value {
@@ -64,6 +67,7 @@ struct Value {
     Special special = Special::kNone;
     std::size_t keyword = 0;        // which of the keywords
     std::vector<double> numbers;    // a list's
+    std::vector<std::string> texts; // Texts': each as it was sent
 };
 
 // The values of the parameters sent, or the error that refuses them before the command runs.

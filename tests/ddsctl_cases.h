@@ -68,7 +68,8 @@ struct RefusedCase {
 
 inline void PrintTo(const RefusedCase &c, std::ostream *out) { *out << testing::PrintToString(c.arguments); }
 
-// ddsctl's usage; Windows' leaves out --no-announce, as Windows has no announcement.
+// ddsctl's usage; Windows' leaves out --no-announce, --no-vxi11 and --bode, as Windows has no
+// announcement and no VXI-11.
 #define DDSCTL_CASES_USAGE(no_announce)                                                    \
     "usage: ddsctl [-p|--port PORT] [--clock CLOCK] set FREQUENCY\n"                       \
     "       ddsctl [-p|--port PORT] [--clock CLOCK] sweep START STOP\n"                    \
@@ -84,7 +85,7 @@ inline void PrintTo(const RefusedCase &c, std::ostream *out) { *out << testing::
     "       ddsctl [--clock CLOCK] calibrate SET MEASURED\n"                               \
     "       ddsctl [-p|--port PORT] selftest [--report]\n"                                 \
     "       ddsctl --help | --version\n"
-inline const char kUsage[] = DDSCTL_CASES_USAGE("\n              [--no-announce]");
+inline const char kUsage[] = DDSCTL_CASES_USAGE("\n              [--no-announce] [--no-vxi11] [--bode]");
 inline const char kWindowsUsage[] = DDSCTL_CASES_USAGE("");
 
 inline const char kClockRange[] =
@@ -161,6 +162,8 @@ inline const RefusedCase kRefusedCases[] = {
     {{"serve", "--listen", "5025"}, "--listen \"5025\": ADDRESS:PORT is needed, such as 127.0.0.1:5025", true},
     {{"set", "1", "--listen", "127.0.0.1:5025"}, "--listen goes only with serve", true},
     {{"run", "--no-announce"}, "--no-announce goes only with serve", true},
+    {{"set", "1", "--no-vxi11"}, "--no-vxi11 goes only with serve", true},
+    {{"run", "--bode"}, "--bode goes only with serve", true},
     {{"set", "1", "--report"}, "--report goes only with selftest", true},
     {{"selftest", "COM2"}, "selftest takes no arguments but --report", true},
     {{"calibrate", "10MHz"}, "calibrate takes two frequencies, SET and MEASURED", true},

@@ -309,6 +309,13 @@ TEST(CommandLine, ServeOutputCalibrateAndTheClock) {
     EXPECT_FALSE(read("serve --no-announce --listen 0.0.0.0:5025").announce);
     EXPECT_FALSE(read("--no-announce serve").announce);
     EXPECT_EQ(read("serve --no-announce --help").action, Action::kHelp);
+    // VXI-11 unless --no-vxi11; the oscilloscope's frequency-response commands only with --bode.
+    EXPECT_TRUE(read("serve").vxi11);
+    EXPECT_FALSE(read("serve").response_run);
+    const Invocation both = read("serve --bode --no-vxi11 --no-announce");
+    EXPECT_FALSE(both.vxi11);
+    EXPECT_TRUE(both.response_run);
+    EXPECT_FALSE(both.announce);
     EXPECT_FALSE(read("output off").output_on);
     EXPECT_TRUE(read("output On").output_on);
     const Invocation calibrate = read("calibrate 10 MHz 9999840 Hz");

@@ -42,7 +42,8 @@ class DriverTest(unittest.TestCase):
         self.log = os.path.join(folder.name, "chip.log")
         env = dict(os.environ, XDG_STATE_HOME=os.path.join(folder.name, "state"))
         env.pop("DDS_CLOCK", None)
-        self.server = subprocess.Popen([DDSCTL, "-p", "sim:" + self.log, "serve", "--listen", "127.0.0.1:0"],
+        # The raw socket alone: the VXI-11 door would register with the machine's own portmapper.
+        self.server = subprocess.Popen([DDSCTL, "-p", "sim:" + self.log, "serve", "--no-vxi11", "--listen", "127.0.0.1:0"],
                                        env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.addCleanup(self.stop)
         ready, _, _ = select.select([self.server.stderr], [], [], 20)

@@ -10,6 +10,7 @@ Exits with 77 (skipped), saying why, where the machine cannot make the namespace
 import os
 import re
 import select
+import shutil
 import signal
 import subprocess
 import sys
@@ -142,12 +143,12 @@ def unescape(text):
     return re.sub(r"\\(\d{3})", lambda m: chr(int(m.group(1))), text)
 
 
-def browse():
-    """The resolved _scpi-raw._tcp services: name, address, port and TXT, as avahi-browse gives them;
-    None when avahi-browse gave no complete list in time (a resolution still under way), which a
-    wait takes as "not yet"."""
+def browse(service=SERVICE):
+    """The resolved services of the type (_scpi-raw._tcp unless told): name, address, port and TXT,
+    as avahi-browse gives them; None when avahi-browse gave no complete list in time (a resolution
+    still under way), which a wait takes as "not yet"."""
     try:
-        out = subprocess.run(["avahi-browse", "-rpt", SERVICE], capture_output=True, text=True, timeout=15 * pace)
+        out = subprocess.run(["avahi-browse", "-rpt", service], capture_output=True, text=True, timeout=15 * pace)
     except subprocess.TimeoutExpired:
         return None
     found = []
@@ -157,6 +158,12 @@ def browse():
             found.append({"name": unescape(fields[3]), "address": fields[7], "port": int(fields[8]),
                           "txt": re.findall(r'"([^"]*)"', fields[9])})
     return found
+
+
+def listed(service):
+    """(name, address, port) of each service of the type, or None for "not yet"."""
+    services = browse(service)
+    return None if services is None else [(s["name"], s["address"], s["port"]) for s in services]
 
 
 def lxi_discover():
@@ -293,6 +300,35 @@ class Found(NetworkTest):
                 wait_until(lambda: browse() == [], 30, "the service withdrawn")
                 self.assertEqual(announcement_lines(server.error_lines()),
                                  ['ddsctl: announced on the network as "%s" (%s)' % (name, SERVICE)])
+
+
+class Vxi11Found(NetworkTest):
+    """Where the VXI-11 door opens (a portmapper of the test's own runs), _vxi-11._tcp is announced
+    beside _scpi-raw._tcp under the same name, at the portmapper's port; --no-vxi11 announces the
+    raw socket alone."""
+
+    def test_announced_beside_the_raw_socket(self):
+        if shutil.which("rpcbind") is None:
+            self.skipTest("rpcbind is not installed (scripts/packages-test.txt has it)")
+        os.makedirs("/run/rpcbind", exist_ok=True)
+        portmapper = subprocess.Popen(["rpcbind", "-f", "-w"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            wait_until(lambda: subprocess.run(["rpcinfo", "-p", "127.0.0.1"], capture_output=True,
+                                              timeout=10).returncode == 0, 10, "rpcbind")
+            for arguments, vxi11 in (((), True), (("--no-vxi11",), False)):
+                with self.subTest(arguments=arguments):
+                    server = self.serve("%s:5027" % ADDRESS, *arguments)
+                    name = "DDS on %s (5027)" % HOST
+                    # One entry group holds both: once the raw socket's is listed, so is the other.
+                    wait_until(lambda: listed(SERVICE) == [(name, ADDRESS, 5027)], 10, "the raw socket's service")
+                    expected = [(name, ADDRESS, 111)] if vxi11 else []
+                    wait_until(lambda: listed("_vxi-11._tcp") == expected, 10, "the VXI-11 service: %r" % expected)
+                    server.stop()
+                    self.servers.remove(server)
+                    wait_until(lambda: browse() == [] and browse("_vxi-11._tcp") == [], 30, "the services withdrawn")
+        finally:
+            portmapper.terminate()
+            portmapper.wait(10)
 
 
 class NotAnnounced(NetworkTest):

@@ -118,7 +118,8 @@ class Server:
             env["TIRVO_COM%d" % n] = "sim:" + self.log
         env.pop("DDS_CLOCK", None)
         env.update(environment or {})
-        self.process = subprocess.Popen([DDSCTL, *arguments, "serve", "--listen", "127.0.0.1:0"], env=env,
+        # The raw socket alone: the VXI-11 door, and the machine's portmapper, are scpi_vxi11_test's.
+        self.process = subprocess.Popen([DDSCTL, *arguments, "serve", "--no-vxi11", "--listen", "127.0.0.1:0"], env=env,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         ready, _, _ = select.select([self.process.stderr], [], [], 20)
         line = self.process.stderr.readline().decode() if ready else ""
@@ -518,7 +519,7 @@ class TakenAddress(ServerTest):
         other_log = os.path.join(self.folder.name, "other.log")
         for n in range(1, 5):
             env["TIRVO_COM%d" % n] = "sim:" + other_log
-        second = subprocess.run([DDSCTL, "serve", "--listen", "127.0.0.1:%d" % self.server.port], env=env,
+        second = subprocess.run([DDSCTL, "serve", "--no-vxi11", "--listen", "127.0.0.1:%d" % self.server.port], env=env,
                                 capture_output=True, timeout=20)
         self.assertEqual(second.returncode, 1)
         self.assertIn(b"cannot listen on 127.0.0.1:%d: Address already in use" % self.server.port, second.stderr)
