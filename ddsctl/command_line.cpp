@@ -73,7 +73,8 @@ const char *const kHelp =
     "letter case, joined or apart); without a unit it is in kHz. It must be from 0 up to, not\n"
     "including, half the clock: 25000 kHz for 50 MHz. Each new ddsctl opens the port and starts\n"
     "the chip from reset, so the output is on after a set of its own. A time is a number, 0 or\n"
-    "more, then optionally s, ms or us; without a unit it is in seconds.\n"
+    "more, then optionally s, ms or us; without a unit it is in seconds. A line of list or run\n"
+    "holds at most 65536 characters.\n"
     "\n"
     "Settings (environment):\n"
     DDSCTL_HELP_PORT_SETTING

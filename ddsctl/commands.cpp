@@ -1,12 +1,9 @@
 #include "ddsctl/commands.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -20,6 +17,7 @@
 #include "ddsctl/run_instruction.h"
 #include "instrument/serve.h"
 #include "ddsctl/list_file.h"
+#include "ddsctl/list_input.h"
 #include "steps/plans.h"
 #include "steps/run_plan.h"
 #include "steps/sweep.h"
@@ -34,13 +32,6 @@ void Answer(const std::string &line) { process::WriteLine(line); }
 
 // The exit status for the end of a command: the signal's, if one came.
 int Ending() { return process::TerminationSignal() != 0 ? 128 + process::TerminationSignal() : kDone; }
-
-// The steps of the list, each line's dwell or else --dwell's.
-steps::ListPlan StepsOfList(const ListFile &list, double dwell_seconds) {
-    std::vector<steps::Step> steps;
-    for (const ListEntry &step : list.steps) steps.push_back({step.frequency_khz, step.dwell_seconds.value_or(dwell_seconds)});
-    return steps::ListPlan(std::move(steps));
-}
 
 int SetCommand(instrument::Generator &generator, const Invocation &invocation) {
     if (process::TerminationSignal() != 0) return Ending();
@@ -136,20 +127,16 @@ bool Run::AnswerLine(const process::InputText &line) {
     return true;
 }
 
-#ifdef O_CLOEXEC
-constexpr int kReadOnly = O_RDONLY | O_CLOEXEC;
-#else
-constexpr int kReadOnly = O_RDONLY;  // Windows: no descriptor is handed to another program
-#endif
-
-// The list, read whole from its file or the input before the port is opened. Empty with the
-// exit status where it cannot be had: refused (told), or a signal came while it was read.
+// The list, read whole from its file or the input before the port is opened, up to its first
+// refused line. Empty with the exit status where it cannot be had: refused (told), or a signal
+// came while it was read.
 std::optional<ListFile> ReadList(const Invocation &invocation, int input, int &status) {
     int fd = input;
     if (invocation.list_file) {
-        fd = open(invocation.list_file->c_str(), kReadOnly);
+        std::string failure;
+        fd = OpenListFile(*invocation.list_file, failure);
         if (fd < 0) {
-            process::WriteErrorLine("ddsctl: cannot read " + *invocation.list_file + ": " + std::strerror(errno));
+            process::WriteErrorLine("ddsctl: cannot read " + *invocation.list_file + ": " + failure);
             status = kRefused;
             return std::nullopt;
         }
@@ -157,7 +144,9 @@ std::optional<ListFile> ReadList(const Invocation &invocation, int input, int &s
     ListFileReader reader(invocation.clock_khz);
     {
         process::InputReader lines(fd);
-        while (const std::optional<process::InputText> line = lines.Next()) reader.Add(line->text, line->too_long);
+        while (const std::optional<process::InputText> line = lines.Next()) {
+            if (!reader.Add(line->text, line->too_long)) break;
+        }
     }
     if (invocation.list_file) close(fd);
     if (process::TerminationSignal() != 0) {
@@ -225,12 +214,11 @@ int ServeCommand(instrument::Generator &generator, const Invocation &invocation)
 
 int Perform(instrument::Generator &generator, const Invocation &invocation, bool terminal, int input) {
     if (invocation.action == Action::kServe) return process::StatusAfterOutput(ServeCommand(generator, invocation));
-    std::optional<steps::ListPlan> list;
+    std::optional<ListFile> list;
     if (invocation.action == Action::kList) {
         int status = kDone;
-        const std::optional<ListFile> read = ReadList(invocation, input, status);
-        if (!read) return status;
-        list.emplace(StepsOfList(*read, invocation.list_dwell_seconds));
+        list = ReadList(invocation, input, status);
+        if (!list) return status;
     }
     if (!generator.Open(invocation.port_name)) {
         generator.Close();
@@ -245,7 +233,8 @@ int Perform(instrument::Generator &generator, const Invocation &invocation, bool
         status = SweepCommand(generator, invocation, terminal);
         break;
     case Action::kList:
-        status = StepsCommand(generator, invocation.port, list->ForPasses(invocation.list_repeat), terminal);
+        status = StepsCommand(generator, invocation.port,
+                              list->steps.ForPasses(invocation.list_repeat, invocation.list_dwell_seconds), terminal);
         break;
     case Action::kOutput:
         status = OutputCommand(generator, invocation);

@@ -498,14 +498,13 @@ TEST(ListFile, ReadsFrequenciesWithTheirOwnDwellsAndLeavesOutCommentsAndBlankLin
         "3 MHz 1 s");
     ASSERT_TRUE(list.ok()) << list.refusal;
     ASSERT_EQ(list.steps.size(), 4u);
-    EXPECT_EQ(list.steps[0].frequency_khz, 1000);
-    EXPECT_EQ(list.steps[0].dwell_seconds, std::optional<double>(0.01));
-    EXPECT_EQ(list.steps[1].frequency_khz, 2500);
-    EXPECT_EQ(list.steps[1].dwell_seconds, std::optional<double>(0.25));
-    EXPECT_EQ(list.steps[1].line, 4u);
-    EXPECT_EQ(list.steps[2].frequency_khz, 0.75);
-    EXPECT_EQ(list.steps[2].dwell_seconds, std::nullopt);
-    EXPECT_EQ(list.steps[3].dwell_seconds, std::optional<double>(1));
+    EXPECT_EQ(list.steps.Frequency(0), 1000);
+    EXPECT_EQ(list.steps.OwnDwell(0), std::optional<double>(0.01));
+    EXPECT_EQ(list.steps.Frequency(1), 2500);
+    EXPECT_EQ(list.steps.OwnDwell(1), std::optional<double>(0.25));
+    EXPECT_EQ(list.steps.Frequency(2), 0.75);
+    EXPECT_EQ(list.steps.OwnDwell(2), std::nullopt);
+    EXPECT_EQ(list.steps.OwnDwell(3), std::optional<double>(1));
 }
 
 struct BadList {
