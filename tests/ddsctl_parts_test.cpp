@@ -14,6 +14,7 @@
 #include "ddsctl/progress.h"
 #include "ddsctl/run_instruction.h"
 #include "ddsctl/list_file.h"
+#include "steps/run_plan.h"
 #include "steps/sweep.h"
 
 namespace {
@@ -505,6 +506,27 @@ TEST(ListFile, ReadsFrequenciesWithTheirOwnDwellsAndLeavesOutCommentsAndBlankLin
     EXPECT_EQ(list.steps.Frequency(2), 0.75);
     EXPECT_EQ(list.steps.OwnDwell(2), std::nullopt);
     EXPECT_EQ(list.steps.OwnDwell(3), std::optional<double>(1));
+}
+
+// The steps as the run takes them: each with its own dwell or the list's, and the dwells still
+// to come after each, for the time left; runs of one dwell and changes between them.
+TEST(ListSteps, GiveEachStepItsDwellAndTheDwellsAfterIt) {
+    ddsctl::ListSteps kept;
+    const std::vector<std::pair<double, std::optional<double>>> lines = {
+        {1000, 1.0}, {1001, std::nullopt}, {1002, std::nullopt}, {1003, 2.0}, {1004, 2.0}, {1005, std::nullopt}};
+    for (const auto &[frequency, dwell] : lines) kept.Add(frequency, dwell);
+    const steps::Plan plan = kept.ForPasses(3, 0.25);
+    ASSERT_EQ(plan.steps, lines.size());
+    EXPECT_EQ(plan.passes, 3u);
+    const std::vector<double> dwells = {1.0, 0.25, 0.25, 2.0, 2.0, 0.25};
+    double after = 0;
+    for (std::size_t k = lines.size(); k-- > 0;) {
+        EXPECT_EQ(plan.step(k).frequency_khz, lines[k].first) << k;
+        EXPECT_EQ(plan.step(k).dwell_seconds, dwells[k]) << k;
+        EXPECT_DOUBLE_EQ(plan.seconds_after(k), after) << k;
+        after += dwells[k];
+    }
+    EXPECT_DOUBLE_EQ(plan.later_pass_seconds, after);
 }
 
 struct BadList {
