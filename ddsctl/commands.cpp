@@ -113,7 +113,8 @@ bool Run::AnswerLine(const process::InputText &line) {
         const steps::Summary summary = steps::RunPlan(generator_, steps::PlanOfSweep(plan, sweep), [](const steps::Landed &) {});
         if (summary.outcome == steps::Outcome::kPortFailed) AnswerPortFailure();
         if (summary.outcome == steps::Outcome::kDone) {
-            Answer("ok " + std::to_string(plan.steps()) + " steps from " + control::FrequencyText(sweep.start_khz) + " to " +
+            const std::string passes = sweep.repeat == 1 ? "" : std::to_string(sweep.repeat) + " passes of ";
+            Answer("ok " + passes + std::to_string(plan.steps()) + " steps from " + control::FrequencyText(sweep.start_khz) + " to " +
                    control::FrequencyText(summary.last_frequency_khz) + ", " + MadeText(summary.last_frequency_khz, clock_khz_));
         }
     } else if (const auto *wait = std::get_if<WaitInstruction>(&command)) {

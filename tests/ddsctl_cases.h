@@ -266,6 +266,7 @@ inline const std::string kRunScript =
     "set 200 kHz\r\n"
     "set 30 MHz\n"
     "sweep 1 3 --step 1   # the low end\n"
+    "sweep 5 6 --step 1 --repeat 2\n"
     "wait 0.01\n"
     "quit\n"
     "set 5\n";
@@ -276,12 +277,13 @@ inline const std::vector<std::string> kRunAnswers = {
     "ok 200 kHz, the synthesizer makes 199.999998 kHz (tuning word 17179869)",
     "error \"30 MHz\": The frequency must be from 0 kHz up to, but not including, 25000 kHz.",
     "ok 3 steps from 1 kHz to 3 kHz, the synthesizer makes 3.000000 kHz (tuning word 257698)",
+    "ok 2 passes of 2 steps from 5 kHz to 6 kHz, the synthesizer makes 5.999999 kHz (tuning word 515396)",
     "ok waited 0.01 s",
     "ok quit",
 };
 
 // What the script sends: InitSynthesizer for the first frequency, then each step.
-inline const std::vector<double> kRunFrequencies = {100, 200, 1, 2, 3};
+inline const std::vector<double> kRunFrequencies = {100, 200, 1, 2, 3, 5, 6, 5, 6};
 
 // --- What the chip took, read from the virtual synthesizer's log. ---------------------------
 

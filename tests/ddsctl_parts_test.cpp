@@ -347,6 +347,14 @@ TEST(RunInstruction, ReadsEachCommand) {
     EXPECT_EQ(request.step_khz, 0.5);
     EXPECT_EQ(request.dwell_seconds, 0.25);
     EXPECT_EQ(request.repeat, 1u);
+    // Every option of the command's sweep.
+    const auto repeated = ddsctl::ReadInstruction("sweep 1 3 --points 3 --spacing log --shape triangle --time 1 --repeat 0");
+    ASSERT_TRUE(std::holds_alternative<ddsctl::SweepInstruction>(repeated));
+    const steps::SweepRequest &full = std::get<ddsctl::SweepInstruction>(repeated).sweep;
+    EXPECT_EQ(full.repeat, 0u);
+    EXPECT_EQ(full.shape, steps::Shape::kTriangle);
+    EXPECT_EQ(full.spacing, steps::Spacing::kLogarithmic);
+    EXPECT_DOUBLE_EQ(full.dwell_seconds, 0.2);  // 1 s over the triangle's 5 steps
 
     const std::pair<const char *, double> waits[] = {{"wait 2.5", 2.5}, {"wait 20ms", 0.02}, {"wait 20 ms", 0.02},
                                                      {"wait 500 us", 0.0005}, {"wait 3 s", 3}};
@@ -370,7 +378,7 @@ TEST(RunInstruction, AnswersABadLineWithWhatIsWrong) {
         {"set 30 MHz", "\"30 MHz\": The frequency must be from 0 kHz up to, but not including, 25000 kHz."},
         {"set 100 -p COM2", "unknown option \"-p\""},
         {"sweep 1 2", "sweep needs --step STEP or --points N"},
-        {"sweep 1 2 --step 1 --repeat 2", "unknown option \"--repeat\""},
+        {"sweep 1 2 --step 1 --repeat two", "--repeat \"two\": a whole number, 0 or more, is needed."},
         {"wait", "wait takes one time"},
         {"wait 1 2", "wait takes one time"},
         {"wait soon", "wait \"soon\": a time is needed: a number, 0 or more, then optionally s, ms or us."},
