@@ -22,8 +22,17 @@ std::string DurationText(double seconds) {
     return text;
 }
 
+std::string StepFrequencyText(double kilohertz) {
+    char text[64];
+    char *end = std::to_chars(text, text + sizeof text, kilohertz, std::chars_format::fixed, 6).ptr;
+    while (end[-1] == '0') --end;
+    if (end[-1] == '.') --end;
+    const std::string number(text, end);
+    return (number == "-0" ? "0" : number) + " kHz";
+}
+
 std::string ProgressText(const ProgressStep &step) {
-    std::string text = step.port + ": " + control::FrequencyText(step.frequency_khz) + ", step " + std::to_string(step.step) +
+    std::string text = step.port + ": " + StepFrequencyText(step.frequency_khz) + ", step " + std::to_string(step.step) +
                        " of " + std::to_string(step.steps);
     if (step.passes != 1) {
         text += ", pass " + std::to_string(step.pass);

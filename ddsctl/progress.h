@@ -29,6 +29,11 @@ constexpr double kLongestToldSeconds = 1e15;
 
 std::string ProgressText(const ProgressStep &step);
 
+// A step's frequency as `set` tells what the synthesizer makes: to the millihertz, with no
+// trailing zeros ("1000.333333 kHz", "1000.5 kHz"), as a logarithmic or a --points sweep's
+// frequencies have digits beyond any the synthesizer can make.
+std::string StepFrequencyText(double kilohertz);
+
 // How late, as a person reads it: "24 ms", "2.4 s".
 std::string LatenessText(double seconds);
 

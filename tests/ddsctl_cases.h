@@ -196,6 +196,11 @@ inline const SweepCase kSweepCases[] = {
      {1, 10, 100},
      {"COM1: 1 kHz, step 1 of 3, #:## left", "COM1: 10 kHz, step 2 of 3, #:## left",
       "COM1: 100 kHz, step 3 of 3, #:## left"}},
+    // Ratios whose frequencies have more digits than the synthesizer makes: told to the mHz.
+    {{"sweep", "0.1", "10", "--points", "4", "--spacing", "log"},
+     {0.1, 0.464158883361278, 2.15443469003188, 10},
+     {"COM1: 0.1 kHz, step 1 of 4, #:## left", "COM1: 0.464159 kHz, step 2 of 4, #:## left",
+      "COM1: 2.154435 kHz, step 3 of 4, #:## left", "COM1: 10 kHz, step 4 of 4, #:## left"}},
     // Up and back down, twice: the second pass goes on from its second step, START held once.
     {{"sweep", "1000", "1002", "--points", "3", "--shape", "triangle", "--repeat", "2"},
      {1000, 1001, 1002, 1001, 1000, 1001, 1002, 1001, 1000},

@@ -576,6 +576,11 @@ TEST(Progress, TellsTheFrequencyTheStepThePassAndTheTimeLeft) {
               "COM2: 0.5 kHz, step 1 of 3, pass 2 of 5, 1:02:05 left");
     EXPECT_EQ(ddsctl::ProgressText(ProgressStep{"COM1", 24000, 3, 3, 7, 0, std::nullopt, std::nullopt}),
               "COM1: 24000 kHz, step 3 of 3, pass 7");
+    for (const auto &[kilohertz, text] : std::vector<std::pair<double, const char *>>{
+             {1000.33333333333, "1000.333333 kHz"}, {1000.5, "1000.5 kHz"}, {0.215443469003188, "0.215443 kHz"},
+             {24999.9999999, "25000 kHz"}, {0, "0 kHz"}, {0.0000004, "0 kHz"}, {12, "12 kHz"}}) {
+        EXPECT_EQ(ddsctl::StepFrequencyText(kilohertz), text) << kilohertz;
+    }
     EXPECT_EQ(ddsctl::DurationText(59.4), "0:59");
     EXPECT_EQ(ddsctl::DurationText(59.6), "1:00");
     EXPECT_EQ(ddsctl::DurationText(-1), "0:00");
