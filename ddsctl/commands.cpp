@@ -58,7 +58,9 @@ int StepsCommand(instrument::Generator &generator, const std::string &port, cons
                        landed.behind ? std::optional<double>(landed.late_seconds) : std::nullopt});
     });
     progress.Finish();
-    if (summary.most_late_seconds > 0) Answer(LatenessSummary(port, summary.most_late_seconds, summary.step_seconds));
+    if (summary.steps_behind > 0) {
+        Answer(LatenessSummary(port, {summary.steps_behind, summary.steps_landed, summary.most_late_seconds, summary.behind_step_seconds}));
+    }
     return summary.outcome == steps::Outcome::kPortFailed ? kPortFailed : Ending();
 }
 

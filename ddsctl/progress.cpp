@@ -52,9 +52,9 @@ std::string LatenessText(double seconds) {
     return std::string(text, end) + (below_a_second ? " ms" : " s");
 }
 
-std::string LatenessSummary(const std::string &port, double most_late_seconds, double step_seconds) {
-    return port + ": the steps ran up to " + LatenessText(most_late_seconds) + " late: each took " +
-           LatenessText(step_seconds) + " on the port, longer than its dwell";
+std::string LatenessSummary(const std::string &port, const LateSteps &late) {
+    return port + ": " + std::to_string(late.behind) + " of " + std::to_string(late.landed) + " steps came late, up to " + LatenessText(late.most_late_seconds) + ": such a step took " +
+           LatenessText(late.step_seconds) + " on the port (the median), longer than its dwell";
 }
 
 void ProgressReport::Show(const ProgressStep &step) {

@@ -390,8 +390,8 @@ TEST_F(Ddsctl, StepsSlowerThanTheDwellTellHowLateTheyCame) {
         EXPECT_TRUE(std::regex_search(lines[k], std::regex(", [0-9.]+ (ms|s) late$"))) << lines[k];
     }
     EXPECT_TRUE(std::regex_match(
-        lines[3], std::regex("COM1: the steps ran up to [0-9.]+ (ms|s) late: each took [0-9.]+ (ms|s) on the port, "
-                             "longer than its dwell")))
+        lines[3], std::regex("COM1: 2 of 3 steps came late, up to [0-9.]+ (ms|s): such a step took [0-9.]+ (ms|s) on the "
+                             "port \\(the median\\), longer than its dwell")))
         << lines[3];
 }
 
