@@ -23,12 +23,13 @@ using Clock = std::chrono::steady_clock;
 
 double Milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
 
-// Each line that the chip writes for a "sync and source select" word ends one frequency load.
+// Each line that the chip writes for a select word (frequency register 0 or 1) ends one
+// frequency change.
 int LoadsTold(const std::string &log) {
     std::ifstream file(log);
     int loads = 0;
     for (std::string line; std::getline(file, line);) {
-        if (line.find(" 0x8000 ") != std::string::npos) ++loads;
+        if (line.find(" 0x6000 ") != std::string::npos || line.find(" 0x6800 ") != std::string::npos) ++loads;
     }
     return loads;
 }

@@ -13,7 +13,7 @@ struct KeyPattern {
 };
 
 struct KeyFigures {
-    int loads_sent = 0;                  // SetFrequency sequences the chip took
+    int loads_sent = 0;                  // frequency changes the chip took
     double lines_quiet_after = 0;        // ms from the last key until the lines were idle
     double longest_unanswered = 0;       // ms, the longest gap between answers to a screen reader's question
     double longest_key_wait = 0;         // ms, the longest a key waited to be handled

@@ -1,7 +1,11 @@
 // Times the synthesizer's sequences through the port-line library on a pseudo-terminal, against
 // the same library built with other pauses: each shows what a part of the library's pause buys.
 //
-//   line_timing_bench [--rounds N]
+//   line_timing_bench [--rounds N] [--busy N]
+//
+// --busy N runs it all beside N busy loops, processes that keep N processors busy as other work
+// on the machine does. The kind "real-time" is the library's own pause on a thread that takes a
+// real-time priority for each sequence where the system grants one, as the line thread does.
 //
 // Each kind of pause runs in a measuring process of its own (the library is loaded once per
 // process). A round runs SetFrequency and then InitSynthesizer once with each kind, the kinds
@@ -21,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/busy_loops.h"
 #include "bench/sequence.h"
 #include "bench/sequence_process.h"
 #include "bench/sequence_server.h"
@@ -35,10 +40,12 @@ struct PauseKind {
     const char *name;
     const char *folder;        // where its libTIRVO.so is
     bool found_by_run_path;    // beside the benchmark, as the program finds the library
+    bool realtime = false;     // each sequence at a real-time priority, where granted
 };
 
 const PauseKind kKinds[] = {
     {"library", REAL_LIBRARY_FOLDER, true},
+    {"real-time", REAL_LIBRARY_FOLDER, true, true},
     {"fixed margin", FIXED_MARGIN_LIBRARY_FOLDER, false},  // the library's, without adapting
     {"slack sleep", SLACK_SLEEP_LIBRARY_FOLDER, false},    // its sleep alone, without the margin
     {"plain sleep", PLAIN_SLEEP_LIBRARY_FOLDER, false},    // nanosleep with the default slack
@@ -77,10 +84,24 @@ std::string Format(const char *format, const bench::Spread &spread) {
     return text;
 }
 
-void Report(const Results &results, int rounds, const std::string &load_before) {
-    std::printf("Line timing on a pseudo-terminal: %d rounds, %ld processors, load average %s before "
-                "and %s after.\n",
-                rounds, sysconf(_SC_NPROCESSORS_ONLN), load_before.c_str(), LoadAverage().c_str());
+// How many of the real-time kind's sequences ran at a real-time priority.
+std::string Granted(const Results &results) {
+    int granted = 0, runs = 0;
+    for (const auto &[key, figures] : results) {
+        if (!kKinds[key.first].realtime) continue;
+        for (const SequenceFigures &run : figures) {
+            ++runs;
+            if (run.realtime) ++granted;
+        }
+    }
+    return std::to_string(granted) + " of its " + std::to_string(runs) + " sequences";
+}
+
+void Report(const Results &results, int rounds, int busy, const std::string &load_before) {
+    std::printf("Line timing on a pseudo-terminal: %d rounds, %ld processors, %d busy loops beside it, "
+                "load average %s before and %s after.\n",
+                rounds, sysconf(_SC_NPROCESSORS_ONLN), busy, load_before.c_str(), LoadAverage().c_str());
+    std::printf("The real-time kind ran at a real-time priority in %s.\n", Granted(results).c_str());
     std::printf("Each figure: median [10th percentile, 90th percentile] over the rounds.\n");
     for (const Sequence sequence : kSequences) {
         const double ideal = bench::IdealMilliseconds(sequence) * 1e6;
@@ -109,16 +130,18 @@ void Report(const Results &results, int rounds, const std::string &load_before) 
     }
 }
 
-int Measure(int rounds) {
+int Measure(int rounds, int busy) {
     // A measuring process that ends early shows as a failed read, not as a signal.
     std::signal(SIGPIPE, SIG_IGN);
     const std::string program = std::filesystem::read_symlink("/proc/self/exe");
     const std::string load_before = LoadAverage();
+    // Started first, so that they hold none of the measuring processes' pipes.
+    const bench::BusyLoops busy_loops(busy);
     std::vector<std::unique_ptr<bench::SequenceProcess>> processes;
     for (const PauseKind &kind : kKinds) {
         const std::optional<std::string> folder =
             kind.found_by_run_path ? std::nullopt : std::optional<std::string>(kind.folder);
-        processes.push_back(std::make_unique<bench::SequenceProcess>(program, folder));
+        processes.push_back(std::make_unique<bench::SequenceProcess>(program, folder, kind.realtime));
         if (!SameFolder(processes.back()->library(), kind.folder)) {
             std::cerr << "line_timing_bench: the " << kind.name << " process loaded '"
                       << processes.back()->library() << "', not the library in " << kind.folder << "\n";
@@ -140,7 +163,7 @@ int Measure(int rounds) {
             }
         }
     }
-    Report(results, rounds, load_before);
+    Report(results, rounds, busy, load_before);
     std::printf("\nLibraries:");
     for (int kind = 0; kind < kKindCount; ++kind) {
         std::printf("%s %s %s", kind == 0 ? "" : ",", kKinds[kind].name, processes[kind]->library().c_str());
@@ -150,7 +173,8 @@ int Measure(int rounds) {
 }
 
 int Usage() {
-    std::cerr << "usage: line_timing_bench [--rounds N]   (N at least 1, 60 unless given)\n";
+    std::cerr << "usage: line_timing_bench [--rounds N] [--busy N]   (rounds at least 1, 60 unless given; "
+                 "busy loops 0 unless given)\n";
     return 2;
 }
 
@@ -158,19 +182,23 @@ int Usage() {
 
 int main(int argc, char **argv) {
     int rounds = 60;
+    int busy = 0;
+    if (argc >= 2 && std::strcmp(argv[1], "--serve") == 0) {
+        return bench::ServeSequences(argc == 3 && std::strcmp(argv[2], "--realtime") == 0);
+    }
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--serve") == 0) return bench::ServeSequences();
-        if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
+        const bool is_rounds = std::strcmp(argv[i], "--rounds") == 0;
+        if ((is_rounds || std::strcmp(argv[i], "--busy") == 0) && i + 1 < argc) {
             char *end = nullptr;
             const long value = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || value < 1 || value > 100000) return Usage();
-            rounds = static_cast<int>(value);
+            if (*end != '\0' || value < (is_rounds ? 1 : 0) || value > (is_rounds ? 100000 : 1024)) return Usage();
+            (is_rounds ? rounds : busy) = static_cast<int>(value);
         } else {
             return Usage();
         }
     }
     try {
-        return Measure(rounds);
+        return Measure(rounds, busy);
     } catch (const std::exception &failure) {
         std::cerr << "line_timing_bench: " << failure.what() << "\n";
         return 1;

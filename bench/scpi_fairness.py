@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """How ddsctl serve shares the port among its clients, and how soon a signal ends it.
 
-While client A floods the server with FREQ lines, client B asks *IDN? (needs no port) and then
+While client A floods the server with FREQ lines, each a frequency of its own (so that each
+needs a whole load: a frequency that a register holds already is one word), client B asks *IDN? (needs no port) and then
 "FREQ f;*OPC?" (needs the port): how long B waits for each. Then one line of FREQ commands
 joined by ";" is sent and SIGTERM follows: how long the server takes to end. On the virtual
 synthesizer, each setting given (sim, sim@1ms). Figures only: nothing is judged.
@@ -27,9 +28,9 @@ class Server:
             env["TIRVO_COM%d" % n] = port_setting + ":/dev/null"
         env.pop("DDS_CLOCK", None)
         self.process = subprocess.Popen([ddsctl, "serve", "--listen", "127.0.0.1:0"], env=env,
-                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        ready, _, _ = select.select([self.process.stdout], [], [], 60)
-        found = re.search(r"127\.0\.0\.1:(\d+)", self.process.stdout.readline().decode() if ready else "")
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        ready, _, _ = select.select([self.process.stderr], [], [], 60)
+        found = re.search(r"127\.0\.0\.1:(\d+)", self.process.stderr.readline().decode() if ready else "")
         if not found:
             self.process.kill()
             raise SystemExit("the server did not start")
@@ -69,7 +70,9 @@ def waits_while_flooded(ddsctl, port_setting, flood, asks):
     try:
         flooder, other = server.connect(), server.connect()
         # A's lines go out at once; its answers are none, so it never has to read.
-        sender = threading.Thread(target=lambda: flooder.sendall(b"FREQ 1000\n" * flood), daemon=True)
+        # 5 MHz on, 1 kHz apart: none of them is one of B's.
+        lines = b"".join(b"FREQ %d\n" % (5000 + k) for k in range(flood))
+        sender = threading.Thread(target=lambda: flooder.sendall(lines), daemon=True)
         sender.start()
         time.sleep(0.5)
         identity = [ask(other, "*IDN?") for _ in range(asks)]
@@ -106,7 +109,7 @@ def main():
     arguments = parser.parse_args()
     for port_setting in arguments.ports.split(","):
         identity, loads = waits_while_flooded(arguments.ddsctl, port_setting, arguments.flood, arguments.asks)
-        print("%s, A floods %d FREQ lines:" % (port_setting, arguments.flood))
+        print("%s, A floods %d FREQ lines, each a new frequency:" % (port_setting, arguments.flood))
         print("  " + describe("B's *IDN? waits", identity))
         print("  " + describe("B's FREQ f;*OPC? waits", loads))
         seconds = compound_signal_seconds(arguments.ddsctl, port_setting, arguments.compound)

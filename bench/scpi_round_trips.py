@@ -19,7 +19,7 @@ import time
 def environment():
     env = dict(os.environ)
     for n in range(1, 5):
-        env["TIRVO_COM%d" % n] = "sim"
+        env["TIRVO_COM%d" % n] = "sim:/dev/null"  # the chip's log out of the way of ddsctl's lines
     env.pop("DDS_CLOCK", None)
     return env
 
@@ -31,10 +31,10 @@ def frequencies(rounds):
 
 def scpi_seconds(ddsctl, rounds, with_frequency):
     server = subprocess.Popen([ddsctl, "serve", "--listen", "127.0.0.1:0"], env=environment(),
-                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     try:
-        ready, _, _ = select.select([server.stdout], [], [], 20)
-        found = re.search(r"127\.0\.0\.1:(\d+)", server.stdout.readline().decode() if ready else "")
+        ready, _, _ = select.select([server.stderr], [], [], 20)
+        found = re.search(r"127\.0\.0\.1:(\d+)", server.stderr.readline().decode() if ready else "")
         if not found:
             raise SystemExit("the server did not start")
         client = socket.create_connection(("127.0.0.1", int(found.group(1))), timeout=30)

@@ -27,6 +27,7 @@ struct SequenceFigures {
     std::int64_t processor_nanoseconds = 0;  // of the thread that ran the sequence
     std::int64_t shortest_pause_nanoseconds = 0;
     int pauses = 0;
+    bool realtime = false;  // whether the thread ran the sequence at a real-time priority
 };
 
 }  // namespace bench

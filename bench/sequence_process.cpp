@@ -31,7 +31,7 @@ std::vector<std::string> ChildEnvironment(const std::optional<std::string> &libr
 }  // namespace
 
 SequenceProcess::SequenceProcess(const std::string &program,
-                                 const std::optional<std::string> &library_folder) {
+                                 const std::optional<std::string> &library_folder, bool realtime) {
     int to_child[2];
     int from_child[2];
     if (pipe2(to_child, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
@@ -50,8 +50,9 @@ SequenceProcess::SequenceProcess(const std::string &program,
     for (std::string &entry : environment) environment_pointers.push_back(entry.data());
     environment_pointers.push_back(nullptr);
     std::string serve = "--serve";
+    std::string realtime_argument = "--realtime";
     std::string program_copy = program;
-    char *arguments[] = {program_copy.data(), serve.data(), nullptr};
+    char *arguments[] = {program_copy.data(), serve.data(), realtime ? realtime_argument.data() : nullptr, nullptr};
     const int error = posix_spawn(&pid_, program.c_str(), &actions, nullptr, arguments,
                                   environment_pointers.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -99,7 +100,7 @@ SequenceFigures SequenceProcess::Run(Sequence sequence) {
     std::istringstream answer(ReadLine());
     SequenceFigures figures;
     answer >> figures.wall_nanoseconds >> figures.processor_nanoseconds >>
-        figures.shortest_pause_nanoseconds >> figures.pauses;
+        figures.shortest_pause_nanoseconds >> figures.pauses >> figures.realtime;
     if (!answer) throw std::runtime_error("the measuring process gave no figures");
     return figures;
 }

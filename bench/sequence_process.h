@@ -1,6 +1,6 @@
 // A measuring process of the benchmark (see sequence_server.h), started with one kind of pause:
 // the library beside the benchmark, as the program finds it, or one in a folder named by
-// LD_LIBRARY_PATH.
+// LD_LIBRARY_PATH; with `realtime`, each sequence at a real-time priority where one is granted.
 #pragma once
 
 #include <sys/types.h>
@@ -17,7 +17,8 @@ class SequenceProcess {
 public:
     // Starts `program --serve` and waits until it is ready. Throws std::runtime_error when it
     // cannot be started or does not get ready.
-    SequenceProcess(const std::string &program, const std::optional<std::string> &library_folder);
+    SequenceProcess(const std::string &program, const std::optional<std::string> &library_folder,
+                    bool realtime = false);
     ~SequenceProcess();
     SequenceProcess(const SequenceProcess &) = delete;
     SequenceProcess &operator=(const SequenceProcess &) = delete;

@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "synth/driver.h"
 #include "tirvo/monotonic_clock.h"
 #include "bench/pause_timing.h"
 #include "portlines/portlines.h"
+#include "platform/realtime_priority.h"
 #include "bench/sequence.h"
 #include "bench/stand_in_port.h"
 
@@ -41,7 +43,9 @@ std::string LoadedLibrary() {
     return found;
 }
 
-SequenceFigures Run(Sequence sequence, double kilohertz) {
+SequenceFigures Run(Sequence sequence, double kilohertz, bool realtime) {
+    std::optional<platform::RealtimePriority> priority;
+    if (realtime) priority.emplace();
     ResetPauseTiming();
     const tirvo::Nanoseconds processor_start = ThreadProcessorTime();
     const tirvo::Nanoseconds start = tirvo::MonotonicNow();
@@ -53,12 +57,13 @@ SequenceFigures Run(Sequence sequence, double kilohertz) {
     const tirvo::Nanoseconds end = tirvo::MonotonicNow();
     const tirvo::Nanoseconds processor_end = ThreadProcessorTime();
     const PauseTiming pauses = CurrentPauseTiming();
-    return {end - start, processor_end - processor_start, pauses.shortest_nanoseconds, pauses.count};
+    return {end - start, processor_end - processor_start, pauses.shortest_nanoseconds, pauses.count,
+            priority && priority->granted()};
 }
 
 }  // namespace
 
-int ServeSequences() {
+int ServeSequences(bool realtime) {
     const StandInPort port;
     setenv("TIRVO_COM1", port.device().c_str(), 1);
     if (portlines::OPENCOM("COM1:") == 0) {
@@ -84,9 +89,10 @@ int ServeSequences() {
             std::cerr << "line_timing_bench: unknown command " << command << "\n";
             return 1;
         }
-        const SequenceFigures figures = Run(sequence, kilohertz);
+        const SequenceFigures figures = Run(sequence, kilohertz, realtime);
         std::cout << figures.wall_nanoseconds << ' ' << figures.processor_nanoseconds << ' '
-                  << figures.shortest_pause_nanoseconds << ' ' << figures.pauses << std::endl;
+                  << figures.shortest_pause_nanoseconds << ' ' << figures.pauses << ' ' << figures.realtime
+                  << std::endl;
     }
     portlines::CLOSECOM();
     return 0;

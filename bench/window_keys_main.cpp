@@ -5,7 +5,7 @@
 //   window_keys_bench [--rounds N] [--held-seconds S]
 //
 // For each it prints the frequency loads sent, the time from the last key until the lines are
-// idle (against two SetFrequency times at that cost), the longest time the window went without
+// idle (against the time of two frequency changes at that cost), the longest time the window went without
 // answering a screen reader's question, and the longest a key waited; the median and the worst
 // over the rounds.
 #include <stdlib.h>
@@ -23,8 +23,8 @@
 namespace {
 
 constexpr double kLineCosts[] = {0, 0.25, 1};
-// SetFrequency: 340 pauses of 0.1 ms and 255 line changes.
-double SetFrequencyMilliseconds(double line_cost) { return 340 * 0.1 + 255 * line_cost; }
+// A frequency change, five words: 340 pauses of 0.1 ms and 255 line changes.
+double ChangeMilliseconds(double line_cost) { return 340 * 0.1 + 255 * line_cost; }
 
 struct Pattern {
     std::string name;
@@ -84,14 +84,14 @@ int main(int argc, char *argv[]) {
     std::printf("Keys on the coarse slider of the window, on a virtual synthesizer; %d rounds, "
                 "median [worst].\n", rounds);
     std::printf("%-30s %-12s %-12s %-26s %-14s %-20s %s\n", "keys", "line change", "loads sent",
-                "lines quiet after last key", "2 SetFrequency", "window unanswered", "key waited");
+                "lines quiet after last key", "2 changes", "window unanswered", "key waited");
     for (const Pattern &pattern : patterns) {
         for (const double cost : kLineCosts) {
             std::vector<bench::KeyFigures> runs;
             for (int round = 0; round < rounds; ++round) runs.push_back(bench::RunKeys(pattern.keys, cost, folder));
             char cost_text[16], goal_text[16];
             std::snprintf(cost_text, sizeof cost_text, "%g ms", cost);
-            std::snprintf(goal_text, sizeof goal_text, "%.0f ms", 2 * SetFrequencyMilliseconds(cost));
+            std::snprintf(goal_text, sizeof goal_text, "%.0f ms", 2 * ChangeMilliseconds(cost));
             const std::string loads =
                 MedianAndWorst(runs, [](const auto &run) { return double(run.loads_sent); }, "%.0f [%.0f]");
             const std::string quiet =

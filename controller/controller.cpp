@@ -1,19 +1,15 @@
 #include "controller/controller.h"
 
+#include <limits>
+
 #include "controller/line_thread.h"
+#include "controller/frequency_range.h"
 #include "controller/number_text.h"
-#include "controller/preset_range.h"
 
 namespace control {
 
-namespace {
-
-std::string DisplayText(double kilohertz) { return NumberText(kilohertz) + " kHz"; }
-
-}  // namespace
-
 Controller::Controller(Events events, double clock_khz)
-    : clock_khz_(clock_khz), show_frequency_(events.show_frequency),
+    : clock_khz_(clock_khz), show_frequency_(events.show_frequency), refused_(events.refused),
       lines_(std::make_unique<LineThread>(std::move(events), kStartKilohertz, clock_khz)) {}
 
 Controller::~Controller() { Unload(); }
@@ -30,25 +26,28 @@ void Controller::Open(const std::string &port_name) { lines_->RequestOpening(por
 
 bool Controller::ApplySliders(int coarse, int medium, int fine) {
     const int coarse_and_medium = coarse + medium;
-    const double kilohertz = static_cast<double>(coarse_and_medium) + static_cast<double>(fine) / 1000;
-    if (!PresetInRange(kilohertz, clock_khz_)) return false;
-    return Store(kilohertz);
+    return Store(static_cast<double>(coarse_and_medium) + static_cast<double>(fine) / 1000);
 }
 
+// A number that a double cannot hold would be taken for another frequency (an infinity or 0);
+// as not a number it is refused with the range's message.
 bool Controller::ApplyPreset(std::string_view text) {
-    const std::optional<double> kilohertz = ReadPreset(text, clock_khz_);
-    return kilohertz && Store(*kilohertz);
+    return Store(ReadPreset(text).value_or(std::numeric_limits<double>::quiet_NaN()));
 }
 
-bool Controller::ApplyFrequency(double kilohertz) {
-    // Refused before it is stored: what was shown and sent last stays.
-    if (!PresetInRange(kilohertz, clock_khz_)) return false;
-    return Store(kilohertz);
-}
+bool Controller::ApplyFrequency(double kilohertz) { return Store(kilohertz); }
 
+// The session's own refusal, asked before the frequency is stored: what was shown and sent last
+// stays, and the line thread never gets a frequency it would refuse.
 bool Controller::Store(double kilohertz) {
+    if (std::string refusal = PortSession::Refusal(kilohertz, clock_khz_); !refusal.empty()) {
+        Message message;
+        message.text = std::move(refusal);
+        if (refused_) refused_(message);
+        return false;
+    }
     if (!lines_->StoreFrequency(kilohertz)) return false;
-    if (show_frequency_) show_frequency_(DisplayText(kilohertz));
+    if (show_frequency_) show_frequency_(kilohertz);
     return true;
 }
 

@@ -5,9 +5,9 @@
 // one line thread (line_thread.h), which drives a PortSession (port_session.h); none of the
 // operations waits for the lines, except Unload and WaitUntilIdle. A frequency waits in a slot
 // that keeps only the newest: one stored while words go out replaces the one waiting, and when
-// the lines are free the waiting one goes out as one SetFrequency. An opening waits in a slot of
+// the lines are free the waiting one goes out as one clean step (PortSession::Program). An opening waits in a slot of
 // its own that keeps only the newest as well: the port asked for last is the one open at the
-// end, and it programs the newest frequency with InitSynthesizer, taking a waiting one along.
+// end, and it programs the newest frequency with the start-up, taking a waiting one along.
 // The events that come from the line thread must not call Unload or WaitUntilIdle, which wait
 // for it.
 //
@@ -42,7 +42,7 @@ public:
     Controller &operator=(const Controller &) = delete;
 
     // The window's life. Load stores the frequency and opens the port: OPENCOM, "COM Interface
-    // Error" when it gives 0, DTR, RTS and TXD to 0, InitSynthesizer. SelectPort does the same
+    // Error" when it gives 0, DTR, RTS and TXD to 0, the start-up. SelectPort does the same
     // with CLOSECOM first and the stored frequency; it replaces an opening still waiting. Unload
     // drops an opening still waiting, lets the sequence in progress end, sends a frequency still
     // waiting, then CLOSECOM, and returns once the line thread has ended; later operations do
@@ -51,17 +51,16 @@ public:
     void SelectPort(const std::string &port_name);
     void Unload();
     // Opens the port as Load does but programs nothing yet: the next frequency applied goes out
-    // with InitSynthesizer. For a program that learns its first frequency after the opening.
+    // with the start-up. For a program that learns its first frequency after the opening.
     void Open(const std::string &port_name);
 
-    // Frequency entry: the frequency is stored and shown at once and sent as above.
-    // ApplySliders: coarse + medium kHz plus fine Hz; refused as a preset is when the sum lies
-    // beyond the clock's range, which only a clock below 48404 kHz allows.
+    // Frequency entry: the frequency is stored and shown at once and sent as above. A frequency
+    // the port session refuses (PortSession::Refusal: outside the range for the clock) is told
+    // through the `refused` event and gives false; nothing changes then.
+    // ApplySliders: coarse + medium kHz plus fine Hz, which lie beyond the range only on a clock
+    // below 48404 kHz. ApplyPreset: the leading number of the text, in kHz (ReadPreset); a
+    // number too large or too close to 0 for a double is refused as one outside the range.
     bool ApplySliders(int coarse, int medium, int fine);
-    // ApplyPreset: the leading number of the text, in kHz (ReadPreset). ApplyPreset and
-    // ApplyFrequency refuse a frequency outside the preset range for the clock (preset_range.h),
-    // and ApplyPreset a number too large or too close to 0 for a double, and give false; nothing
-    // changes then.
     bool ApplyPreset(std::string_view text);
     bool ApplyFrequency(double kilohertz);
 
@@ -80,7 +79,8 @@ private:
     bool Store(double kilohertz);
 
     double clock_khz_;
-    std::function<void(const std::string &text)> show_frequency_;
+    std::function<void(double kilohertz)> show_frequency_;
+    std::function<void(const Message &message)> refused_;
     std::unique_ptr<LineThread> lines_;
 };
 

@@ -1,4 +1,4 @@
-// What the controller tells the program that drives it: the display text, the messages a user
+// What the controller tells the program that drives it: the frequency to show, the messages a user
 // must see, the result of each opening and the end of each sequence of line calls. A member left
 // empty is not called.
 #pragma once
@@ -37,9 +37,9 @@ struct Message {
 using Dismiss = std::function<void()>;
 
 struct Events {
-    // The display text of a frequency just stored, " 100.001 kHz". Called on the thread that
-    // stored it, before the operation returns.
-    std::function<void(const std::string &text)> show_frequency;
+    // A frequency just stored, in kHz, for the display. Called on the thread that stored it,
+    // before the operation returns.
+    std::function<void(double kilohertz)> show_frequency;
 
     // A message that must be seen: "COM Interface Error" after a failed opening; a warning about
     // the port just opened (an adapter that only emulates the break), right after the opening and
@@ -54,9 +54,14 @@ struct Events {
     // The result of each opening, on the line thread, right after OPENCOM and before its message.
     std::function<void(const PortOpening &opening)> port_opened;
 
-    // After each sequence of line calls (an opening with its InitSynthesizer, a frequency load,
+    // After each sequence of line calls (an opening with its start-up, a frequency load,
     // the closing), on the line thread, before the next begins. Port-line calls may be made here.
     std::function<void()> sequence_done;
+
+    // A frequency applied that the port session refuses (PortSession::Refusal), as the message
+    // the session refuses it with; nothing is stored, shown or sent then. Called on the thread
+    // that applied it, before the operation returns.
+    std::function<void(const Message &message)> refused;
 };
 
 }  // namespace control

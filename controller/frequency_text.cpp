@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "controller/number_text.h"
-#include "controller/preset_range.h"
+#include "controller/frequency_range.h"
 #include "controller/typed_text.h"
 
 namespace control {
@@ -45,21 +45,15 @@ FrequencyReading ReadKilohertz(std::string_view text) {
 
 FrequencyReading ReadFrequency(std::string_view text, double clock_khz) {
     FrequencyReading reading = ReadKilohertz(text);
-    const bool too_large = reading.ok() ? reading.kilohertz > 0 && !PresetInRange(reading.kilohertz, clock_khz)
+    const bool too_large = reading.ok() ? reading.kilohertz > 0 && !FrequencyInRange(reading.kilohertz, clock_khz)
                                         : reading.fit == NumberFit::kTooLarge;
-    if (too_large || (reading.ok() && !PresetInRange(reading.kilohertz, clock_khz))) {
-        reading.refusal = Quoted(Trimmed(text)) + ": " + PresetRefusal(clock_khz);
+    if (too_large || (reading.ok() && !FrequencyInRange(reading.kilohertz, clock_khz))) {
+        reading.refusal = Quoted(Trimmed(text)) + ": " + RangeRefusal(clock_khz);
         // "set 1e7" meant in Hz is the usual slip.
         const bool without_unit = Trimmed(text.substr(ReadLeadingNumber(text).end)).empty();
         if (too_large && without_unit) reading.refusal += " A number without a unit is read as kHz.";
     }
     return reading;
-}
-
-std::optional<double> ReadPreset(std::string_view text, double clock_khz) {
-    const LeadingNumberRead number = ReadLeadingNumber(text);
-    if (number.fit != NumberFit::kHeld || !PresetInRange(number.value, clock_khz)) return std::nullopt;
-    return number.value;
 }
 
 std::string PlainNumberText(double number) {
@@ -71,10 +65,5 @@ std::string PlainNumberText(double number) {
 }
 
 std::string FrequencyText(double kilohertz) { return PlainNumberText(kilohertz) + " kHz"; }
-
-std::string PresetRefusal(double clock_khz) {
-    return "The frequency must be from 0 kHz up to, but not including, " + FrequencyText(FrequencyLimitKhz(clock_khz)) +
-           ".";
-}
 
 }  // namespace control

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "controller/escaped_failure.h"
+#include "platform/realtime_priority.h"
 
 namespace control {
 
@@ -173,6 +174,8 @@ LineThread::Sequence LineThread::TakeNextSequence() {
 }
 
 void LineThread::RunSequence(const Sequence &sequence) {
+    // For the sequence alone: between sequences the thread waits at the priority it had.
+    const platform::RealtimePriority realtime;
     switch (sequence.kind) {
     case Sequence::Kind::kOpen: {
         const State::Opening &opening = sequence.opening;

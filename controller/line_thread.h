@@ -32,9 +32,9 @@ public:
     LineThread &operator=(const LineThread &) = delete;
 
     // Puts an opening of the port in the slot, replacing one still waiting: CLOSECOM first where
-    // `close_first`, OPENCOM, the three lines to 0, then, where `program`, InitSynthesizer with
+    // `close_first`, OPENCOM, the three lines to 0, then, where `program`, the start-up with
     // the frequency stored by then (an unprogrammed opening lets the next frequency go out with
-    // InitSynthesizer). A `kilohertz` given is stored first. False once the closing has begun.
+    // the start-up). A `kilohertz` given is stored first. False once the closing has begun.
     bool RequestOpening(const std::string &port_name, bool close_first, bool program, const double *kilohertz);
 
     // Stores the frequency and lets it wait in its slot. False once the closing has begun.

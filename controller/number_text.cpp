@@ -1,5 +1,6 @@
 #include "controller/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -146,19 +147,20 @@ std::string NumberFitText(NumberFit fit, std::string_view unit) {
 
 double LeadingNumber(std::string_view text) { return ReadLeadingNumber(text).value; }
 
-std::string NumberText(double x) {
+std::string NumberText(double x, int significant_digits) {
     if (std::isnan(x)) return " NaN";
     const std::string sign = std::signbit(x) && x != 0 ? "-" : " ";
     if (std::isinf(x)) return sign + "Infinity";
     if (x == 0) return " 0";
 
-    // d.ddddddddddddddE±xx: fifteen significant digits, rounded, and the power of ten of the first.
+    // d.ddddddddddddddE±xx: the significant digits, rounded, and the power of ten of the first.
     char scientific[32];
     const auto written =
-        std::to_chars(scientific, scientific + sizeof scientific, std::fabs(x), std::chars_format::scientific, 14);
+        std::to_chars(scientific, scientific + sizeof scientific, std::fabs(x), std::chars_format::scientific,
+                      std::clamp(significant_digits, 1, 15) - 1);
     const std::string_view form(scientific, static_cast<std::size_t>(written.ptr - scientific));
     const std::size_t e = form.find('e');
-    std::string digits = std::string(1, form[0]) + std::string(form.substr(2, e - 2));
+    std::string digits = std::string(1, form[0]) + std::string(e > 1 ? form.substr(2, e - 2) : "");
     int power = 0;
     std::from_chars(form.data() + e + (form[e + 1] == '+' ? 2 : 1), form.data() + form.size(), power);
     digits.erase(digits.find_last_not_of('0') + 1);
@@ -173,6 +175,12 @@ std::string NumberText(double x) {
     if (exponent.size() < 2) exponent.insert(0, "0");
     const std::string fraction = digits.size() > 1 ? "." + digits.substr(1) : "";
     return sign + digits.substr(0, 1) + fraction + "E" + (power < 0 ? "-" : "+") + exponent;
+}
+
+std::optional<double> ReadPreset(std::string_view text) {
+    const LeadingNumberRead number = ReadLeadingNumber(text);
+    if (number.fit != NumberFit::kHeld) return std::nullopt;
+    return number.value;
 }
 
 }  // namespace control

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,12 @@ struct LeadingNumberRead {
 };
 LeadingNumberRead ReadLeadingNumber(std::string_view text, int power_of_ten = 0);
 
+// A preset as the window reads it: the leading number of the text in kHz, blanks ignored, 0 for a
+// text without one. Nothing for a number that a double cannot hold, which would be taken for
+// another frequency (an infinity or 0). Whether the frequency lies in the range is the port
+// session's to say (PortSession::Refusal).
+std::optional<double> ReadPreset(std::string_view text);
+
 // Why a number that does not fit is refused, for a refusal that goes on from "its number is":
 // "too large to be held", "not 0 but too close to 0 to be held (below 2.3E-308 kHz)" for the
 // unit "kHz". Empty for kHeld.
@@ -39,7 +46,8 @@ std::string NumberFitText(NumberFit fit, std::string_view unit);
 
 // The display text of a number: a blank or "-", then the value rounded to 15 significant digits,
 // without trailing zeros and without a zero before the point (" .5"). Magnitudes from 1E-04 up
-// to, not including, 1E+15 are written plainly; others as " 1.5E+20" or "-2E-05".
-std::string NumberText(double x);
+// to, not including, 1E+15 are written plainly; others as " 1.5E+20" or "-2E-05". With fewer
+// significant digits (1 to 15), the value is rounded to those.
+std::string NumberText(double x, int significant_digits = 15);
 
 }  // namespace control

@@ -7,14 +7,15 @@
 #include "synth/driver.h"
 #include "controller/escaped_failure.h"
 #include "controller/port_caption.h"
+#include "controller/frequency_range.h"
+#include "controller/startup_cost.h"
 #include "portlines/portlines.h"
 
 namespace control {
 
 namespace {
 
-constexpr std::size_t kInitWords = 7;          // InitSynthesizer's
-constexpr std::size_t kSetFrequencyWords = 5;  // SetFrequency's
+constexpr std::size_t kInitWords = 7;  // InitSynthesizer's
 
 // A message of the kind kOther: it is about no port and has no reason of the library's.
 Message Plain(std::string text) {
@@ -63,22 +64,38 @@ SessionResult PortSession::Open(const std::string &port_name, bool close_first, 
     registers_.Forget();
     AddMissingReports(result);
     OpenedPort(opening);
+    // A warning about the port gives what the start-up words cost on it, so it waits for them;
+    // an unprogrammed opening sends none and tells it at once.
+    const bool warned = opened && !opening.reason.empty();
+    const auto warn = [&](const std::string &reason) {
+        AddMessage(result, {shown_port_ + " works, but not as well as it should.", reason, port_name,
+                            MessageKind::kPortWarning});
+    };
     if (!opened) {
         AddMessage(result, {"COM Interface Error", opening.reason, port_name, MessageKind::kOpeningFailed});
-    } else if (!opening.reason.empty()) {
-        AddMessage(result, {shown_port_ + " works, but not as well as it should.", opening.reason, port_name,
-                      MessageKind::kPortWarning});
+    } else if (warned && !program_with) {
+        warn(opening.reason);
     }
     portlines::DTR(0);
     portlines::RTS(0);
     portlines::TXD(0);
     bool driven = true;
     if (program_with) {
-        driven = RunDriver(result, [this, &program_with] {
-            const double kilohertz = program_with();
-            synth::InitSynthesizer(kilohertz, clock_khz_, output_on_);
-            registers_.LoadedByPins(synth::TuningWord(kilohertz, clock_khz_));
+        const double kilohertz = program_with();
+        tirvo::Nanoseconds startup = 0;
+        const bool refused = Refused(result, kilohertz);
+        driven = !refused && RunDriver(result, [this, &result, &startup, kilohertz] {
+            const tirvo::Nanoseconds start = tirvo::MonotonicNow();
+            StartUp(result, kilohertz);
+            startup = tirvo::MonotonicNow() - start;
         });
+        // The words went out whole only where no line call failed: LASTERROR's text says which.
+        if (warned) {
+            const std::string failure = refused ? std::string() : portlines::LastError();
+            warn(driven && failure.empty() ? NoticeWithStartupCost(opening.reason, startup, result.words)
+                                           : opening.reason);
+            if (!failure.empty()) AddPortFailureText(result, failure);
+        }
     } else {
         unprogrammed_ = true;
     }
@@ -88,43 +105,49 @@ SessionResult PortSession::Open(const std::string &port_name, bool close_first, 
     return result;
 }
 
+// The tuning word is worked out, and a refusal made, before any word goes out.
 SessionResult PortSession::Program(double kilohertz) {
     SessionResult result;
-    const bool from_reset = unprogrammed_;
-    const bool driven = RunDriver(result, [this, kilohertz, from_reset] {
-        if (from_reset) {
-            synth::InitSynthesizer(kilohertz, clock_khz_, output_on_);
-        } else {
-            synth::SetFrequency(kilohertz, clock_khz_);
-        }
-        registers_.LoadedByPins(synth::TuningWord(kilohertz, clock_khz_));
-    });
-    // A frequency refused by the driver sent nothing: the next one still starts from reset.
-    if (driven) unprogrammed_ = false;
-    if (driven) result.words = from_reset ? kInitWords : kSetFrequencyWords;
-    return Finish(std::move(result), driven);
-}
-
-// The tuning word is worked out, and the driver's refusal thrown, before any word goes out.
-SessionResult PortSession::ProgramClean(double kilohertz) {
-    SessionResult result;
+    if (Refused(result, kilohertz)) return Finish(std::move(result), false);
     const bool driven = RunDriver(result, [this, &result, kilohertz] {
-        const std::int32_t tuning_word = synth::TuningWord(kilohertz, clock_khz_);
-        if (unprogrammed_ || !registers_.Known()) {
-            synth::InitSynthesizer(kilohertz, clock_khz_, output_on_);
-            registers_.LoadedByPins(tuning_word);
-            unprogrammed_ = false;
-            result.words += kInitWords;
-        }
-        const std::vector<synth::CommandWord> words = registers_.Switch(tuning_word);
+        if (unprogrammed_ || !registers_.Known()) return StartUp(result, kilohertz);
+        const std::vector<synth::CommandWord> words = registers_.Switch(synth::TuningWord(kilohertz, clock_khz_));
         synth::SendWords(words);
         result.words += words.size();
     });
     return Finish(std::move(result), driven);
 }
 
+// InitSynthesizer, which leaves frequency register 0 at the output as the pins choose, then the
+// select words that hand the choice to the select word's bits, so that every later change can
+// load the register not at the output and switch to it.
+void PortSession::StartUp(SessionResult &result, double kilohertz) {
+    const std::int32_t tuning_word = synth::TuningWord(kilohertz, clock_khz_);
+    synth::InitSynthesizer(kilohertz, clock_khz_, output_on_);
+    registers_.LoadedByPins(tuning_word);
+    unprogrammed_ = false;
+    result.words += kInitWords;
+    const std::vector<synth::CommandWord> words = registers_.Switch(tuning_word);
+    synth::SendWords(words);
+    result.words += words.size();
+}
+
+std::string PortSession::Refusal(double kilohertz, double clock_khz) {
+    return FrequencyInRange(kilohertz, clock_khz) ? std::string() : RangeRefusal(clock_khz);
+}
+
+// A refused frequency sends nothing and leaves the chip, and what the session knows of it, as
+// they were.
+bool PortSession::Refused(SessionResult &result, double kilohertz) {
+    std::string refusal = Refusal(kilohertz, clock_khz_);
+    if (refusal.empty()) return false;
+    AddMessage(result, Plain(std::move(refusal)));
+    return true;
+}
+
 SessionResult PortSession::Preload(double kilohertz) {
     SessionResult result;
+    if (Refused(result, kilohertz)) return Finish(std::move(result), false);
     const bool driven = RunDriver(result, [this, &result, kilohertz] {
         const std::vector<synth::CommandWord> words = registers_.Preload(synth::TuningWord(kilohertz, clock_khz_));
         synth::SendWords(words);
@@ -179,7 +202,11 @@ void PortSession::AddMissingReports(SessionResult &result) {
 // adapter pulled out). The port has failed from then on; each reason is told once an opening.
 void PortSession::AddPortFailure(SessionResult &result) {
     if (open_port_.empty()) return;
-    std::string reason = portlines::LastError();
+    AddPortFailureText(result, portlines::LastError());
+}
+
+void PortSession::AddPortFailureText(SessionResult &result, std::string reason) {
+    if (open_port_.empty()) return;
     if (reason.empty()) return;
     port_failure_ = reason;
     if (!told_failures_.insert(reason).second) return;

@@ -4,9 +4,12 @@
 //          [--spacing lin|log] [--shape up|triangle] [--dwell TIME | --time TIME] [--repeat N]
 //   ddsctl [-p|--port PORT] [--clock CLOCK] list [FILE] [--dwell TIME] [--repeat N]
 //   ddsctl [-p|--port PORT] [--clock CLOCK] output off|on
+//   ddsctl [-p|--port PORT] [--clock CLOCK] phase ANGLE
+//   ddsctl [-p|--port PORT] [--clock CLOCK] recall N
 //   ddsctl [-p|--port PORT] [--clock CLOCK] run
 //   ddsctl [-p|--port PORT] [--clock CLOCK] serve [--listen ADDRESS:PORT] [--no-announce]
 //   ddsctl [--clock CLOCK] calibrate SET MEASURED
+//   ddsctl [-p|--port PORT] selftest [--report]
 //   ddsctl --help | --version
 // Options may stand before the command as well as after it.
 #pragma once
@@ -23,7 +26,7 @@
 
 namespace ddsctl {
 
-enum class Action { kHelp, kVersion, kSet, kSweep, kList, kOutput, kRun, kServe, kCalibrate };
+enum class Action { kHelp, kVersion, kSet, kSweep, kList, kOutput, kRun, kServe, kCalibrate, kPhase, kRecall, kSelftest };
 
 // Where `serve` listens unless told otherwise: this machine alone.
 inline constexpr const char *kDefaultListen = "127.0.0.1:5025";
@@ -39,10 +42,13 @@ struct Invocation {
     double list_dwell_seconds = 0;            // list: for the lines without a dwell
     std::uint64_t list_repeat = 1;            // list: the passes, 0 until interrupted
     bool output_on = true;                    // output
+    double phase_degrees = 0;                 // phase: as given, any finite angle
+    int recall_state = 0;                     // recall: 0 to 9
     std::string listen = kDefaultListen;      // serve
     bool announce = true;                     // serve: on the network, unless --no-announce
     double calibrate_set_khz = 0;             // calibrate: the frequency programmed
     double calibrate_measured_khz = 0;        // and the frequency measured
+    bool report = false;                      // selftest: with what identifies the adapter
     double clock_khz = control::kNominalClockKhz;      // the module's clock: --clock, else DDS_CLOCK
 };
 

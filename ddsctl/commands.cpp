@@ -15,6 +15,8 @@
 #include "process/output.h"
 #include "ddsctl/progress.h"
 #include "ddsctl/run_instruction.h"
+#include "ddsctl/selftest_command.h"
+#include "ddsctl/state_commands.h"
 #include "instrument/serve.h"
 #include "ddsctl/list_file.h"
 #include "ddsctl/list_input.h"
@@ -198,7 +200,12 @@ int CalibrateCommand(const Invocation &invocation) {
                        control::ClockRangeSentence());
         return kRefused;
     }
+#ifdef _WIN32
+    // The command that keeps the clock for every program started later, as Windows keeps settings.
+    Answer(std::string("setx ") + control::kClockSetting + " " + control::ClockSettingText(clock));
+#else
     Answer(std::string(control::kClockSetting) + "=" + control::ClockSettingText(clock));
+#endif
     return kDone;
 }
 
@@ -217,11 +224,18 @@ int ServeCommand(instrument::Generator &generator, const Invocation &invocation)
 
 int Perform(instrument::Generator &generator, const Invocation &invocation, bool terminal, int input) {
     if (invocation.action == Action::kServe) return process::StatusAfterOutput(ServeCommand(generator, invocation));
+    if (invocation.action == Action::kSelftest) return SelftestCommand(generator, invocation);
     std::optional<ListFile> list;
     if (invocation.action == Action::kList) {
         int status = kDone;
         list = ReadList(invocation, input, status);
         if (!list) return status;
+    }
+    std::optional<instrument::SavedState> recalled;
+    if (invocation.action == Action::kRecall) {
+        int status = kDone;
+        recalled = ReadRecalledState(invocation, status);
+        if (!recalled) return status;
     }
     if (!generator.Open(invocation.port_name)) {
         generator.Close();
@@ -245,10 +259,17 @@ int Perform(instrument::Generator &generator, const Invocation &invocation, bool
     case Action::kRun:
         status = RunCommand(generator, input, invocation.clock_khz);
         break;
+    case Action::kPhase:
+        status = PhaseCommand(generator, invocation);
+        break;
+    case Action::kRecall:
+        status = RecallCommand(generator, invocation, *recalled);
+        break;
     case Action::kHelp:
     case Action::kVersion:
     case Action::kServe:
     case Action::kCalibrate:
+    case Action::kSelftest:
         break;
     }
     generator.Close();

@@ -15,8 +15,9 @@ int OpenListFile(const std::string &path, std::string &failure) {
         failure = "it is a folder, not a list";
         return -1;
     }
-    // No descriptor is handed to another program on Windows.
-    const int fd = _open(path.c_str(), _O_RDONLY);
+    // Read as bytes, which the input reader decodes: the C runtime's text mode would cut UTF-16
+    // at its first 0x1A byte. No descriptor is handed to another program on Windows.
+    const int fd = _open(path.c_str(), _O_RDONLY | _O_BINARY);
     if (fd < 0) failure = std::strerror(errno);
     return fd;
 }

@@ -31,7 +31,7 @@ steps::Plan ListSteps::ForPasses(std::uint64_t passes, double list_dwell_seconds
     plan.steps = size();
     plan.passes = passes;
     plan.step = [this, list_dwell_seconds](std::uint64_t k) {
-        return steps::Step{frequencies_[k], RunOf(k).dwell.value_or(list_dwell_seconds)};
+        return steps::Step{frequencies_[k], RunOf(k).dwell.value_or(list_dwell_seconds), std::nullopt};
     };
     plan.seconds_after = [this, before_run, total, list_dwell_seconds](std::uint64_t k) {
         // All the dwells less those up to step k, which ends within run r.

@@ -8,7 +8,7 @@
 #include "controller/typed_text.h"
 #include "controller/frequency_text.h"
 #include "controller/number_text.h"
-#include "controller/preset_range.h"
+#include "controller/frequency_range.h"
 #include "steps/sweep.h"
 
 namespace ddsctl {
@@ -190,8 +190,8 @@ std::variant<steps::SweepRequest, Refusal> ReadSweep(const std::vector<std::stri
         if (!step.ok()) return Refusal{"--step " + step.refusal};
         sweep.step_khz = std::fabs(step.kilohertz);
         if (sweep.step_khz == 0) return UsageError("the step of a sweep must not be 0");
-        if (!control::PresetInRange(sweep.step_khz, clock_khz)) {
-            return Refusal{"--step " + Quoted(*step_text) + ": " + control::PresetRefusal(clock_khz)};
+        if (!control::FrequencyInRange(sweep.step_khz, clock_khz)) {
+            return Refusal{"--step " + Quoted(*step_text) + ": " + control::RangeRefusal(clock_khz)};
         }
         const std::optional<std::uint64_t> steps = steps::SweepStepCount(sweep.start_khz, sweep.stop_khz, sweep.step_khz);
         if (!steps) {

@@ -22,9 +22,13 @@ extern const char *const kPortForms;
 // "ftdi:" is left for the library to check when it opens the port.
 std::optional<PortChoice> ChoosePort(const std::string &text);
 
+// Whether a setting names a virtual port or an FTDI adapter in bit-bang mode, not a serial device.
+bool IsVirtualPort(const std::string &text);
+
 // The port as ddsctl's answers and messages name it: as the user gave it, and where an FTDI
 // adapter in bit-bang mode stands behind it (by -p, or by the TIRVO_COMn setting of the COMn
-// given), that too: "COM1 (ftdi:A50285BI, an FTDI adapter in bit-bang mode)". `setting` is -p's
+// given), that too: "COM1 (ftdi:A50285BI, an FTDI adapter in bit-bang mode)"; on Windows, the
+// Windows port that COM1 to COM4 stand for where it is another: "COM1 (Windows' COM7)". `setting` is -p's
 // setting, `environment_setting` the TIRVO_COMn of the port opened.
 std::string PortAsTold(const std::string &shown, const std::optional<std::string> &setting,
                        const char *environment_setting);

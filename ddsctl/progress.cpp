@@ -1,5 +1,6 @@
 #include "ddsctl/progress.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -61,7 +62,15 @@ void ProgressReport::Show(const ProgressStep &step) {
     const std::string text = ProgressText(step);
     if (terminal_) {
         // Back to the start of the line, the new text, and the rest of the old one erased.
-        write_("\r" + text + "\033[K");
+        if (erase_ == LineErase::kControl) {
+            write_("\r" + text + "\033[K");
+        } else {
+            // Characters, not bytes: a UTF-8 byte that continues a character takes no column.
+            const auto width = static_cast<std::size_t>(
+                std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+            write_("\r" + text + std::string(shown_width_ > width ? shown_width_ - width : 0, ' '));
+            shown_width_ = width;
+        }
         line_open_ = true;
     } else {
         write_(text + "\n");

@@ -53,10 +53,21 @@ std::string LatenessSummary(const std::string &port, const LateSteps &late);
 // a time outside that range as the nearer end.
 std::string DurationText(double seconds);
 
+// How a terminal's progress line is drawn over the one before: the rest of the old line erased by
+// the terminal's own control (ESC [ K), or overwritten with blanks, as a Windows console without
+// its virtual-terminal mode would show that control as text.
+enum class LineErase { kControl, kBlanks };
+#ifdef _WIN32
+inline constexpr LineErase kSystemLineErase = LineErase::kBlanks;
+#else
+inline constexpr LineErase kSystemLineErase = LineErase::kControl;
+#endif
+
 class ProgressReport {
 public:
     using Write = std::function<void(std::string_view text)>;
-    ProgressReport(Write write, bool terminal) : write_(std::move(write)), terminal_(terminal) {}
+    ProgressReport(Write write, bool terminal, LineErase erase = kSystemLineErase)
+        : write_(std::move(write)), terminal_(terminal), erase_(erase) {}
     ~ProgressReport() { Finish(); }
     ProgressReport(const ProgressReport &) = delete;
     ProgressReport &operator=(const ProgressReport &) = delete;
@@ -68,7 +79,9 @@ public:
 private:
     Write write_;
     bool terminal_;
+    LineErase erase_;
     bool line_open_ = false;
+    std::size_t shown_width_ = 0;  // in characters, of the line drawn last
 };
 
 }  // namespace ddsctl

@@ -1,7 +1,7 @@
 // Feeds arbitrary preset texts to the number reader, and what it reads to the number writer.
 // Besides the sanitizers' checks, it holds the reader and writer to three promises:
-//  - a preset the window takes (ReadPreset) is the number read, finite, held by the double to its
-//    precision (0 or a normal double), and gives a tuning word that fits;
+//  - a preset the window reads (ReadPreset) is the number read, finite and held by the double to
+//    its precision (0 or a normal double);
 //  - the written text reads back as the same number, to the 15 digits it shows;
 //    (but for the very largest doubles, whose text reads as an infinity);
 //  - writing what was read back gives the same text.
@@ -15,8 +15,7 @@
 #include <string_view>
 
 #include "controller/number_text.h"
-#include "controller/preset_range.h"
-#include "synth/tuning_word.h"
+#include "controller/frequency_range.h"
 
 namespace {
 
@@ -34,15 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string written = control::NumberText(value);
 
     if (const std::optional<double> preset = control::ReadPreset(text)) {
-        if (*preset != value) Fail("a preset taken is the number read", text, value, written);
-        if (!std::isfinite(value)) Fail("a preset taken is finite", text, value, written);
+        if (*preset != value) Fail("a preset read is the number read", text, value, written);
+        if (!std::isfinite(value)) Fail("a preset read is finite", text, value, written);
         if (value != 0 && std::fabs(value) < std::numeric_limits<double>::min()) {
-            Fail("a preset taken is held to the double's precision", text, value, written);
-        }
-        try {
-            synth::TuningWord(value);
-        } catch (const synth::FrequencyOverflow &) {
-            Fail("a preset taken fits the tuning word", text, value, written);
+            Fail("a preset read is held to the double's precision", text, value, written);
         }
     }
     if (std::isfinite(value)) {

@@ -1,9 +1,11 @@
 #include <avahi-client/client.h>
 #include <avahi-client/publish.h>
+#include <avahi-common/address.h>
 #include <avahi-common/alternative.h>
 #include <avahi-common/error.h>
 #include <avahi-common/malloc.h>
 #include <avahi-common/thread-watch.h>
+#include <avahi-common/timeval.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 
@@ -12,6 +14,7 @@
 
 #include "instrument/announcement.h"
 #include "instrument/identity.h"
+#include "instrument/service_name.h"
 #include "net/listen_address.h"
 #include "process/output.h"
 #include "net/socket_address.h"
@@ -23,13 +26,20 @@ namespace {
 constexpr const char *kServiceType = "_scpi-raw._tcp";
 
 // Where the service is announced: the interface and protocol of the address the server is bound
-// to, the port, and whether the address is only this machine's.
+// to, the port, and whether the address is only this machine's. A server on one address has that
+// address announced under a host name of its own, so that clients resolve it there and nowhere
+// else; one on every address is the machine's host with all its addresses.
 struct Place {
     AvahiIfIndex interface = AVAHI_IF_UNSPEC;
     AvahiProtocol protocol = AVAHI_PROTO_UNSPEC;
     std::uint16_t port = 0;
     bool loopback = true;
+    std::optional<AvahiAddress> address;  // none for a wildcard address
+    std::string address_text;
 };
+
+// How often the announcement looks again for a system bus that is not there.
+constexpr unsigned kBusRetryMilliseconds = 1000;
 
 bool SameAddress(const sockaddr &a, const sockaddr_storage &b) {
     if (a.sa_family != b.ss_family) return false;
@@ -83,6 +93,11 @@ std::optional<Place> PlaceOf(const std::string &bound) {
     } else {
         place.protocol = address.ss_family == AF_INET ? AVAHI_PROTO_INET : AVAHI_PROTO_INET6;
         place.interface = InterfaceOf(address);
+        AvahiAddress avahi_address{};
+        if (avahi_address_parse(parts->host.c_str(), place.protocol, &avahi_address) != nullptr) {
+            place.address = avahi_address;
+            place.address_text = parts->host;
+        }
     }
     return place;
 }
@@ -93,11 +108,12 @@ class AvahiAnnouncement final : public Announcement {
 public:
     explicit AvahiAnnouncement(const Place &place) : place_(place) {}
 
-    // False, with the line told, where no client can be made at all (no system bus).
+    // False, with the line told, where the announcement's thread cannot run. Without a system bus
+    // it looks again every second.
     bool Start() {
         poll_ = avahi_threaded_poll_new();
         if (poll_ == nullptr) return Refuse("the announcement's thread could not be made");
-        if (!Connect()) return false;
+        ConnectOrWait();
         if (avahi_threaded_poll_start(poll_) < 0) return Refuse("the announcement's thread could not be started");
         return true;
     }
@@ -106,17 +122,40 @@ public:
         if (poll_ == nullptr) return;
         avahi_threaded_poll_stop(poll_);
         Disconnect();  // the group's entries go with the client
+        if (retry_ != nullptr) avahi_threaded_poll_get(poll_)->timeout_free(retry_);
         avahi_threaded_poll_free(poll_);
     }
 
 private:
     // With AVAHI_CLIENT_NO_FAIL the client waits for a daemon that is not (yet) running, and the
-    // service is published once one runs.
+    // service is published once one runs; it cannot be made at all without a system bus.
     bool Connect() {
         int error = 0;
         client_ = avahi_client_new(avahi_threaded_poll_get(poll_), AVAHI_CLIENT_NO_FAIL, &ClientChanged, this, &error);
-        if (client_ == nullptr) return Refuse(avahi_strerror(error));
-        return true;
+        return client_ != nullptr;
+    }
+
+    void ConnectOrWait() {
+        if (Connect()) return;
+        TellMissing("no system bus runs: the server is not announced on the network until it and an Avahi daemon run "
+                    "(start dbus, then avahi-daemon)");
+        const AvahiPoll *api = avahi_threaded_poll_get(poll_);
+        timeval when{};
+        avahi_elapse_time(&when, kBusRetryMilliseconds, 0);
+        if (retry_ == nullptr) {
+            retry_ = api->timeout_new(api, &when, &RetryNow, this);
+        } else {
+            api->timeout_update(retry_, &when);
+        }
+    }
+
+    static void RetryNow(AvahiTimeout *, void *self) { static_cast<AvahiAnnouncement *>(self)->ConnectOrWait(); }
+
+    // One line, the first time something is missing: what comes back later is announced silently.
+    void TellMissing(const std::string &what) {
+        if (told_) return;
+        process::WriteErrorLine("ddsctl: " + what);
+        told_ = true;
     }
 
     void Disconnect() {
@@ -147,16 +186,14 @@ private:
             if (group_ != nullptr) avahi_entry_group_reset(group_);
             break;
         case AVAHI_CLIENT_CONNECTING:
-            if (!told_) {
-                process::WriteErrorLine("ddsctl: no Avahi daemon runs: the server is not announced on the network until one starts");
-                told_ = true;
-            }
+            TellMissing("no Avahi daemon runs: the server is not announced on the network until one starts "
+                        "(start avahi-daemon)");
             break;
         case AVAHI_CLIENT_FAILURE:
             if (avahi_client_errno(client) == AVAHI_ERR_DISCONNECTED) {
-                // The daemon ended: a new client waits for the next one.
+                // The daemon or the system bus ended: a new client waits for the next ones.
                 Disconnect();
-                Connect();
+                ConnectOrWait();
             } else {
                 Refuse(avahi_strerror(avahi_client_errno(client)));
             }
@@ -170,14 +207,16 @@ private:
 
     void GroupChanged(AvahiEntryGroup *group, AvahiEntryGroupState state) {
         if (state == AVAHI_ENTRY_GROUP_COLLISION) {
-            // Another machine's service has the name.
+            // Another machine has the service's name, or the address's host name.
             TakeNextName();
+            if (!host_.empty()) TakeNextHostName();
             group_ = group;
             Publish();
         } else if (state == AVAHI_ENTRY_GROUP_ESTABLISHED && name_ != told_name_) {
             // On standard error, as the other lines of this thread: standard output's state is
             // the serving thread's.
-            process::WriteErrorLine("ddsctl: announced on the network as \"" + name_ + "\" (" + kServiceType + ")");
+            process::WriteErrorLine("ddsctl: announced on the network as \"" + name_ + "\" (" + kServiceType + ")" +
+                                    (shortened_ ? ", the host's name shortened to fit DNS-SD's 63 bytes" : ""));
             told_name_ = name_;
         } else if (state == AVAHI_ENTRY_GROUP_FAILURE) {
             Refuse(avahi_strerror(avahi_client_errno(avahi_entry_group_get_client(group))));
@@ -193,20 +232,39 @@ private:
             }
         }
         if (name_.empty()) {
-            name_ = std::string("DDS on ") + avahi_client_get_host_name(client_) + " (" + std::to_string(place_.port) + ")";
+            const ServiceName service = ServiceNameFor(avahi_client_get_host_name(client_), place_.port);
+            name_ = service.name;
+            shortened_ = service.shortened;
+        }
+        if (place_.address && host_label_.empty()) {
+            host_label_ = AddressHostLabel(avahi_client_get_host_name(client_), place_.address_text, place_.port);
         }
         const std::string manufacturer = std::string("Manufacturer=") + kMaker;
         const std::string model = std::string("Model=") + kModel;
         const std::string version = std::string("FirmwareVersion=") + DDS_VERSION;
         int added = AVAHI_ERR_COLLISION;
-        // A service of this machine's own with the name is told at once: then the next name.
+        // A name of this machine's own is told at once: then the next one, of the service or of
+        // the address's host, whichever it was.
         for (int tries = 0; added == AVAHI_ERR_COLLISION && tries < 100; ++tries) {
-            if (tries > 0) TakeNextName();
             avahi_entry_group_reset(group_);
+            added = AVAHI_OK;
+            if (place_.address) {
+                host_ = host_label_ + "." + avahi_client_get_domain_name(client_);
+                // The machine's own host record tells the address's reverse name already.
+                added = avahi_entry_group_add_address(group_, place_.interface, place_.protocol, AVAHI_PUBLISH_NO_REVERSE,
+                                                      host_.c_str(), &*place_.address);
+                if (added == AVAHI_ERR_COLLISION) {
+                    TakeNextHostName();
+                    continue;
+                }
+            }
+            if (added < 0) break;
             added = avahi_entry_group_add_service(group_, place_.interface, place_.protocol, AvahiPublishFlags{},
-                                                  name_.c_str(), kServiceType, nullptr, nullptr, place_.port,
+                                                  name_.c_str(), kServiceType, nullptr,
+                                                  host_.empty() ? nullptr : host_.c_str(), place_.port,
                                                   "txtvers=1", manufacturer.c_str(), model.c_str(), version.c_str(),
                                                   static_cast<const char *>(nullptr));
+            if (added == AVAHI_ERR_COLLISION) TakeNextName();
         }
         if (added < 0 || avahi_entry_group_commit(group_) < 0) Refuse(avahi_strerror(avahi_client_errno(client_)));
     }
@@ -218,11 +276,22 @@ private:
         avahi_free(alternative);
     }
 
+    // "bench-192-0-2-10-5025", then "bench-192-0-2-10-5025-2"...
+    void TakeNextHostName() {
+        char *alternative = avahi_alternative_host_name(host_label_.c_str());
+        host_label_ = alternative;
+        avahi_free(alternative);
+    }
+
     const Place place_;
     AvahiThreadedPoll *poll_ = nullptr;
+    AvahiTimeout *retry_ = nullptr;     // the next look for a system bus
     AvahiClient *client_ = nullptr;
     AvahiEntryGroup *group_ = nullptr;  // the client's: freed with it
     std::string name_;                  // once the first publishing has made it
+    bool shortened_ = false;            // the host's name in it was cut to fit
+    std::string host_label_;            // a server on one address: its host's label
+    std::string host_;                  // and that host's name in the domain
     std::string told_name_;             // the name last told as established
     bool told_ = false;                 // a line on standard error said why it is not announced
 };

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 
+#include "instrument/common_generator_handlers.h"
 #include "instrument/frequency_answers.h"
-#include "controller/preset_range.h"
+#include "controller/frequency_range.h"
+#include "instrument/phase_handlers.h"
+#include "instrument/saved_state_handlers.h"
 #include "instrument/sweep_handlers.h"
 
 namespace instrument {
@@ -22,7 +25,7 @@ Reply SetFrequency(Instrument &instrument, Context &, const Values &values) {
     const double clock = instrument.ClockKhz();
     const double kilohertz = KilohertzOf(values[0], clock);
     // Refused before anything is sent.
-    if (!control::PresetInRange(kilohertz, clock)) return Refuse(Error::kDataOutOfRange);
+    if (!control::FrequencyInRange(kilohertz, clock)) return Refuse(Error::kDataOutOfRange);
     // A sweep or a list sets the frequency itself.
     if (instrument.Mode() != FrequencyMode::kFixed) return Refuse(Error::kSettingsConflict);
     if (!instrument.Program(kilohertz)) return Refuse(Error::kHardware);
@@ -52,7 +55,9 @@ CommandTable MakeCommandTable(Instrument &instrument) {
                  settings = SweepSettings();
                  return Error::kNone;
              });
-             const bool done = instrument.Program(kDefaultKhz) && instrument.SetOutput(true);
+             bool done = instrument.Program(kDefaultKhz) && instrument.SetOutput(true);
+             // The phase only where one was set: the start-up sets none.
+             if (done && instrument.PhaseDegrees() != 0) done = instrument.SetPhase(0);
              return done ? Done() : Refuse(Error::kHardware);
          }},
         {"*CLS", {}, at_once,
@@ -73,7 +78,10 @@ CommandTable MakeCommandTable(Instrument &instrument) {
         {"*ESR?", {}, at_once,
          [](Context &c, const Values &) { return Answer(std::to_string(c.errors.TakeEventStatus())); }},
         {"SYSTem:ERRor[:NEXT]?", {}, at_once,
-         [](Context &c, const Values &) { return Answer(ErrorText(c.errors.Next())); }},
+         [](Context &c, const Values &) {
+             const QueuedError next = c.errors.NextWithDetail();
+             return Answer(ErrorText(next.error, next.detail));
+         }},
         {"SYSTem:VERSion?", {}, at_once, [](Context &, const Values &) { return Answer(kScpiVersion); }},
         {"[SOURce#:]FREQuency[:CW|:FIXed]", {frequency}, in_turn, On(instrument, SetFrequency)},
         {"[SOURce#:]FREQuency[:CW|:FIXed]?", {Optional(Keyword("MINimum|MAXimum"))}, at_once, On(instrument, QueryFrequency)},
@@ -83,6 +91,19 @@ CommandTable MakeCommandTable(Instrument &instrument) {
          }},
         {"OUTPut#[:STATe]?", {}, at_once,
          [&instrument](Context &, const Values &) { return Answer(instrument.OutputOn() ? "1" : "0"); }},
+        {"[SOURce#:]PHASe[:ADJust]", {NumberOrSpecial(kDegrees)}, in_turn, On(instrument, phase::SetPhase)},
+        {"[SOURce#:]PHASe[:ADJust]?", {Optional(Keyword("MINimum|MAXimum"))}, at_once, On(instrument, phase::QueryPhase)},
+        // What generic generator drivers send: the one shape, and the level set on the board.
+        {"[SOURce#:]FUNCtion[:SHAPe]", {Keyword(common_generator::kShapes)}, at_once, common_generator::SetFunction},
+        {"[SOURce#:]FUNCtion[:SHAPe]?", {}, at_once, common_generator::QueryFunction},
+        {"[SOURce#:]VOLTage[:LEVel][:IMMediate][:AMPLitude]", {NumberOrSpecial(kVolts)}, at_once, common_generator::Amplitude},
+        {"[SOURce#:]VOLTage[:LEVel][:IMMediate][:AMPLitude]?", {}, at_once, common_generator::Amplitude},
+        {"[SOURce#:]VOLTage[:LEVel][:IMMediate]:OFFSet", {NumberOrSpecial(kVolts)}, at_once, common_generator::Offset},
+        {"[SOURce#:]VOLTage[:LEVel][:IMMediate]:OFFSet?", {}, at_once, common_generator::Offset},
+        // Saved states: in turn, so that *SAV keeps what the port's work before it left, and the
+        // file is read and written by one command at a time.
+        {"*SAV", {Number()}, in_turn, On(instrument, saved_states::Save)},
+        {"*RCL", {Number()}, in_turn, On(instrument, saved_states::Recall)},
         // The sweep and the list: settings shared by every connection, taken by INITiate.
         {"[SOURce#:]FREQuency:MODE", {Keyword("CW|FIXed|SWEep|LIST")}, at_once, On(instrument, sweep::SetMode)},
         {"[SOURce#:]FREQuency:MODE?", {}, at_once, On(instrument, sweep::QueryMode)},
@@ -108,6 +129,9 @@ CommandTable MakeCommandTable(Instrument &instrument) {
         {"[SOURce#:]LIST:DWELl", {ListOf(Number(kSeconds), kMostListPoints)}, at_once, On(instrument, sweep::SetListDwells)},
         {"[SOURce#:]LIST:DWELl?", {}, at_once, On(instrument, sweep::QueryListDwells)},
         {"[SOURce#:]LIST:DWELl:POINts?", {}, at_once, On(instrument, sweep::QueryListDwellPoints)},
+        {"[SOURce#:]LIST:PHASe", {ListOf(Number(kDegrees), kMostListPoints)}, at_once, On(instrument, phase::SetListPhases)},
+        {"[SOURce#:]LIST:PHASe?", {}, at_once, On(instrument, phase::QueryListPhases)},
+        {"[SOURce#:]LIST:PHASe:POINts?", {}, at_once, On(instrument, phase::QueryListPhasePoints)},
         // The run itself goes on while the commands do; ABORt runs in turn with the port's work,
         // so that the step in progress is the sweep's last and FREQ? after it tells that one.
         {"INITiate[:IMMediate]", {}, at_once, On(instrument, sweep::Initiate)},
@@ -119,7 +143,8 @@ CommandTable MakeCommandTable(Instrument &instrument) {
 
 Commands::Commands(Instrument &instrument)
     : table_(MakeCommandTable(instrument)),
-      pending_([&instrument](std::uint64_t sweep) { return instrument.SweepPending(sweep); }) {}
+      pending_([&instrument](std::uint64_t sweep) { return instrument.SweepPending(sweep); }),
+      failure_([&instrument](std::uint64_t sweep) { return instrument.TakeSweepFailure(sweep); }) {}
 
 
 }  // namespace instrument

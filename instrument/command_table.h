@@ -18,7 +18,8 @@ inline constexpr double kDefaultKhz = control::kStartKilohertz;  // *RST and DEF
 scpi::CommandTable MakeCommandTable(Instrument &instrument);
 
 // The commands of one instrument, shared by every connection to it; what waits for a connection's
-// operations waits for the single sweep it started last.
+// operations waits for the single sweep it started last, and a sweep of its own that failed is
+// queued as -240 in its errors.
 class Commands {
 public:
     explicit Commands(Instrument &instrument);
@@ -26,13 +27,15 @@ public:
     Commands &operator=(const Commands &) = delete;
 
     // A connection on the instrument; it reads the table, which must outlive it.
-    scpi::Connection Connect() const { return scpi::Connection(table_, pending_); }
+    scpi::Connection Connect() const { return scpi::Connection(table_, pending_, failure_); }
     const scpi::CommandTable &table() const { return table_; }
     const scpi::Connection::OperationPending &pending() const { return pending_; }
+    const scpi::Connection::OperationFailure &failure() const { return failure_; }
 
 private:
     scpi::CommandTable table_;
     scpi::Connection::OperationPending pending_;
+    scpi::Connection::OperationFailure failure_;
 };
 
 }  // namespace instrument

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "controller/preset_range.h"
+#include "controller/frequency_range.h"
 #include "controller/start_up.h"
 #include "synth/tuning_word.h"
 
@@ -11,11 +11,11 @@ namespace instrument {
 
 double MaximumKhz(double clock_khz) {
     double kilohertz = synth::MadeKilohertz(synth::kLargestTuningWord, clock_khz);
-    while (control::PresetInRange(std::nextafter(kilohertz, INFINITY), clock_khz) &&
+    while (control::FrequencyInRange(std::nextafter(kilohertz, INFINITY), clock_khz) &&
            synth::TuningWord(kilohertz, clock_khz) < synth::kLargestTuningWord) {
         kilohertz = std::nextafter(kilohertz, INFINITY);
     }
-    while (!control::PresetInRange(kilohertz, clock_khz)) kilohertz = std::nextafter(kilohertz, 0.0);
+    while (!control::FrequencyInRange(kilohertz, clock_khz)) kilohertz = std::nextafter(kilohertz, 0.0);
     return kilohertz;
 }
 

@@ -13,6 +13,7 @@ Generator::Generator(MessageWriter write_message, double clock_khz, std::string 
                clock_khz) {}
 
 bool Generator::Open(const std::string &port) {
+    closed_ = false;
     return Finish(session_.Open(port + ":", false, control::PortSession::FrequencySource(), shown_port_));
 }
 
@@ -20,12 +21,27 @@ bool Generator::Open(const std::string &port) {
 // failure and every later step gives false, so nothing is claimed for words that cannot go out.
 bool Generator::Program(double kilohertz) {
     if (!session_.PortFailure().empty()) return false;
-    return Finish(session_.ProgramClean(kilohertz));
+    return Finish(session_.Program(kilohertz));
 }
 
 bool Generator::Preload(double kilohertz) {
     if (!session_.PortFailure().empty()) return false;
     return Finish(session_.Preload(kilohertz));
+}
+
+bool Generator::SetPhase(double degrees) {
+    if (!session_.PortFailure().empty()) return false;
+    return Finish(session_.SetPhase(degrees));
+}
+
+bool Generator::ProgramWithPhase(double kilohertz, double degrees) {
+    if (!session_.PortFailure().empty()) return false;
+    return Finish(session_.ProgramWithPhase(kilohertz, degrees));
+}
+
+bool Generator::PreloadWithPhase(double kilohertz, double degrees) {
+    if (!session_.PortFailure().empty()) return false;
+    return Finish(session_.PreloadWithPhase(kilohertz, degrees));
 }
 
 bool Generator::SetOutput(bool on) {

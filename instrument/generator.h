@@ -32,7 +32,7 @@ public:
     bool Open(const std::string &port);
 
     // The first frequency after the opening goes out with InitSynthesizer and hands the choice of
-    // the frequency registers to the select word (control::PortSession::ProgramClean); each later
+    // the frequency registers to the select word (control::PortSession::Program); each later
     // one is a clean step: one word after a Preload of it, a load and one word otherwise. Returns
     // once the last word of the sequence is on the lines: false when the words did not all go
     // out (told through write_message the first time the port fails) or the driver refused the frequency;
@@ -41,6 +41,12 @@ public:
     // Loads the frequency into the register not at the output, for the Program that follows:
     // four words, none when a register holds it already. False as for Program.
     bool Preload(double kilohertz) override;
+    // The phase in degrees, modulo 360 (control::PortSession::SetPhase): a phase register not at
+    // the output loaded and one word to switch to it. False as for Program.
+    bool SetPhase(double degrees);
+    // A list's step that keys the phase, and its load ahead: both switched by one word.
+    bool ProgramWithPhase(double kilohertz, double degrees) override;
+    bool PreloadWithPhase(double kilohertz, double degrees) override;
 
     // The output off (the chip held in sleep and reset) or on (running at the frequency it holds),
     // one word; false as for Program. While it is off, Program loads and leaves it off.
@@ -48,7 +54,7 @@ public:
     bool OutputOn() const { return session_.OutputOn(); }
     double ClockKhz() const { return session_.ClockKhz(); }
 
-    // CLOSECOM, once; later calls do nothing.
+    // CLOSECOM, once for each Open; later calls do nothing.
     void Close();
 
     // The command words the last Program, Preload or SetOutput sent.

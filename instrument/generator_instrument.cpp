@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "instrument/identity.h"
+#include "synth/phase_word.h"
 
 namespace instrument {
 
@@ -15,6 +16,27 @@ GeneratorInstrument::GeneratorInstrument(Generator &generator, double kilohertz,
 bool GeneratorInstrument::Program(double kilohertz) {
     const bool done = generator_.Program(kilohertz);
     kilohertz_ = done ? kilohertz : std::numeric_limits<double>::quiet_NaN();
+    return done;
+}
+
+bool GeneratorInstrument::SetPhase(double degrees) {
+    const bool done = generator_.SetPhase(degrees);
+    degrees_ = done ? synth::PhaseDegrees(synth::PhaseStep(degrees)) : std::numeric_limits<double>::quiet_NaN();
+    return done;
+}
+
+bool GeneratorInstrument::ProgramWithPhase(double kilohertz, double degrees) {
+    const bool done = generator_.ProgramWithPhase(kilohertz, degrees);
+    kilohertz_ = done ? kilohertz : std::numeric_limits<double>::quiet_NaN();
+    degrees_ = done ? synth::PhaseDegrees(synth::PhaseStep(degrees)) : std::numeric_limits<double>::quiet_NaN();
+    return done;
+}
+
+bool GeneratorInstrument::Loaded(bool done) {
+    if (!done) {
+        kilohertz_ = std::numeric_limits<double>::quiet_NaN();
+        degrees_ = std::numeric_limits<double>::quiet_NaN();
+    }
     return done;
 }
 
@@ -34,8 +56,11 @@ std::uint64_t GeneratorInstrument::StartSweep(const instrument::SweepSettings &s
         steps.sweep = settings.sweep;
     } else {
         const std::vector<double> &dwells = settings.list_dwell_seconds;
+        const std::vector<double> &phases = settings.list_phase_degrees;
         for (std::size_t k = 0; k < settings.list_khz.size(); ++k) {
-            steps.list.push_back({settings.list_khz[k], dwells.size() == 1 ? dwells[0] : dwells[k]});
+            steps::Step step{settings.list_khz[k], dwells.size() == 1 ? dwells[0] : dwells[k], std::nullopt};
+            if (!phases.empty()) step.phase_degrees = phases.size() == 1 ? phases[0] : phases[k];
+            steps.list.push_back(step);
         }
     }
     return sweeps_.Start(std::move(steps), continuous);

@@ -29,8 +29,10 @@ public:
     double ClockKhz() const override { return clock_khz_; }
     double FrequencyKhz() const override { return kilohertz_.load(); }
     bool OutputOn() const override { return output_on_.load(); }
+    double PhaseDegrees() const override { return degrees_.load(); }
     bool Program(double kilohertz) override;
     bool SetOutput(bool on) override;
+    bool SetPhase(double degrees) override;
     std::string Identity() const override;
 
     std::uint64_t StartSweep(const instrument::SweepSettings &settings, bool continuous) override;
@@ -39,18 +41,27 @@ public:
     bool SweepGoing() const override { return sweeps_.Going(); }
     bool ContinuousSweep() const override { return sweeps_.Continuous(); }
     bool SweepPending(std::uint64_t run) const override { return sweeps_.Pending(run); }
+    bool TakeSweepFailure(std::uint64_t run) override { return sweeps_.TakeFailure(run); }
 
     // Ends the sweep that goes on and the sweeps' thread.
     void StopSweeps() { sweeps_.Stop(); }
 
 private:
-    bool Preload(double kilohertz) override { return generator_.Preload(kilohertz); }
+    bool Preload(double kilohertz) override { return Loaded(generator_.Preload(kilohertz)); }
+    bool ProgramWithPhase(double kilohertz, double degrees) override;
+    bool PreloadWithPhase(double kilohertz, double degrees) override {
+        return Loaded(generator_.PreloadWithPhase(kilohertz, degrees));
+    }
+    // A load ahead that failed leaves the port in no known state: what the output holds is not
+    // known either.
+    bool Loaded(bool done);
     std::size_t LastWords() const override { return generator_.LastWords(); }
 
     Generator &generator_;
     const double clock_khz_;
     std::atomic<double> kilohertz_;
     std::atomic<bool> output_on_;
+    std::atomic<double> degrees_{0};  // nothing set yet: the phase registers' start, taken as 0
     PortSweeps sweeps_;  // last: its thread starts once the rest is ready
 };
 

@@ -21,9 +21,15 @@ public:
     virtual double FrequencyKhz() const = 0;
     virtual bool OutputOn() const = 0;
 
+    // The phase at the output, in degrees from 0 to 360 less a step: the step of the phase
+    // register nearest the one asked for last; NaN once one did not go out, until one does.
+    virtual double PhaseDegrees() const = 0;
+
     // False when the words did not all go out.
     virtual bool Program(double kilohertz) = 0;
     virtual bool SetOutput(bool on) = 0;
+    // Any finite angle in degrees, taken modulo 360.
+    virtual bool SetPhase(double degrees) = 0;
 
     // The answer to *IDN?: maker, model, serial number (or 0), version.
     virtual std::string Identity() const = 0;
@@ -41,6 +47,9 @@ public:
     virtual bool ContinuousSweep() const = 0;  // one goes on, and repeats
     // The run goes on and is to end by itself (not continuous).
     virtual bool SweepPending(std::uint64_t run) const = 0;
+    // The run is over because a step's words did not go out: true once, for the one connection
+    // that started it. An aborted run did not fail.
+    virtual bool TakeSweepFailure(std::uint64_t run) = 0;
 
     // The sweep settings, from any thread.
     SweepSettings Settings() const;

@@ -49,6 +49,12 @@ public:
     bool Preload(double kilohertz) override {
         return Call([kilohertz](steps::Port &port) { return port.Preload(kilohertz); });
     }
+    bool ProgramWithPhase(double kilohertz, double degrees) override {
+        return Call([kilohertz, degrees](steps::Port &port) { return port.ProgramWithPhase(kilohertz, degrees); });
+    }
+    bool PreloadWithPhase(double kilohertz, double degrees) override {
+        return Call([kilohertz, degrees](steps::Port &port) { return port.PreloadWithPhase(kilohertz, degrees); });
+    }
     std::size_t LastWords() const override { return last_words_; }
 
 private:
@@ -159,6 +165,11 @@ bool PortSweeps::Pending(std::uint64_t number) const {
     return run != nullptr && run->number == number && !run->continuous;
 }
 
+bool PortSweeps::TakeFailure(std::uint64_t number) {
+    std::lock_guard lock(mutex_);
+    return failed_.erase(number) != 0;
+}
+
 void PortSweeps::Stop() {
     {
         std::lock_guard lock(mutex_);
@@ -187,9 +198,10 @@ void PortSweeps::Loop() {
             next_.reset();
             current_ = run;
         }
-        Perform(run);
+        const bool failed = !Perform(run);
         {
             std::lock_guard lock(mutex_);
+            if (failed) failed_.insert(run->number);
             run->over = true;
             current_.reset();
         }
@@ -197,21 +209,24 @@ void PortSweeps::Loop() {
     }
 }
 
-void PortSweeps::Perform(const std::shared_ptr<Run> &shared) {
+bool PortSweeps::Perform(const std::shared_ptr<Run> &shared) {
     Run &run = *shared;
     WorkerPort port(worker_, port_, shared);
     RunControl control(run);
     const auto ignore = [](const steps::Landed &) {};
     // Passes without end, until the run is no longer continuous.
+    steps::Summary summary;
     if (run.steps.sweep) {
         const steps::Sweep sweep(*run.steps.sweep);
         steps::Plan plan = steps::PlanOfSweep(sweep, *run.steps.sweep);
         plan.passes = 0;
-        steps::RunPlan(port, plan, ignore, control);
+        summary = steps::RunPlan(port, plan, ignore, control);
     } else {
         const steps::ListPlan list(run.steps.list);
-        steps::RunPlan(port, list.ForPasses(0), ignore, control);
+        summary = steps::RunPlan(port, list.ForPasses(0), ignore, control);
     }
+    // A step given up because the run was aborted meanwhile did not fail.
+    return summary.outcome != steps::Outcome::kPortFailed || run.aborted;
 }
 
 }  // namespace instrument

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -46,6 +47,8 @@ public:
     bool Going() const;
     bool Continuous() const;
     bool Pending(std::uint64_t run) const;  // it goes on and is to end by itself
+    // The run ended because a step's words did not go out; true once for each such run.
+    bool TakeFailure(std::uint64_t run);
 
     // Aborts the run and ends the thread: before the worker stops, whose jobs it waits for.
     void Stop();
@@ -54,7 +57,8 @@ public:
 
 private:
     void Loop();
-    void Perform(const std::shared_ptr<Run> &run);
+    // False when a step's words did not go out.
+    bool Perform(const std::shared_ptr<Run> &run);
     Run *GoingRun() const;  // under mutex_
 
     PortWorker &worker_;
@@ -66,6 +70,7 @@ private:
     std::uint64_t runs_ = 0;
     std::shared_ptr<Run> next_;     // started, not yet begun
     std::shared_ptr<Run> current_;  // on the thread
+    std::set<std::uint64_t> failed_;  // not yet taken
     bool stopping_ = false;
     std::thread thread_;  // last: started once the rest is ready
 };

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/realtime_priority.h"
 #include "process/interruption.h"
 
 namespace instrument {
@@ -41,6 +42,7 @@ void PortWorker::Run() {
         }
         // Between two jobs, as between two sequences of words, a signal ends the work.
         if (process::TerminationSignal() != 0) continue;
+        const platform::RealtimePriority realtime;  // for the job's words, as the line thread's
         job();
     }
 }

@@ -8,7 +8,7 @@ ScpiConnections::ScpiConnections(const Commands &commands, PortWorker &worker, s
     : commands_(commands), worker_(worker), wake_(std::move(wake)) {}
 
 void ScpiConnections::Connected(Client client) {
-    connections_.emplace(client, std::make_unique<scpi::Connection>(commands_.table(), commands_.pending()));
+    connections_.emplace(client, std::make_unique<scpi::Connection>(commands_.Connect()));
 }
 
 net::TextHandler::Outcome ScpiConnections::Line(Client client, std::string_view line) {

@@ -19,7 +19,7 @@ void TellWhereItServes(const net::TextServer &server, const ServeOptions &option
                        " can be reached from other machines: SCPI has no login, so anyone who can reach it "
                        "can drive the generator");
     }
-    process::WriteLine("ddsctl: serving SCPI for " + options.port + " on " + server.bound());
+    process::WriteErrorLine("ddsctl: serving SCPI for " + options.port + " on " + server.bound());
 }
 
 // The port's work goes on on a worker while the server answers; once serving ends (a signal) a

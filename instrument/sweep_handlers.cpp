@@ -6,7 +6,7 @@
 #include "instrument/command_table.h"
 #include "instrument/frequency_answers.h"
 #include "steps/sweep.h"
-#include "controller/preset_range.h"
+#include "controller/frequency_range.h"
 
 namespace instrument::sweep {
 
@@ -21,7 +21,7 @@ Reply Changed(Instrument &instrument, const std::function<Error(SweepSettings &s
 
 // A sweep's ends as they would be; both in range, or -222 and nothing changes.
 Error SetEnds(SweepSettings &settings, double start_khz, double stop_khz, double clock_khz) {
-    if (!control::PresetInRange(start_khz, clock_khz) || !control::PresetInRange(stop_khz, clock_khz)) return Error::kDataOutOfRange;
+    if (!control::FrequencyInRange(start_khz, clock_khz) || !control::FrequencyInRange(stop_khz, clock_khz)) return Error::kDataOutOfRange;
     settings.sweep.start_khz = start_khz;
     settings.sweep.stop_khz = stop_khz;
     return Error::kNone;
@@ -160,7 +160,7 @@ Reply QuerySpacing(Instrument &instrument, Context &, const Values &) {
 Reply SetListFrequencies(Instrument &instrument, Context &, const Values &values) {
     const double clock = instrument.ClockKhz();
     for (const double kilohertz : values[0].numbers) {
-        if (!control::PresetInRange(kilohertz, clock)) return Refuse(Error::kDataOutOfRange);
+        if (!control::FrequencyInRange(kilohertz, clock)) return Refuse(Error::kDataOutOfRange);
     }
     return Changed(instrument, [&values](SweepSettings &s) {
         s.list_khz = values[0].numbers;
@@ -203,13 +203,17 @@ Reply Initiate(Instrument &instrument, Context &context, const Values &) {
     return Done();
 }
 
-// ON: the run that goes on repeats, or one starts that does; OFF: it ends after its pass.
-Reply SetContinuous(Instrument &instrument, Context &, const Values &values) {
+// ON: the run that goes on repeats, or one starts that does, the connection's own as INITiate's
+// is (*OPC? waits for it once it is no longer continuous); OFF: it ends after its pass.
+Reply SetContinuous(Instrument &instrument, Context &context, const Values &values) {
     const bool on = values[0].number != 0;
     if (instrument.SetContinuous(on) || !on) return Done();
     const SweepSettings settings = instrument.Settings();
     if (const Error conflict = RunConflict(settings); conflict != Error::kNone) return Refuse(conflict);
-    return instrument.StartSweep(settings, true) != 0 ? Done() : Refuse(Error::kInitIgnored);
+    const std::uint64_t run = instrument.StartSweep(settings, true);
+    if (run == 0) return Refuse(Error::kInitIgnored);
+    context.own_operation = run;
+    return Done();
 }
 
 Reply QueryContinuous(Instrument &instrument, Context &, const Values &) {

@@ -13,8 +13,11 @@ Error RunConflict(const SweepSettings &settings) {
         }
         return Error::kNone;
     case FrequencyMode::kList: {
+        const std::size_t steps = settings.list_khz.size();
         const std::size_t dwells = settings.list_dwell_seconds.size();
-        return dwells == 1 || dwells == settings.list_khz.size() ? Error::kNone : Error::kSettingsConflict;
+        const std::size_t phases = settings.list_phase_degrees.size();
+        const bool fits = (dwells == 1 || dwells == steps) && (phases <= 1 || phases == steps);
+        return fits ? Error::kNone : Error::kSettingsConflict;
     }
     }
     return Error::kSettingsConflict;

@@ -27,10 +27,13 @@ struct SweepSettings {
     steps::SweepRequest sweep = {1, 1000, 0, 101, steps::Spacing::kLinear, steps::Shape::kUp, 0.01, 1};
     std::vector<double> list_khz{100};
     std::vector<double> list_dwell_seconds{0.01};  // one for every step, or one each
+    // None: the list leaves the phase as it is; else one for every step, or one each (degrees).
+    std::vector<double> list_phase_degrees;
 };
 
 // Why the settings' mode cannot run, -221, or kNone: a logarithmic sweep from or to 0 Hz, list
-// dwells neither one nor one for each frequency, the fixed mode (nothing to run).
+// dwells or phases neither one nor one for each frequency (phases may also be none), the fixed
+// mode (nothing to run).
 scpi::Error RunConflict(const SweepSettings &settings);
 
 }  // namespace instrument

@@ -1,8 +1,8 @@
 #include "panel/panel.h"
 
+#include "panel/display_text.h"
 #include "panel/port_buttons.h"
 #include "controller/port_caption.h"
-#include "controller/preset_range.h"
 
 namespace panel {
 
@@ -18,7 +18,12 @@ Panel::~Panel() { Unload(); }
 control::Events Panel::ControllerEvents() {
     control::Events events;
     // On the window's thread, inside the operation that stored the frequency.
-    events.show_frequency = [this](const std::string &text) { view_.ShowFrequency(text); };
+    events.show_frequency = [this](double kilohertz) { view_.ShowFrequency(DisplayText(kilohertz)); };
+    // On the window's thread too: a frequency refused (on a module clock below 48404 kHz the
+    // sliders reach past the range as well).
+    events.refused = [this](const control::Message &message) {
+        view_.ShowMessage(message.text, message.reason, Severity::kError);
+    };
     // The rest on the line thread: handed to the window's thread in the order they come.
     events.port_opened = [this](const control::PortOpening &opening) {
         if (unloading_) return;
@@ -47,19 +52,12 @@ void Panel::Clicked(Control control) {
     }
 }
 
-// On a module clock below 48404 kHz the sliders reach past the range too.
 void Panel::SliderMoved() {
-    if (!controller_.ApplySliders(view_.SliderValue(kSliders[0]), view_.SliderValue(kSliders[1]),
-                                  view_.SliderValue(kSliders[2]))) {
-        Refuse();
-    }
+    controller_.ApplySliders(view_.SliderValue(kSliders[0]), view_.SliderValue(kSliders[1]),
+                             view_.SliderValue(kSliders[2]));
 }
 
-void Panel::ApplyPreset(const std::string &text) {
-    if (!controller_.ApplyPreset(text)) Refuse();
-}
-
-void Panel::Refuse() { view_.ShowMessage(control::PresetRefusal(controller_.ClockKhz()), ""); }
+void Panel::ApplyPreset(const std::string &text) { controller_.ApplyPreset(text); }
 
 void Panel::ShowOpening(const control::PortOpening &opening) {
     for (const PortButton &port : kPortButtons) {
@@ -82,7 +80,8 @@ void Panel::ShowMessage(const control::Message &message, const control::Dismiss 
     if (unloading_) {
         view_.EchoMessage(MessageText(message), message.reason);
     } else {
-        view_.ShowMessage(MessageText(message), message.reason);
+        view_.ShowMessage(MessageText(message), message.reason,
+                          message.kind == control::MessageKind::kPortWarning ? Severity::kWarning : Severity::kError);
     }
     dismiss();
     if (start_up_waits_for_message_ && !start_up_shown_ && !unloading_) {

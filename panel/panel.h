@@ -4,8 +4,8 @@
 // actions to the controller and shows on the window's thread what the controller's line thread
 // tells.
 //
-// A frequency outside the range, from a preset or the sliders' sum, is refused with a message
-// and changes nothing. A port that stopped working no longer shows pressed, and its message ends
+// A frequency outside the range, from a preset or the sliders' sum, is refused with the port
+// session's message, which the controller hands on at once, and changes nothing. A port that stopped working no longer shows pressed, and its message ends
 // with how to get it back: "COM1 stopped working. Press COM1 to open it again." After each
 // opening only the button of the port it opened shows pressed; none after a failed one.
 #pragma once
@@ -49,7 +49,6 @@ private:
     void ApplyPreset(const std::string &text);
     void ShowOpening(const control::PortOpening &opening);
     void ShowMessage(const control::Message &message, const control::Dismiss &dismiss);
-    void Refuse();
 
     View &view_;
     std::atomic<bool> unloading_ = false;

@@ -9,6 +9,10 @@
 
 namespace panel {
 
+// What a message tells: an error (a port that cannot be opened or stopped working, a missing
+// library, a refused value), or a warning about a port that works, but not as it should.
+enum class Severity { kError, kWarning };
+
 class View {
 public:
     virtual ~View() = default;
@@ -17,7 +21,8 @@ public:
     virtual void ShowFrequency(const std::string &text) = 0;  // Label1's caption
     virtual void ShowPortPressed(Control port_button, bool pressed) = 0;
     // The one modal message, echoed on standard error; returns once the user has dismissed it.
-    virtual void ShowMessage(const std::string &text, const std::string &reason) = 0;
+    // A window that marks messages by an icon marks each as `severity` says.
+    virtual void ShowMessage(const std::string &text, const std::string &reason, Severity severity) = 0;
     // The start-up opening's result has been shown, after its message where it had one: a window
     // that waits to appear until then appears now.
     virtual void StartUpShown() {}

@@ -80,6 +80,7 @@ using CloseFunction = void();
 using LevelFunction = void(std::int16_t);
 using DelayFunction = void(double);
 using LastErrorFunction = const char *();
+using ReadingFunction = std::int16_t();
 }
 
 Operation<OpenFunction> open_operation("OPENCOM");
@@ -89,6 +90,17 @@ Operation<LevelFunction> rts_operation("RTS");
 Operation<LevelFunction> txd_operation("TXD");
 Operation<DelayFunction> delay_operation("DELAY");
 Operation<LastErrorFunction> last_error_operation("LASTERROR", Need::kOptional);
+Operation<ReadingFunction> cts_operation("CTS", Need::kOptional);
+Operation<ReadingFunction> dsr_operation("DSR", Need::kOptional);
+Operation<ReadingFunction> dcd_operation("DCD", Need::kOptional);
+Operation<ReadingFunction> received_break_operation("RXBREAK", Need::kOptional);
+
+std::optional<std::int16_t> Reading(Operation<ReadingFunction> &operation) {
+    const std::lock_guard lock(CallLock());
+    ReadingFunction *read = operation.Get();
+    if (read == nullptr) return std::nullopt;
+    return read();
+}
 
 }  // namespace
 
@@ -127,6 +139,11 @@ void DELAY(double duration) {
     const std::lock_guard lock(CallLock());
     if (DelayFunction *delay = delay_operation.Get()) delay(duration);
 }
+
+std::optional<std::int16_t> CTS() { return Reading(cts_operation); }
+std::optional<std::int16_t> DSR() { return Reading(dsr_operation); }
+std::optional<std::int16_t> DCD() { return Reading(dcd_operation); }
+std::optional<std::int16_t> RXBREAK() { return Reading(received_break_operation); }
 
 std::string LastError() {
     const std::lock_guard lock(CallLock());

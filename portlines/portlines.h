@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,14 @@ void DELAY(double duration);
 // The library's last failure, given once (LASTERROR): why the last OPENCOM failed, a warning about
 // the port it opened, or why a line call on the open port failed; "" when there is none.
 std::string LastError();
+
+// The input lines and a received break (CTS, DSR, DCD, RXBREAK): 1, 0, or -1 where the port cannot
+// read them (LastError says why). They came later than the others and are optional: nothing
+// where the library has no such operation (it is older than they are), which is not reported.
+std::optional<std::int16_t> CTS();
+std::optional<std::int16_t> DSR();
+std::optional<std::int16_t> DCD();
+std::optional<std::int16_t> RXBREAK();
 
 // What has been found missing so far, in order: one sentence for each, naming what is missing and
 // the loader's reason. The list only grows, so each reader keeps how many it has told and tells

@@ -5,6 +5,16 @@
 
 namespace process {
 
+void InputReader::Take(std::string_view bytes) {
+    pending_ += decoder_.Decode(bytes);
+    if (decoder_.ended()) ended_ = true;
+}
+
+void InputReader::End() {
+    pending_ += decoder_.Finish();
+    ended_ = true;
+}
+
 std::optional<InputText> InputReader::Next() {
     while (true) {
         const std::size_t end = pending_.find('\n', taken_);

@@ -1,10 +1,14 @@
 // Lines from a descriptor, read as they come, so that each can be answered before the next is
-// written; a termination signal ends the waiting.
+// written; a termination signal ends the waiting. The text is decoded as text_decoding.h tells
+// (a byte order mark, UTF-16), and on Windows a Ctrl-Z ends it.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "process/text_decoding.h"
 
 namespace process {
 
@@ -25,16 +29,23 @@ public:
     std::optional<InputText> Next();
 
 private:
-    // The system's own (input_reader_posix.cpp, input_reader_windows.cpp): appends what the
-    // descriptor gives next, or notes its end (a read error too); false when a termination signal
-    // came first.
+    // The system's own (input_reader_posix.cpp, input_reader_windows.cpp): takes what the
+    // descriptor gives next, or ends the input (a read error too); false when a termination
+    // signal came first.
     bool ReadMore();
+    void Take(std::string_view bytes);
+    void End();
 
     int fd_;
     std::string pending_;
     std::size_t taken_ = 0;  // how much of pending_ the lines given so far took
     bool ended_ = false;
     bool skipping_ = false;  // the rest of a line that was too long
+#ifdef _WIN32
+    TextDecoder decoder_{true};
+#else
+    TextDecoder decoder_{false};
+#endif
 };
 
 }  // namespace process

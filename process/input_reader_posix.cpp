@@ -14,9 +14,9 @@ bool InputReader::ReadMore() {
     char buffer[4096];
     const ssize_t got = read(fd_, buffer, sizeof buffer);
     if (got > 0) {
-        pending_.append(buffer, static_cast<std::size_t>(got));
+        Take(std::string_view(buffer, static_cast<std::size_t>(got)));
     } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-        ended_ = true;  // a read error ends the input as its end does
+        End();  // a read error ends the input as its end does
     }
     return true;
 }

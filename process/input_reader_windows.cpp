@@ -1,6 +1,7 @@
 // Lines from a descriptor on Windows. Neither a console nor a pipe can be waited on together with
 // the console's Ctrl-C, so a reader thread of the descriptor's own does the blocking reads and
 // hands each piece over; the caller waits for a piece or the interruption, whichever comes first.
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -46,6 +47,9 @@ public:
 
 private:
     void Run(int fd) {
+        // A file or a pipe is read as bytes, which the input reader decodes (UTF-16, CR LF, a
+        // final Ctrl-Z); a console is left to the C runtime, whose Ctrl-Z ends typed input.
+        if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) != FILE_TYPE_CHAR) _setmode(fd, _O_BINARY);
         char buffer[4096];
         while (true) {
             const int got = _read(fd, buffer, sizeof buffer);
@@ -83,9 +87,9 @@ bool InputReader::ReadMore() {
     std::optional<std::string> piece = ReaderOf(fd_).Take();
     if (!piece) return false;
     if (piece->empty()) {
-        ended_ = true;
+        End();
     } else {
-        pending_ += *piece;
+        Take(*piece);
     }
     return true;
 }

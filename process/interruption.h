@@ -12,8 +12,11 @@ namespace process {
 void HoldBackTerminationSignals();
 
 // The first signal that came, 0 while none has. That one is left pending, still held back, so
-// that the port-line library sees it too: a virtual port's line cost ends its wait at it. Of several, the first sent counts, whatever
-// their numbers. May be called from any thread.
+// that the port-line library sees it too: a virtual port's line cost ends its wait at it. Of several, the first taken counts: a
+// signal that comes once one was taken never changes it, but two that come together, before the
+// noting thread has run, are handed over by the system lowest number first (SIGHUP, SIGINT,
+// SIGTERM), as nothing keeps the order in which pending signals were sent. May be called from any
+// thread.
 int TerminationSignal();
 
 // Ends the work as a signal would, for a reason of ddsctl's own (its output cannot be written):

@@ -43,8 +43,9 @@ void TakePending() {
     }
 }
 
-// Takes each signal as it comes, so that the first one sent is known even when others follow
-// before the program looks: once several are pending, only their numbers would be left.
+// Takes each signal as it comes, so that the first one is known even when others follow before
+// the program looks: once several are pending, only their numbers are left, and the system hands
+// them over lowest first.
 void NoteSignals() {
     pollfd watched{signal_fd, POLLIN, 0};
     while (first_signal.load() == 0) {

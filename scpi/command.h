@@ -27,10 +27,11 @@ struct Context {
 struct Reply {
     std::optional<std::string> answer;
     Error error = Error::kNone;
+    std::string detail;  // why, where the error's own text does not say it
 };
-inline Reply Answer(std::string text) { return {std::move(text), Error::kNone}; }
+inline Reply Answer(std::string text) { return {std::move(text), Error::kNone, {}}; }
 inline Reply Done() { return {}; }
-inline Reply Refuse(Error error) { return {std::nullopt, error}; }
+inline Reply Refuse(Error error, std::string detail = {}) { return {std::nullopt, error, std::move(detail)}; }
 
 // Where a command's handler runs in a server: at once, on what the instrument's state tells
 // (queries, the connection's own registers); or in turn with every connection's port work, one

@@ -16,6 +16,8 @@ std::optional<std::string> Connection::Execute(std::string_view line) {
 
 void Connection::Begin(std::string_view line) {
     units_ = ReadMessage(line);
+    // Each message starts from the root: only a ";" within one carries the path on.
+    path_.clear();
     next_unit_ = 0;
     held_ = nullptr;
     answers_.clear();
@@ -26,12 +28,14 @@ bool Connection::Advance() {
     for (;;) {
         if (held_ != nullptr) {
             if (held_->runs == Runs::kInTurn || operation_pending_(own_operation_)) return true;
+            NoteOperationFailure();
             const Command *command = held_;
             held_ = nullptr;
             Run(*command, held_values_);
             continue;
         }
         if (next_unit_ == units_.size()) return false;
+        NoteOperationFailure();
         Values values;
         const Command *command = Prepare(units_[next_unit_++], values);
         if (command == nullptr) continue;
@@ -51,6 +55,13 @@ void Connection::RunInTurn() {
     Run(*command, held_values_);
 }
 
+void Connection::NoteOperationFailure() {
+    if (own_operation_ == 0 || own_operation_ == told_operation_ || !operation_failure_) return;
+    if (operation_pending_(own_operation_) || !operation_failure_(own_operation_)) return;
+    told_operation_ = own_operation_;
+    errors_.Push(Error::kHardware);
+}
+
 void Connection::Run(const Command &command, const Values &values) {
     Context context{errors_, own_operation_};
     Apply(command.handler(context, values));
@@ -63,7 +74,7 @@ std::optional<std::string> Connection::TakeAnswer() {
 }
 
 void Connection::Apply(const Reply &reply) {
-    if (reply.error != Error::kNone) errors_.Push(reply.error);
+    if (reply.error != Error::kNone) errors_.Push(reply.error, reply.detail);
     if (!reply.answer) return;
     if (answered_) answers_ += ";";
     answers_ += *reply.answer;

@@ -28,8 +28,13 @@ public:
     // Whether the operation of that number (never 0) still goes on: what waits for the
     // connection's operations waits until it does not.
     using OperationPending = std::function<bool(std::uint64_t operation)>;
-    Connection(const CommandTable &table, OperationPending operation_pending)
-        : table_(table), operation_pending_(std::move(operation_pending)) {}
+    // Whether the operation of that number, over, failed: true once, for the one connection that
+    // started it, which queues -240 for it before its next unit runs.
+    using OperationFailure = std::function<bool(std::uint64_t operation)>;
+    Connection(const CommandTable &table, OperationPending operation_pending,
+               OperationFailure operation_failure = {})
+        : table_(table), operation_pending_(std::move(operation_pending)),
+          operation_failure_(std::move(operation_failure)) {}
 
     // Runs the commands of one line in order; the answers of its queries, joined by ";", without
     // the line end. Empty when the line asked nothing (or its queries failed).
@@ -56,9 +61,12 @@ private:
     const Command *Prepare(const Unit &unit, Values &values);
     void Apply(const Reply &reply);
     void Run(const Command &command, const Values &values);
+    // Queues -240 once for the connection's own operation when it is over and failed.
+    void NoteOperationFailure();
 
     const CommandTable &table_;
     OperationPending operation_pending_;
+    OperationFailure operation_failure_;
     ErrorQueue errors_;
     std::vector<std::string> path_;  // the header path that a following ";" command starts from
 
@@ -67,6 +75,7 @@ private:
     const Command *held_ = nullptr;  // the unit that waits to run in turn or for the operation, with its values
     Values held_values_;
     std::uint64_t own_operation_ = 0;  // the operation this connection started last
+    std::uint64_t told_operation_ = 0;  // the last whose failure was queued
     std::string answers_;
     bool answered_ = false;
 };

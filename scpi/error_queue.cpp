@@ -1,5 +1,7 @@
 #include "scpi/error_queue.h"
 
+#include <utility>
+
 namespace scpi {
 
 namespace {
@@ -24,6 +26,9 @@ const char *Description(Error error) {
     case Error::kTooMuchData: return "Too much data";
     case Error::kIllegalParameterValue: return "Illegal parameter value";
     case Error::kHardware: return "Hardware error";
+    case Error::kHardwareMissing: return "Hardware missing";
+    case Error::kMassStorage: return "Mass storage error";
+    case Error::kFileNameNotFound: return "File name not found";
     case Error::kQueueOverflow: return "Queue overflow";
     }
     return "Unknown error";
@@ -41,23 +46,26 @@ std::uint8_t StatusBit(Error error) {
 
 }  // namespace
 
-std::string ErrorText(Error error) {
-    return std::to_string(static_cast<int>(error)) + ",\"" + Description(error) + "\"";
+std::string ErrorText(Error error, const std::string &detail) {
+    std::string text = std::to_string(static_cast<int>(error)) + ",\"" + Description(error);
+    if (!detail.empty()) text += ";";
+    for (const char c : detail) text += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return text + "\"";
 }
 
-void ErrorQueue::Push(Error error) {
+void ErrorQueue::Push(Error error, std::string detail) {
     event_status_ |= StatusBit(error);
     if (errors_.size() < kCapacity) {
-        errors_.push_back(error);
-    } else if (errors_.back() != Error::kQueueOverflow) {
-        errors_.back() = Error::kQueueOverflow;
+        errors_.push_back({error, std::move(detail)});
+    } else if (errors_.back().error != Error::kQueueOverflow) {
+        errors_.back() = {Error::kQueueOverflow, {}};
         event_status_ |= StatusBit(Error::kQueueOverflow);
     }
 }
 
-Error ErrorQueue::Next() {
-    if (errors_.empty()) return Error::kNone;
-    const Error error = errors_.front();
+QueuedError ErrorQueue::NextWithDetail() {
+    if (errors_.empty()) return {};
+    QueuedError error = std::move(errors_.front());
     errors_.pop_front();
     return error;
 }

@@ -27,20 +27,31 @@ enum class Error : int {
     kTooMuchData = -223,
     kIllegalParameterValue = -224,
     kHardware = -240,
+    kHardwareMissing = -241,
+    kMassStorage = -250,
+    kFileNameNotFound = -256,
     kQueueOverflow = -350,
 };
 
-// `-113,"Undefined header"`, `0,"No error"`.
-std::string ErrorText(Error error);
+// `-113,"Undefined header"`, `0,"No error"`; with a detail, `-241,"Hardware missing;the ..."`.
+std::string ErrorText(Error error, const std::string &detail = {});
+
+// An error with what the instrument adds to say why: "" for none. Quotes in it are doubled, so
+// that the error's text stays one string.
+struct QueuedError {
+    Error error = Error::kNone;
+    std::string detail;
+};
 
 class ErrorQueue {
 public:
     static constexpr std::size_t kCapacity = 16;
 
     // Queues the error and sets its bit of the event status register.
-    void Push(Error error);
+    void Push(Error error, std::string detail = {});
     // The oldest error, taken from the queue; kNone when it is empty.
-    Error Next();
+    Error Next() { return NextWithDetail().error; }
+    QueuedError NextWithDetail();
     // *ESR?: the register, cleared by reading it.
     std::uint8_t TakeEventStatus();
     // *OPC: the operation-complete bit.
@@ -57,7 +68,7 @@ public:
     static constexpr std::uint8_t kCommandError = 1 << 5;
 
 private:
-    std::deque<Error> errors_;
+    std::deque<QueuedError> errors_;
     std::uint8_t event_status_ = 0;
 };
 

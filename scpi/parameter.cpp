@@ -10,6 +10,8 @@ namespace scpi {
 
 const Units kKilohertz = {-3, {{"HZ", -3}, {"KHZ", 0}, {"MHZ", 3}, {"MAHZ", 3}, {"GHZ", 6}}};
 const Units kSeconds = {0, {{"KS", 3}, {"S", 0}, {"MS", -3}, {"US", -6}, {"NS", -9}}};
+const Units kDegrees = {0, {{"DEG", 0}, {"RAD", 0, 180 / 3.14159265358979323846}}};
+const Units kVolts = {0, {{"V", 0}, {"MV", -3}, {"VPP", 0}, {"MVPP", -3}, {"VRMS", 0}, {"MVRMS", -3}, {"DBM", 0}}};
 const Units kPlain = {0, {}};
 
 Parameter Number(const Units &units) {
@@ -176,6 +178,7 @@ std::variant<double, Error> ReadNumber(std::string_view text, const Units &units
     while (at < text.size() && IsBlank(text[at])) ++at;
     const std::string_view suffix = text.substr(at);
     int power = units.bare_power;
+    double factor = 1;
     if (!suffix.empty()) {
         for (const char c : suffix) {
             if (!IsLetter(c)) return Error::kSyntax;
@@ -186,6 +189,7 @@ std::variant<double, Error> ReadNumber(std::string_view text, const Units &units
         for (const Suffix &known : units.suffixes) {
             if (upper == known.name) {
                 power = known.power;
+                factor = known.factor;
                 found = true;
             }
         }
@@ -198,6 +202,8 @@ std::variant<double, Error> ReadNumber(std::string_view text, const Units &units
     if (result.ec == std::errc::result_out_of_range) return Error::kDataOutOfRange;
     if (result.ec != std::errc() || result.ptr != exact.data() + exact.size()) return Error::kSyntax;
     // A subnormal double has fewer digits than the text may need, and zero is another value.
+    if (nonzero && !std::isnormal(value)) return Error::kDataOutOfRange;
+    value *= factor;
     if (nonzero && !std::isnormal(value)) return Error::kDataOutOfRange;
     return negative ? -value : value;
 }

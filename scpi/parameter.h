@@ -19,6 +19,7 @@ namespace scpi {
 struct Suffix {
     const char *name;  // upper case
     int power;
+    double factor = 1;  // for a unit that is no power of ten of the handler's (RAD in degrees)
 };
 struct Units {
     int bare_power;
@@ -29,6 +30,10 @@ struct Units {
 extern const Units kKilohertz;
 // Times in seconds: S without a suffix, KS, S, MS, US, NS.
 extern const Units kSeconds;
+// Angles in degrees: degrees without a suffix, DEG, RAD.
+extern const Units kDegrees;
+// Voltages, only to be read and refused: V without a suffix, V, MV, VPP, MVPP, VRMS, MVRMS, DBM.
+extern const Units kVolts;
 // Counts and other plain numbers: no suffix.
 extern const Units kPlain;
 
@@ -67,9 +72,10 @@ std::variant<Values, Error> ReadParameters(const std::vector<Parameter> &paramet
                                            const std::vector<std::string> &sent);
 
 // One decimal number with its suffix in `units` ("10.7 MHZ", "1e3", "-.5e-3KHZ"): its value
-// rounded once to the nearest double, or why it is refused. A value that a double cannot hold to
-// within its precision is refused with -222, never given as another: a magnitude beyond the
-// largest double, or one that is not zero but below the smallest normal double.
+// rounded once to the nearest double (a unit's factor, as RAD's, rounds once more), or why it is
+// refused. A value that a double cannot hold to within its precision is refused with -222, never
+// given as another: a magnitude beyond the largest double, or one that is not zero but below the
+// smallest normal double, before or after the unit's factor.
 std::variant<double, Error> ReadNumber(std::string_view text, const Units &units);
 
 }  // namespace scpi

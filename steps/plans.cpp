@@ -10,7 +10,7 @@ Plan PlanOfSweep(const Sweep &plan, const SweepRequest &sweep) {
     steps.first_of_later_passes = plan.FirstStepOfLaterPasses();
     steps.passes = sweep.repeat;
     const double dwell = sweep.dwell_seconds;
-    steps.step = [&plan, dwell](std::uint64_t k) { return Step{plan.Frequency(k), dwell}; };
+    steps.step = [&plan, dwell](std::uint64_t k) { return Step{plan.Frequency(k), dwell, std::nullopt}; };
     const std::uint64_t count = plan.steps();
     steps.seconds_after = [count, dwell](std::uint64_t k) { return static_cast<double>(count - 1 - k) * dwell; };
     steps.later_pass_seconds = static_cast<double>(count - steps.first_of_later_passes) * dwell;

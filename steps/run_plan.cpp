@@ -53,6 +53,16 @@ std::optional<double> SecondsLeft(const Plan &plan, Place place, double dwell, d
     return std::max(scheduled, steps_after * step_seconds + dwell);
 }
 
+bool ProgramStep(Port &port, const Step &step) {
+    if (step.phase_degrees) return port.ProgramWithPhase(step.frequency_khz, *step.phase_degrees);
+    return port.Program(step.frequency_khz);
+}
+
+bool PreloadStep(Port &port, const Step &step) {
+    if (step.phase_degrees) return port.PreloadWithPhase(step.frequency_khz, *step.phase_degrees);
+    return port.Preload(step.frequency_khz);
+}
+
 }  // namespace
 
 bool UntilSignal::Wait(double seconds) { return process::WaitUnlessInterrupted(seconds); }
@@ -86,7 +96,7 @@ Summary RunPlan(Port &port, const Plan &plan, const std::function<void(const Lan
             return summary;
         }
         const Clock::time_point begun = Clock::now();
-        if (!port.Program(step.frequency_khz)) {
+        if (!ProgramStep(port, step)) {
             summary.outcome = Outcome::kPortFailed;
             return summary;
         }
@@ -120,7 +130,7 @@ Summary RunPlan(Port &port, const Plan &plan, const std::function<void(const Lan
         const Place next = After(plan, place);
         if (Ended(plan, next, control)) continue;
         const Clock::time_point load_begun = Clock::now();
-        if (!port.Preload(plan.step(next.k).frequency_khz)) {
+        if (!PreloadStep(port, plan.step(next.k))) {
             summary.outcome = Outcome::kPortFailed;
             return summary;
         }

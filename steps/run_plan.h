@@ -22,6 +22,7 @@ namespace steps {
 struct Step {
     double frequency_khz = 0;
     double dwell_seconds = 0;
+    std::optional<double> phase_degrees;  // a list that keys the phase: the step's; else the phase stays
 };
 
 struct Plan {

@@ -222,7 +222,7 @@ TEST(OutputText, SaysWhatIsNotKnownYet) {
 
 // --- Both frequency registers, the select words and what reaches the output. ---------------------
 
-// The window's start-up at tuning word 0x0000FFFF: register 0, the pins choosing.
+// InitSynthesizer at tuning word 0x0000FFFF: register 0, the pins choosing.
 const std::vector<std::uint16_t> kStartUpAtFFFF = {0xF800, 0x30FF, 0x21FF, 0x3200, 0x2300, 0x8000, 0xC000};
 // The select word's bits take over, register 0 and phase register 0 still at the output.
 const std::vector<std::uint16_t> kBitsChoose = {0x6000, 0x9000};
@@ -281,8 +281,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {0x3400, 0x2500, 0x3601, 0x2700, 0x6800, 0x9000, 0x8000, 0x9000, 0xF800},
                    {},
                    {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0x10000, 0xFFFF, 0x10000, 0xFFFF}},
-        // The window's load into the register at the output, where the bits chose it, is as torn.
-        ChangeCase{"WindowLoadIntoTheOutputsRegister",
+        // SetFrequency's load into the register at the output, where the bits chose it, is as torn.
+        ChangeCase{"SetFrequencyIntoTheOutputsRegister",
                    {0x6000, 0x9000, 0x3000, 0x2100, 0x3201, 0x2300},
                    {0x00000000},
                    {0xFFFF, 0xFFFF, 0xFFFF, 0x0000, 0x0000, 0x10000}}),

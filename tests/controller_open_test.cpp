@@ -15,7 +15,7 @@ using Calls = std::vector<std::string>;
 TEST(ControllerOpen, ProgramsTheFirstFrequencyAfterTheOpeningFromReset) {
     const testsupport::RecordingFile recording;
     std::vector<control::PortOpening> openings;
-    control::Controller controller({{}, {}, [&](const control::PortOpening &opening) { openings.push_back(opening); }, {}});
+    control::Controller controller({{}, {}, [&](const control::PortOpening &opening) { openings.push_back(opening); }, {}, {}});
     controller.Open("COM2:");
     controller.WaitUntilIdle();
     EXPECT_EQ(recording.Calls(), (Calls{"OPENCOM COM2:", "DTR 0", "RTS 0", "TXD 0"}));
@@ -28,9 +28,7 @@ TEST(ControllerOpen, ProgramsTheFirstFrequencyAfterTheOpeningFromReset) {
     controller.WaitUntilIdle();
     controller.Unload();
     const Calls calls = recording.Calls();
-    std::vector<std::uint16_t> expected = testsupport::kInit100Words;
-    expected.insert(expected.end(), {0x30DD, 0x2124, 0x3206, 0x2301, 0x8000});  // SetFrequency(200)
-    EXPECT_EQ(testsupport::DecodeWords(testsupport::Tail(calls, 4)).words, expected);
+    EXPECT_EQ(testsupport::DecodeWords(testsupport::Tail(calls, 4)).words, testsupport::ProgrammingWords({100, 200}));
     EXPECT_EQ(testsupport::Last(calls), "CLOSECOM");
 }
 
@@ -45,7 +43,7 @@ TEST(ControllerOpen, AFailedOpeningIsToldAndSendsNoWord) {
                                         dismiss();
                                     },
                                     [&](const control::PortOpening &opening) { opened = opening.opened; },
-                                    {}});
+                                    {}, {}});
     controller.Open("COM3:");
     controller.WaitUntilIdle();
     controller.Unload();

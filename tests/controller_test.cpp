@@ -31,16 +31,10 @@ using control::MessageKind;
 using testing::ElementsAre;
 using testing::FieldsAre;
 
-// The words that SetFrequency and InitSynthesizer send for a frequency, as written out in the
-// shared table.
-const Words &SetWords(double kilohertz) { return testsupport::WordsFor(kilohertz).set_words; }
-Words InitWords(double kilohertz) { return testsupport::InitWords(testsupport::WordsFor(kilohertz)); }
-
-Words Joined(std::initializer_list<Words> runs) {
-    Words all;
-    for (const Words &run : runs) all.insert(all.end(), run.begin(), run.end());
-    return all;
-}
+// The words of the start-up after an opening, and of the changes that follow a start-up at
+// `from` kHz, as the shared table writes them out.
+Words StartUpWords(double kilohertz) { return testsupport::StartUpWords(testsupport::WordsFor(kilohertz)); }
+Words StepWords(double from, const std::vector<double> &steps) { return testsupport::ChangeWords(from, steps); }
 
 Entries Concatenated(std::initializer_list<Entries> parts) {
     Entries all;
@@ -134,7 +128,8 @@ protected:
 
     control::Controller &Make() {
         control::Events events;
-        events.show_frequency = [this](const std::string &text) { shown_.push_back(text); };
+        events.show_frequency = [this](double kilohertz) { shown_.push_back(kilohertz); };
+        events.refused = [this](const control::Message &message) { refused_.push_back(message.text); };
         events.message = [this](const control::Message &message, const control::Dismiss &dismiss) {
             messages_.Ask(message, dismiss);
         };
@@ -186,7 +181,8 @@ protected:
     testsupport::RecordingFile recording_;
     Messages messages_;
     SequenceGate gate_;
-    std::vector<std::string> shown_;
+    std::vector<double> shown_;
+    std::vector<std::string> refused_;
     std::mutex openings_mutex_;
     std::vector<std::string> openings_;
     std::optional<control::Controller> controller_;
@@ -196,7 +192,7 @@ TEST_F(ControllerTest, LoadOpensCom1ClearsTheLinesAndPrograms100kHzShowingNothin
     control::Controller &controller = Make();
     controller.Load();
     controller.WaitUntilIdle();
-    EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM1:", false, false), {WordsEntry(InitWords(100))}}));
+    EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM1:", false, false), {WordsEntry(StartUpWords(100))}}));
     EXPECT_EQ(controller.Frequency(), 100);
     EXPECT_EQ(openings_, Entries{"COM1: opened"});
     EXPECT_TRUE(shown_.empty());
@@ -206,14 +202,13 @@ TEST_F(ControllerTest, LoadTakesAnyPortAndFrequency) {
     control::Controller &controller = Make();
     controller.Load("COM4:", 200);
     controller.WaitUntilIdle();
-    EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM4:", false, false), {WordsEntry(InitWords(200))}}));
+    EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM4:", false, false), {WordsEntry(StartUpWords(200))}}));
     EXPECT_EQ(controller.Frequency(), 200);
 }
 
 struct SliderCase {
     int coarse, medium, fine;
     double kilohertz;
-    const char *shown;
 };
 
 class SliderSum : public ControllerTest, public testing::WithParamInterface<SliderCase> {};
@@ -222,26 +217,26 @@ TEST_P(SliderSum, IsStoredShownAtOnceAndSent) {
     const SliderCase &slider = GetParam();
     control::Controller &controller = Loaded();
     controller.ApplySliders(slider.coarse, slider.medium, slider.fine);
-    EXPECT_EQ(shown_, Entries{slider.shown});  // before the lines are done
+    EXPECT_EQ(shown_, std::vector<double>{slider.kilohertz});  // before the lines are done
     EXPECT_EQ(controller.Frequency(), slider.kilohertz);
     controller.WaitUntilIdle();
-    EXPECT_EQ(Story(), Entries{WordsEntry(SetWords(slider.kilohertz))});
+    EXPECT_EQ(Story(), Entries{WordsEntry(StepWords(100, {slider.kilohertz}))});
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, SliderSum,
-                         testing::Values(SliderCase{0, 0, 0, 0, " 0 kHz"}, SliderCase{0, 100, 1, 100.001, " 100.001 kHz"},
-                                         SliderCase{24000, 200, 1999, 24201.999, " 24201.999 kHz"},
-                                         SliderCase{24000, 200, 2000, 24202, " 24202 kHz"}));
+                         testing::Values(SliderCase{0, 0, 0, 0}, SliderCase{0, 100, 1, 100.001},
+                                         SliderCase{24000, 200, 1999, 24201.999}, SliderCase{24000, 200, 2000, 24202}));
 
 TEST_F(ControllerTest, APresetIsReadStoredShownAndSent) {
     control::Controller &controller = Loaded();
     EXPECT_TRUE(controller.ApplyPreset(" 12.5kHz"));
     controller.WaitUntilIdle();
-    EXPECT_EQ(shown_, Entries{" 12.5 kHz"});
+    EXPECT_EQ(shown_, std::vector<double>{12.5});
     EXPECT_EQ(controller.Frequency(), 12.5);
-    EXPECT_EQ(Story(), Entries{WordsEntry(SetWords(12.5))});
+    EXPECT_EQ(Story(), Entries{WordsEntry(StepWords(100, {12.5}))});
 }
 
+// Each refused with the port session's one message, told at once on the caller's thread.
 TEST_F(ControllerTest, AFrequencyOutsideTheRangeIsRefusedAndChangesNothing) {
     control::Controller &controller = Loaded();
     // A number that no double holds is refused, not taken for an infinity or for 0.
@@ -254,7 +249,9 @@ TEST_F(ControllerTest, AFrequencyOutsideTheRangeIsRefusedAndChangesNothing) {
     for (const double kilohertz : {-5.0, 25000.0, std::nan("")}) {
         EXPECT_FALSE(controller.ApplyFrequency(kilohertz)) << kilohertz;
     }
+    EXPECT_EQ(refused_, Entries(11, "The frequency must be from 0 kHz up to, but not including, 25000 kHz."));
     controller.WaitUntilIdle();
+    EXPECT_TRUE(messages_.Told().empty());
     EXPECT_EQ(controller.Frequency(), 100);
     EXPECT_TRUE(shown_.empty());
     EXPECT_TRUE(recording_.Calls().empty());
@@ -266,7 +263,7 @@ TEST_F(ControllerTest, FrequenciesOnIdleLinesAreEachSentOnce) {
         controller.ApplyFrequency(kilohertz);
         controller.WaitUntilIdle();
     }
-    EXPECT_EQ(Story(), Entries{WordsEntry(Joined({SetWords(1), SetWords(2), SetWords(2)}))});
+    EXPECT_EQ(Story(), Entries{WordsEntry(StepWords(100, {1, 2, 2}))});
 }
 
 TEST_F(ControllerTest, WhileWordsGoOutEveryFrequencyIsShownAndOnlyTheNewestWaits) {
@@ -277,8 +274,8 @@ TEST_F(ControllerTest, WhileWordsGoOutEveryFrequencyIsShownAndOnlyTheNewestWaits
     EXPECT_EQ(controller.Frequency(), 4);
     gate_.LetGo();
     controller.WaitUntilIdle();
-    EXPECT_EQ(shown_, (Entries{" 1 kHz", " 2 kHz", " 3 kHz", " 4 kHz"}));
-    EXPECT_EQ(Story(), Entries{WordsEntry(Joined({SetWords(1), SetWords(4)}))});
+    EXPECT_EQ(shown_, (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_EQ(Story(), Entries{WordsEntry(StepWords(100, {1, 4}))});
 }
 
 TEST_F(ControllerTest, PortChangesWhileWordsGoOutKeepOnlyTheNewestWhichTakesTheWaitingFrequencyAlong) {
@@ -291,9 +288,9 @@ TEST_F(ControllerTest, PortChangesWhileWordsGoOutKeepOnlyTheNewestWhichTakesTheW
     controller.SelectPort("COM4:");
     gate_.LetGo();
     controller.WaitUntilIdle();
-    EXPECT_EQ(Story(), Concatenated({{WordsEntry(SetWords(1))},
+    EXPECT_EQ(Story(), Concatenated({{WordsEntry(StepWords(100, {1}))},
                                      OpeningEntries("COM4:", true, false),
-                                     {WordsEntry(InitWords(3))}}));
+                                     {WordsEntry(StartUpWords(3))}}));
     EXPECT_EQ(openings_, (Entries{"COM1: opened", "COM4: opened"}));
 }
 
@@ -311,9 +308,9 @@ TEST_F(ControllerTest, ManyPressesDuringAnOpeningSendOnlyItAndTheNewest) {
     controller.WaitUntilIdle();
     // COM2's words began after 7 kHz was stored.
     EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM2:", true, false),
-                                     {WordsEntry(InitWords(7))},
+                                     {WordsEntry(StartUpWords(7))},
                                      OpeningEntries("COM3:", true, false),
-                                     {WordsEntry(InitWords(7))}}));
+                                     {WordsEntry(StartUpWords(7))}}));
     EXPECT_EQ(openings_, (Entries{"COM1: opened", "COM2: opened", "COM3: opened"}));
 }
 
@@ -332,7 +329,7 @@ TEST_F(ControllerTest, AFailedOpeningHoldsTheLinesUntilItsMessageIsDismissed) {
     dismiss();
     dismiss();  // a second time does nothing more
     controller.WaitUntilIdle();
-    EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM2:", true, true), {WordsEntry(InitWords(5))}}));
+    EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM2:", true, true), {WordsEntry(StartUpWords(5))}}));
 }
 
 // Each dismissal lets go only its own message: called again, or late, it never lets a later one go.
@@ -351,13 +348,13 @@ TEST_F(ControllerTest, ASecondOrLateDismissalNeverReleasesALaterMessage) {
     first();
     EXPECT_FALSE(controller.WaitUntilIdle(50ms));
     const Entries held_story = Concatenated(
-        {OpeningEntries("COM2:", true, true), {WordsEntry(InitWords(100)), "CLOSECOM", "OPENCOM COM3:",
+        {OpeningEntries("COM2:", true, true), {WordsEntry(StartUpWords(100)), "CLOSECOM", "OPENCOM COM3:",
                                                 "MESSAGE COM Interface Error"}});
     EXPECT_EQ(Story(), held_story);
 
     second();
     EXPECT_TRUE(controller.WaitUntilIdle(20s));
-    EXPECT_EQ(Story(), Concatenated({held_story, testsupport::kRestingLineCalls, {WordsEntry(InitWords(100))}}));
+    EXPECT_EQ(Story(), Concatenated({held_story, testsupport::kRestingLineCalls, {WordsEntry(StartUpWords(100))}}));
 }
 
 TEST_F(ControllerTest, ClosingSendsTheWaitingFrequencyThenClosesAndEndsTheOperations) {
@@ -370,7 +367,7 @@ TEST_F(ControllerTest, ClosingSendsTheWaitingFrequencyThenClosesAndEndsTheOperat
     ASSERT_TRUE(UntilRefused([&controller] { return controller.ApplyFrequency(2); }));
     gate_.LetGo();
     closing.join();
-    EXPECT_EQ(Story(), (Entries{WordsEntry(Joined({SetWords(1), SetWords(2)})), "CLOSECOM"}));
+    EXPECT_EQ(Story(), (Entries{WordsEntry(StepWords(100, {1, 2})), "CLOSECOM"}));
 
     recording_.Clear();
     controller.SelectPort("COM2:");
@@ -389,7 +386,7 @@ TEST_F(ControllerTest, ClosingDropsTheWaitingOpeningAndSendsTheWaitingFrequencyT
     ASSERT_TRUE(UntilRefused([&controller] { return controller.ApplyFrequency(4); }));
     gate_.LetGo();
     closing.join();
-    EXPECT_EQ(Story(), (Entries{WordsEntry(Joined({SetWords(1), SetWords(4)})), "CLOSECOM"}));
+    EXPECT_EQ(Story(), (Entries{WordsEntry(StepWords(100, {1, 4})), "CLOSECOM"}));
     EXPECT_EQ(openings_, Entries{"COM1: opened"});
 }
 
@@ -401,7 +398,7 @@ TEST_F(ControllerTest, ClosingWhileAMessageIsUpGoesOnWithoutItsAnswer) {
     ASSERT_TRUE(messages_.WaitForHeld());
     controller.ApplyFrequency(7);
     controller.Unload();
-    EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM1:", false, true), {WordsEntry(InitWords(7)), "CLOSECOM"}}));
+    EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM1:", false, true), {WordsEntry(StartUpWords(7)), "CLOSECOM"}}));
 }
 
 TEST_F(ControllerTest, AMessageAskedForWhileClosingIsToldButNotWaitedFor) {
@@ -411,19 +408,20 @@ TEST_F(ControllerTest, AMessageAskedForWhileClosingIsToldButNotWaitedFor) {
     controller.SelectPort("COM3:");
     ASSERT_TRUE(messages_.WaitForHeld());
     controller.Unload();
-    EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM3:", true, true), {WordsEntry(InitWords(100)), "CLOSECOM"}}));
+    EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM3:", true, true), {WordsEntry(StartUpWords(100)), "CLOSECOM"}}));
 }
 
-TEST_F(ControllerTest, AFailureOfTheDriverIsAMessageAndTheLinesGoOn) {
+// Load takes its frequency as given; the session refuses one outside the range with its message,
+// and the next frequency goes out as the start-up.
+TEST_F(ControllerTest, AFrequencyTheSessionRefusesAtTheOpeningIsAMessageAndTheLinesGoOn) {
     control::Controller &controller = Make();
     controller.Load("COM1:", 30000);
     controller.WaitUntilIdle();
-    ASSERT_EQ(messages_.Texts().size(), 1u);
-    EXPECT_THAT(messages_.Texts().front(), testing::HasSubstr("does not fit"));
+    EXPECT_EQ(messages_.Texts(), Entries{"The frequency must be from 0 kHz up to, but not including, 25000 kHz."});
     recording_.Clear();
     controller.ApplyFrequency(200);
     controller.WaitUntilIdle();
-    EXPECT_EQ(Story(), Entries{WordsEntry(SetWords(200))});
+    EXPECT_EQ(Story(), Entries{WordsEntry(StartUpWords(200))});
 }
 
 TEST_F(ControllerTest, EachSequenceEndsWithTheHookOnTheLineThread) {
@@ -466,7 +464,7 @@ TEST_P(AThrowingEvent, NeitherEndsTheProcessNorStopsTheLines) {
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_THAT(errors, testing::HasSubstr("std::bad_alloc"));
     EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM1:", false, false),
-                                     {WordsEntry(Joined({InitWords(100), SetWords(5)})), "CLOSECOM"}}));
+                                     {WordsEntry(testsupport::ProgrammingWords({100, 5})), "CLOSECOM"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -499,7 +497,8 @@ TEST_F(ControllerTest, AFailedOpeningCarriesTheLibrarysReason) {
     EXPECT_EQ(testsupport::Last(openings_), "COM2: failed: " + reason);
 }
 
-TEST_F(ControllerTest, AWarningComesRightAfterTheOpeningAndAFailedLineCallAfterTheSequenceEachOnce) {
+// A start-up whose line call failed measured nothing: the warning keeps the library's figure.
+TEST_F(ControllerTest, AWarningComesAfterTheStartUpAndAFailedLineCallAfterTheSequenceEachOnce) {
     const std::string warning = "/dev/ttyUSB0: the adapter emulates the break (setting and clearing it took 241 ms), "
                                 "so one frequency change will take about 19 s";
     const std::string failure = "/dev/ttyUSB0: setting DTR failed: Input/output error (the device is gone)";
@@ -509,9 +508,9 @@ TEST_F(ControllerTest, AWarningComesRightAfterTheOpeningAndAFailedLineCallAfterT
     controller.WaitUntilIdle();
     controller.ApplyFrequency(5);
     controller.WaitUntilIdle();
-    EXPECT_EQ(Story(), (Entries{"OPENCOM COM1:", "MESSAGE COM1 works, but not as well as it should.", "DTR 0", "RTS 0",
-                                "TXD 0", WordsEntry(InitWords(100)), "MESSAGE COM1 stopped working.",
-                                WordsEntry(SetWords(5))}));
+    EXPECT_EQ(Story(), (Entries{"OPENCOM COM1:", "DTR 0", "RTS 0", "TXD 0", WordsEntry(StartUpWords(100)),
+                                "MESSAGE COM1 works, but not as well as it should.", "MESSAGE COM1 stopped working.",
+                                WordsEntry(StepWords(100, {5}))}));
     EXPECT_THAT(messages_.Told(),
                 ElementsAre(FieldsAre("COM1 works, but not as well as it should.", warning, "COM1:", MessageKind::kPortWarning),
                             FieldsAre("COM1 stopped working.", failure, "COM1:", MessageKind::kPortFailed)));
@@ -526,11 +525,11 @@ TEST_F(ControllerTest, APortThatStoppedWorkingIsToldAgainAfterItIsOpenedAgain) {
         controller.WaitUntilIdle();
     }
     EXPECT_EQ(Story(), Concatenated({OpeningEntries("COM1:", true, false),
-                                     {WordsEntry(InitWords(100)), "MESSAGE COM1 stopped working."},
+                                     {WordsEntry(StartUpWords(100)), "MESSAGE COM1 stopped working."},
                                      OpeningEntries("COM1:", true, false),
-                                     {WordsEntry(InitWords(100)), "MESSAGE COM1 stopped working."},
+                                     {WordsEntry(StartUpWords(100)), "MESSAGE COM1 stopped working."},
                                      OpeningEntries("COM2:", true, false),
-                                     {WordsEntry(InitWords(100))}}));
+                                     {WordsEntry(StartUpWords(100))}}));
     for (const control::Message &message : messages_.Told()) {
         EXPECT_THAT(message, FieldsAre("COM1 stopped working.", "COM1: the device is gone", "COM1:", MessageKind::kPortFailed));
     }

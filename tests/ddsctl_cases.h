@@ -68,16 +68,24 @@ struct RefusedCase {
 
 inline void PrintTo(const RefusedCase &c, std::ostream *out) { *out << testing::PrintToString(c.arguments); }
 
-inline const char kUsage[] =
-    "usage: ddsctl [-p|--port PORT] [--clock CLOCK] set FREQUENCY\n"
-    "       ddsctl [-p|--port PORT] [--clock CLOCK] sweep START STOP (--step STEP | --points N)\n"
-    "              [--spacing lin|log] [--shape up|triangle] [--dwell TIME | --time TIME] [--repeat N]\n"
-    "       ddsctl [-p|--port PORT] [--clock CLOCK] list [FILE] [--dwell TIME] [--repeat N]\n"
-    "       ddsctl [-p|--port PORT] [--clock CLOCK] output off|on\n"
-    "       ddsctl [-p|--port PORT] [--clock CLOCK] run\n"
-    "       ddsctl [-p|--port PORT] [--clock CLOCK] serve [--listen ADDRESS:PORT] [--no-announce]\n"
-    "       ddsctl [--clock CLOCK] calibrate SET MEASURED\n"
-    "       ddsctl --help | --version\n";
+// ddsctl's usage; Windows' leaves out --no-announce, as Windows has no announcement.
+#define DDSCTL_CASES_USAGE(no_announce)                                                    \
+    "usage: ddsctl [-p|--port PORT] [--clock CLOCK] set FREQUENCY\n"                       \
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] sweep START STOP\n"                    \
+    "              (--step STEP | --points N) [--spacing lin|log]\n"                       \
+    "              [--shape up|triangle] [--dwell TIME | --time TIME] [--repeat N]\n"      \
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] list [FILE] [--dwell TIME]\n"          \
+    "              [--repeat N]\n"                                                         \
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] output off|on\n"                       \
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] phase ANGLE\n"                         \
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] recall N\n"                            \
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] run\n"                                 \
+    "       ddsctl [-p|--port PORT] [--clock CLOCK] serve [--listen ADDRESS:PORT]" no_announce "\n" \
+    "       ddsctl [--clock CLOCK] calibrate SET MEASURED\n"                               \
+    "       ddsctl [-p|--port PORT] selftest [--report]\n"                                 \
+    "       ddsctl --help | --version\n"
+inline const char kUsage[] = DDSCTL_CASES_USAGE("\n              [--no-announce]");
+inline const char kWindowsUsage[] = DDSCTL_CASES_USAGE("");
 
 inline const char kClockRange[] =
     "the module's clock must be from 1 MHz to 100 MHz, or an offset from 50 MHz of at most 1000 ppm either way.";
@@ -113,15 +121,24 @@ inline const RefusedCase kRefusedCases[] = {
     {{"set", "1.5", "GHz"}, "\"1.5 GHz\" is not a frequency: \"GHz\" is not a unit (Hz, kHz or MHz).", false},
     {{"sweep", "1", "2", "--step", "0"}, "the step of a sweep must not be 0", true},
     {{"sweep", "1", "2"}, "sweep needs --step STEP or --points N", true},
-    {{"play"}, "unknown command \"play\": set, sweep, list, output, run, serve or calibrate", true},
-    {{}, "a command is needed: set, sweep, list, output, run, serve or calibrate", true},
+    {{"play"}, "unknown command \"play\": set, sweep, list, output, phase, recall, run, serve, calibrate or selftest", true},
+    {{}, "a command is needed: set, sweep, list, output, phase, recall, run, serve, calibrate or selftest", true},
+    // The phase: any angle a double holds, in degrees or radians.
+    {{"phase", "abc"}, "\"abc\" is not an angle: a number is needed, then optionally deg or rad.", false},
+    {{"phase", "90", "grad"}, "\"90 grad\" is not an angle: \"grad\" is not a unit (deg or rad).", false},
+    {{"phase", "1e999"}, "\"1e999\" is not an angle: its number is too large to be held.", false},
+    {{"phase", "1e-999rad"}, "\"1e-999rad\" is not an angle: its number is not 0 but too close to 0 to be held (below 2.3E-308 rad).", false},
+    {{"phase", "1e308", "rad"}, "\"1e308 rad\" is not an angle: in degrees it is too large to be held.", false},
+    {{"phase"}, "phase takes one angle", true},
+    {{"recall", "10"}, "recall takes a state, 0 to 9", true},
+    {{"recall", "-1"}, "recall takes a state, 0 to 9", true},
     {{"set", "100", "--loud"}, "unknown option \"--loud\"", true},
     {{"set"}, "set takes one frequency", true},
     {{"set", "100", "--repeat", "2"}, "--repeat goes only with sweep and list", true},
     {{"run", "--repeat", "0"}, "--repeat goes only with sweep and list", true},
     {{"-p", "COM5", "set", "100"},
-     "unknown port \"COM5\": COM1 to COM4, or what TIRVO_COM1 to TIRVO_COM4 take: a device such as /dev/ttyUSB0, "
-     "sim, sim:FILE or vcd:FILE, each of these three also with @TIME for a line change's cost (sim@1ms), "
+     "unknown port \"COM5\": COM1 to COM4, or what TIRVO_COM1 to TIRVO_COM4 take: a device such as /dev/ttyUSB0 (also with "
+     ",lines=both), sim, sim:FILE or vcd:FILE, each of these three also with @TIME for a line change's cost (sim@1ms), "
      "or an FTDI adapter in bit-bang mode: ftdi, ftdi:SERIAL or ftdi:BUS:DEVICE",
      true},
     {{"run", "script.txt"}, "run takes no arguments: its commands come on standard input", true},
@@ -144,6 +161,8 @@ inline const RefusedCase kRefusedCases[] = {
     {{"serve", "--listen", "5025"}, "--listen \"5025\": ADDRESS:PORT is needed, such as 127.0.0.1:5025", true},
     {{"set", "1", "--listen", "127.0.0.1:5025"}, "--listen goes only with serve", true},
     {{"run", "--no-announce"}, "--no-announce goes only with serve", true},
+    {{"set", "1", "--report"}, "--report goes only with selftest", true},
+    {{"selftest", "COM2"}, "selftest takes no arguments but --report", true},
     {{"calibrate", "10MHz"}, "calibrate takes two frequencies, SET and MEASURED", true},
     {{"calibrate", "0", "1"}, "SET must be above 0 kHz: a clock cannot be worked out from 0.", false},
     {{"calibrate", "10MHz", "-1"}, "MEASURED \"-1\" must be above 0 kHz: a clock cannot be worked out from it.", false},
@@ -329,7 +348,7 @@ inline std::vector<std::uint16_t> LoadWords(double kilohertz, double clock_khz =
             static_cast<std::uint16_t>(words[2]), static_cast<std::uint16_t>(words[3]), 0x8000};
 }
 
-// The words of ddsctl's clean steps: the window's start-up for the first frequency and the
+// The words of ddsctl's clean steps: InitSynthesizer for the first frequency and the
 // choice of the frequency register handed to the select word (0x6000, then 0x9000); for each
 // later one, unless a register holds it already, the four words that load the register not at
 // the output (addresses 4 to 7 for register 1), then the select word of the register that holds

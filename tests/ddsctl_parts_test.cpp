@@ -121,9 +121,9 @@ const std::string kOutOfRange = ": The frequency must be from 0 kHz up to, but n
 
 const Rejected kRejected[] = {
     // Usage errors.
-    {"", "a command is needed: set, sweep, list, output, run, serve or calibrate", true},
-    {"-p COM2", "a command is needed: set, sweep, list, output, run, serve or calibrate", true},
-    {"play 100", "unknown command \"play\": set, sweep, list, output, run, serve or calibrate", true},
+    {"", "a command is needed: set, sweep, list, output, phase, recall, run, serve, calibrate or selftest", true},
+    {"-p COM2", "a command is needed: set, sweep, list, output, phase, recall, run, serve, calibrate or selftest", true},
+    {"play 100", "unknown command \"play\": set, sweep, list, output, phase, recall, run, serve, calibrate or selftest", true},
     {"set 100 --loud", "unknown option \"--loud\"", true},
     {"set 100 -x", "unknown option \"-x\"", true},
     {"set", "set takes one frequency", true},
@@ -159,7 +159,7 @@ const Rejected kRejected[] = {
     {"sweep 1 2 GHz --step 1", "\"2 GHz\" is not a frequency: \"GHz\" is not a unit (Hz, kHz or MHz).", false},
     {"sweep 1 2 --step 1 THz", "--step \"1 THz\" is not a frequency: \"THz\" is not a unit (Hz, kHz or MHz).",
      false},
-    {"--step 1 GHz sweep 1 2", "unknown command \"GHz\": set, sweep, list, output, run, serve or calibrate", true},
+    {"--step 1 GHz sweep 1 2", "unknown command \"GHz\": set, sweep, list, output, phase, recall, run, serve, calibrate or selftest", true},
     {"set 25000", "\"25000\"" + kOutOfRange + " A number without a unit is read as kHz.", false},
     {"set -5", "\"-5\"" + kOutOfRange, false},
     {"set 1e999", "\"1e999\"" + kOutOfRange + " A number without a unit is read as kHz.", false},
@@ -214,6 +214,7 @@ const PortForm kPortForms[] = {
     {"com3:", "COM3", std::nullopt},
     {"/dev/ttyUSB0", "COM1", "/dev/ttyUSB0"},
     {"./adapter", "COM1", "./adapter"},
+    {"/dev/ttyUSB0,lines=both", "COM1", "/dev/ttyUSB0,lines=both"},
     {"sim", "COM1", "sim"},
     {"sim:/tmp/chip.log", "COM1", "sim:/tmp/chip.log"},
     {"sim@1ms", "COM1", "sim@1ms"},
@@ -274,7 +275,8 @@ TEST_P(PortOption, TakesEachFormAndNamesItAsGiven) {
         const Refusal &refusal = std::get<Refusal>(read);
         EXPECT_EQ(refusal.message, "unknown port \"" + c.given + "\"" + c.hint +
                                        ": COM1 to COM4, or what TIRVO_COM1 to TIRVO_COM4 take: a device such as "
-                                       "/dev/ttyUSB0, sim, sim:FILE or vcd:FILE, each of these three also with @TIME "
+                                       "/dev/ttyUSB0 (also with ,lines=both), sim, sim:FILE or vcd:FILE, each of "
+                                       "these three also with @TIME "
                                        "for a line change's cost (sim@1ms), or an FTDI adapter in bit-bang "
                                        "mode: ftdi, ftdi:SERIAL or ftdi:BUS:DEVICE");
         EXPECT_TRUE(refusal.with_usage);
@@ -593,12 +595,31 @@ TEST(Progress, TellsTheFrequencyTheStepThePassAndTheTimeLeft) {
     }
 }
 
+// Drawn without the terminal's control, as on a Windows console, a shorter line is followed by
+// as many blanks as the one before it was longer, and a line as long as the one before by none.
+TEST(Progress, WithoutTheControlAShorterLineBlanksOutTheRestOfTheLongerOne) {
+    std::string written;
+    {
+        ddsctl::ProgressReport report([&written](std::string_view text) { written += text; }, true,
+                                      ddsctl::LineErase::kBlanks);
+        report.Show({"COM1", 10000, 1, 10, 1, 1, 75.0, std::nullopt});
+        report.Show({"COM1", 5, 2, 10, 1, 1, 74.0, std::nullopt});
+        report.Show({"COM1", 6, 3, 10, 1, 1, 73.0, std::nullopt});
+    }
+    EXPECT_EQ(written,
+              "\rCOM1: 10000 kHz, step 1 of 10, 1:15 left"
+              "\rCOM1: 5 kHz, step 2 of 10, 1:14 left    "
+              "\rCOM1: 6 kHz, step 3 of 10, 1:13 left\n");
+    EXPECT_EQ(written.find('\033'), std::string::npos);
+}
+
 // On a terminal each step rewrites the one line; otherwise each step is a line of its own.
 TEST(Progress, OneUpdatingLineOnATerminalOneLinePerStepOtherwise) {
     for (const bool terminal : {true, false}) {
         std::string written;
         {
-            ddsctl::ProgressReport report([&written](std::string_view text) { written += text; }, terminal);
+            ddsctl::ProgressReport report([&written](std::string_view text) { written += text; }, terminal,
+                                          ddsctl::LineErase::kControl);
             report.Show({"COM1", 1000, 1, 2, 1, 1, 1.0, std::nullopt});
             report.Show({"COM1", 1001, 2, 2, 1, 1, 0.0, std::nullopt});
         }

@@ -27,6 +27,7 @@
 #include "tests/support/line_hold.h"
 #include "tests/support/program_process.h"
 #include "tests/support/pseudo_terminal.h"
+#include "tests/support/sim_log.h"
 #include "tests/support/temporary_folder.h"
 #include "synth/tuning_word.h"
 
@@ -397,19 +398,6 @@ TEST_F(Ddsctl, StepsSlowerThanTheDwellTellHowLateTheyCame) {
 
 // --- Clean steps: the chip's report of each change shows no frequency that was not asked for. --
 
-// The tuning words the chip told at its output, running, one for each change.
-std::vector<std::uint32_t> TuningWordsAtTheOutput(const ChipLog &chip) {
-    std::vector<std::uint32_t> words;
-    for (const std::string &line : chip.lines) {
-        const std::size_t arrow = line.find(" -> ");
-        const std::size_t word = line.find("(tuning word ", arrow);
-        if (arrow == std::string::npos || word == std::string::npos || line.find(", running") == std::string::npos) continue;
-        const auto tuning_word = static_cast<std::uint32_t>(std::stoul(line.substr(word + 13)));
-        if (words.empty() || words.back() != tuning_word) words.push_back(tuning_word);
-    }
-    return words;
-}
-
 struct CleanCase {
     std::vector<std::string> arguments;
     std::string input;
@@ -420,8 +408,8 @@ struct CleanCase {
 void PrintTo(const CleanCase &c, std::ostream *out) { *out << testing::PrintToString(c.arguments); }
 
 // 0.7629295 kHz is tuning word 0x0000FFFF, 0.7629395 kHz 0x00010000; 195.3124884 kHz 0x00FFFFFF,
-// 195.3125 kHz 0x01000000. Loaded the window's way, low half first, the first pair would make
-// 0 Hz between the halves and the second 194.6 kHz.
+// 195.3125 kHz 0x01000000. Loaded into the register at the output, low half first, the first
+// pair would make 0 Hz between the halves and the second 194.6 kHz.
 const CleanCase kCleanCases[] = {
     // A set in run: the start-up and the choice handed to the select word (9), then a load and
     // one word for each change (5), one word for a frequency a register still holds.
@@ -443,7 +431,7 @@ TEST_P(DdsctlClean, StepsPutOutNoFrequencyNotAskedFor) {
     EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
     const ChipLog chip(log);
     EXPECT_EQ(chip.Count("NOT ASKED FOR"), 0u) << testing::PrintToString(chip.lines);
-    EXPECT_EQ(TuningWordsAtTheOutput(chip), c.at_output) << testing::PrintToString(chip.lines);
+    EXPECT_EQ(testsupport::TuningWordsAtTheOutput(chip.lines), c.at_output) << testing::PrintToString(chip.lines);
     EXPECT_EQ(chip.Words().size(), c.words);
 }
 
@@ -622,6 +610,50 @@ TEST_P(DdsctlInterrupted, SweepEndsDuringADwell) {
     EXPECT_EQ(ExitStatus(sweep.Wait()), GetParam().status);  // long before the dwell is over
     ExpectEndedCleanly({1000}, 1001);
 }
+
+// A signal that comes while the port is still being opened (held in OPENCOM): the port is closed
+// again and not one word is sent.
+TEST_P(DdsctlInterrupted, SweepEndsWhileThePortOpensAndSendsNoWord) {
+    const testsupport::RecordingFile recording;
+    const testsupport::LineHold hold;
+    hold.Hold();
+    ChildProcess sweep(DDSCTL_PROGRAM, {"sweep", "1000", "2000", "--step", "1"}, {OnRecordingLibrary(recording)});
+    ASSERT_TRUE(WaitFor([&] { return !recording.Calls().empty(); }));
+    EXPECT_EQ(recording.Calls(), std::vector<std::string>{"OPENCOM COM1:"});
+    sweep.Signal(GetParam().signal_number);
+    hold.LetGo();
+    EXPECT_EQ(ExitStatus(sweep.Wait()), GetParam().status);
+    const std::vector<std::string> calls = recording.Calls();
+    EXPECT_EQ(testsupport::DecodeWords(calls).words, std::vector<std::uint16_t>{});
+    EXPECT_EQ(testsupport::Last(calls), "CLOSECOM");
+    EXPECT_EQ(sweep.Output(), "");
+}
+
+// The last step of a sweep or list on a port whose words take time (sim@1ms: a load is about
+// 0.29 s) tells that nothing is left but its own dwell: "0:00 left", not a step's time more.
+struct LastStepCase {
+    std::vector<std::string> arguments;
+    std::string input;  // a list's lines
+};
+
+class DdsctlLastStep : public Ddsctl, public ::testing::WithParamInterface<LastStepCase> {};
+
+TEST_P(DdsctlLastStep, ShowsNoTimeLeft) {
+    Environment environment = OnVirtualSynthesizer(log);
+    environment["TIRVO_COM1"] = "sim@1ms:" + log;
+    const testsupport::Finished finished = RunProgram(DDSCTL_PROGRAM, GetParam().arguments, environment, GetParam().input);
+    EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
+    const std::vector<std::string> lines = Lines(finished.output);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(std::regex_search(lines.back(), std::regex(", 0:00 left$"))) << finished.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Progress, DdsctlLastStep,
+    ::testing::Values(LastStepCase{{"sweep", "1000", "1002", "--step", "1", "--dwell", "0.4"}, ""},
+                      LastStepCase{{"sweep", "1000", "1001", "--step", "1", "--dwell", "0.4", "--repeat", "2"}, ""},
+                      LastStepCase{{"list"}, "1000 0.4\n1001 0.4\n1002 0.4\n"}),
+    [](const testing::TestParamInfo<LastStepCase> &info) { return ArgumentsName(info); });
 
 TEST_P(DdsctlInterrupted, RunEndsDuringItsSweep) {
     ChildProcess run(DDSCTL_PROGRAM, {"run"}, {OnVirtualSynthesizer(log)});

@@ -21,7 +21,7 @@ using testsupport::RunningProgram;
 using testsupport::WaitFor;
 
 // An opening and the start-up sequence after it, in calls.
-const std::size_t kOpeningAndInitCalls = testsupport::OpeningCalls("COM1:").size() + testsupport::kInitSynthesizerCalls;
+const std::size_t kOpeningAndInitCalls = testsupport::OpeningCalls("COM1:").size() + testsupport::kStartUpCalls;
 
 // The first visible window whose title is `title`, waited for; empty if none comes. Searched
 // again and again rather than with --sync, which gives up when a window goes while it looks.
@@ -67,13 +67,13 @@ bool StandsOver(const Place &box, const Place &window) {
     return box.width > 0 && x >= window.x && x < window.x + window.width && y >= window.y && y < window.y + window.height;
 }
 
-// The calls of one opening of `port` followed by the words that program 100 kHz.
+// The calls of one opening of `port` followed by the start-up at 100 kHz.
 void ExpectOpeningAndInit(const std::vector<std::string> &calls, std::size_t from, const std::string &port) {
     const std::vector<std::string> opening = testsupport::OpeningCalls(port);
-    ASSERT_GE(calls.size(), from + opening.size() + testsupport::kInitSynthesizerCalls);
+    ASSERT_GE(calls.size(), from + opening.size() + testsupport::kStartUpCalls);
     EXPECT_EQ(testsupport::Head(testsupport::Tail(calls, from), opening.size()), opening);
-    const auto init = testsupport::Head(testsupport::Tail(calls, from + opening.size()), testsupport::kInitSynthesizerCalls);
-    EXPECT_EQ(DecodeWords(init).words, testsupport::kInit100Words);
+    const auto init = testsupport::Head(testsupport::Tail(calls, from + opening.size()), testsupport::kStartUpCalls);
+    EXPECT_EQ(DecodeWords(init).words, testsupport::kStartUp100Words);
 }
 
 TEST(Desktop, APersonAnswersTheMessageSwitchesThePortAndClosesTheWindow) {

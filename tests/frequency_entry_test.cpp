@@ -34,18 +34,17 @@ using testsupport::WaitForLines;
 
 const QString kRefusal = QStringLiteral("The frequency must be from 0 kHz up to, but not including, 25000 kHz.");
 
-// The five words that SetFrequency sends for a frequency, as written out in the shared table.
-const std::vector<std::uint16_t> &SetFrequencyWords(double kilohertz) {
-    return testsupport::WordsFor(kilohertz).set_words;
-}
-
-std::vector<std::uint16_t> Repeated(const std::vector<std::uint16_t> &words, int times) {
-    std::vector<std::uint16_t> all;
-    for (int i = 0; i < times; ++i) all.insert(all.end(), words.begin(), words.end());
-    return all;
-}
-
 using Words = std::vector<std::uint16_t>;
+
+// The words of the changes to the frequencies after the start-up at 100 kHz, as the shared
+// table writes them out: five for each, one for a frequency a register holds already.
+Words ChangeWords(const std::vector<double> &changes) { return testsupport::ChangeWords(100, changes); }
+// Those of the last change alone.
+Words LastChangeWords(const std::vector<double> &changes) {
+    const Words all = ChangeWords(changes);
+    const Words before = ChangeWords(std::vector<double>(changes.begin(), changes.end() - 1));
+    return Words(all.begin() + static_cast<std::ptrdiff_t>(before.size()), all.end());
+}
 
 // A frequency written with all its digits, so that QCOMPARE tells doubles apart exactly.
 QString Exact(double kilohertz) { return QString::number(kilohertz, 'g', 17); }
@@ -113,25 +112,25 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<Words>("words");
         QTest::newRow("all three at 0") << 0 << 0 << 1 << 3 << Move::ArrowLeft << 0.0 << " 0 kHz"
-                                        << SetFrequencyWords(0);
+                                        << ChangeWords({0});
         QTest::newRow("fine at 1") << 0 << 0 << 0 << 3 << Move::ArrowRight << 0.001 << " .001 kHz"
-                                   << SetFrequencyWords(0.001);
+                                   << ChangeWords({0.001});
         QTest::newRow("all three at their maximum") << 24000 << 200 << 1999 << 3 << Move::EndKey << 24202.0
-                                                    << " 24202 kHz" << SetFrequencyWords(24202);
+                                                    << " 24202 kHz" << ChangeWords({24202});
         QTest::newRow("one hertz below the maximum") << 24000 << 200 << 2000 << 3 << Move::ArrowLeft << 24201.999
-                                                     << " 24201.999 kHz" << SetFrequencyWords(24201.999);
+                                                     << " 24201.999 kHz" << ChangeWords({24201.999});
         QTest::newRow("from the start, fine to 1") << 0 << 100 << 0 << 3 << Move::ArrowRight << 100.001
-                                                   << " 100.001 kHz" << SetFrequencyWords(100.001);
+                                                   << " 100.001 kHz" << ChangeWords({100.001});
         QTest::newRow("from the start, medium page to 110") << 0 << 100 << 0 << 2 << Move::TrackRight
-                                                                 << 110.0 << " 110 kHz" << SetFrequencyWords(110);
+                                                                 << 110.0 << " 110 kHz" << ChangeWords({110});
         QTest::newRow("from the start, medium page to 90") << 0 << 100 << 0 << 2 << Move::TrackLeft
-                                                                 << 90.0 << " 90 kHz" << SetFrequencyWords(90);
+                                                                 << 90.0 << " 90 kHz" << ChangeWords({90});
         QTest::newRow("medium to 150 with the others at 0") << 0 << 149 << 0 << 2 << Move::ArrowRight << 150.0
-                                                            << " 150 kHz" << SetFrequencyWords(150);
+                                                            << " 150 kHz" << ChangeWords({150});
         QTest::newRow("coarse an arrow step up") << 0 << 100 << 0 << 1 << Move::ArrowRight << 110.0 << " 110 kHz"
-                                                 << SetFrequencyWords(110);
+                                                 << ChangeWords({110});
         QTest::newRow("coarse to its start, others kept") << 5000 << 37 << 250 << 1 << Move::HomeKey << 37.25
-                                                          << " 37.25 kHz" << SetFrequencyWords(37.25);
+                                                          << " 37.25 kHz" << ChangeWords({37.25});
     }
     void aSliderStepShowsAndSendsTheSumOfAllThree() {
         QFETCH(int, coarse);
@@ -163,19 +162,16 @@ private slots:
 
         QVERIFY(bar->value() < 100);
         QCOMPARE(Exact(form->Frequency()), Exact(bar->value()));
-        QCOMPARE(QString::fromStdString(testsupport::SetFrequencyFaultOnChip(SentWords(), bar->value())), QString());
+        QCOMPARE(QString::fromStdString(testsupport::ChangeFaultOnChip(SentWords(), bar->value())), QString());
     }
 
     // On idle lines each step goes out as it comes, once.
     void stepsOnIdleLinesAreEachSentOnce() {
-        Words expected;
-        for (const double frequency : {100.001, 100.002, 100.003}) {
+        for (int step = 0; step < 3; ++step) {
             Apply(form->HScroll3, Move::ArrowRight);
             QVERIFY(WaitForLines(*form));
-            const Words words = SetFrequencyWords(frequency);
-            expected.insert(expected.end(), words.begin(), words.end());
         }
-        QCOMPARE(SentWords(), expected);
+        QCOMPARE(SentWords(), ChangeWords({100.001, 100.002, 100.003}));
         QCOMPARE(form->Label1->text(), QStringLiteral(" 100.003 kHz"));
     }
 
@@ -198,10 +194,7 @@ private slots:
         QCOMPARE(recording->Calls().size(), std::size_t{1});  // the lines were held all along
         hold.LetGo();
 
-        Words expected = SetFrequencyWords(110);
-        const Words last = SetFrequencyWords(500);
-        expected.insert(expected.end(), last.begin(), last.end());
-        QCOMPARE(SentWords(), expected);
+        QCOMPARE(SentWords(), ChangeWords({110, 500}));
         QCOMPARE(Exact(form->Frequency()), Exact(500));
     }
 
@@ -212,27 +205,32 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<Words>("words");
         QTest::newRow("Freq 1 as it starts") << 1 << "100.000" << 100.0 << " 100 kHz"
-                                             << SetFrequencyWords(100);
+                                             << ChangeWords({100});
         QTest::newRow("Freq 2 as it starts") << 2 << "200.000" << 200.0 << " 200 kHz"
-                                             << SetFrequencyWords(200);
-        QTest::newRow("empty") << 1 << "" << 0.0 << " 0 kHz" << SetFrequencyWords(0);
-        QTest::newRow("no number") << 2 << "abc" << 0.0 << " 0 kHz" << SetFrequencyWords(0);
-        QTest::newRow("a unit alone") << 1 << "kHz" << 0.0 << " 0 kHz" << SetFrequencyWords(0);
-        QTest::newRow("a unit after the number") << 2 << "12.5kHz" << 12.5 << " 12.5 kHz" << SetFrequencyWords(12.5);
-        QTest::newRow("a comma ends the number") << 1 << "100,5" << 100.0 << " 100 kHz" << SetFrequencyWords(100);
-        QTest::newRow("blanks inside") << 2 << " 1 000" << 1000.0 << " 1000 kHz" << SetFrequencyWords(1000);
-        QTest::newRow("no zero before the point") << 1 << ".5" << 0.5 << " .5 kHz" << SetFrequencyWords(0.5);
-        QTest::newRow("an exponent") << 2 << "1e3" << 1000.0 << " 1000 kHz" << SetFrequencyWords(1000);
+                                             << ChangeWords({200});
+        QTest::newRow("empty") << 1 << "" << 0.0 << " 0 kHz" << ChangeWords({0});
+        QTest::newRow("no number") << 2 << "abc" << 0.0 << " 0 kHz" << ChangeWords({0});
+        QTest::newRow("a unit alone") << 1 << "kHz" << 0.0 << " 0 kHz" << ChangeWords({0});
+        QTest::newRow("a unit after the number") << 2 << "12.5kHz" << 12.5 << " 12.5 kHz" << ChangeWords({12.5});
+        QTest::newRow("a comma ends the number") << 1 << "100,5" << 100.0 << " 100 kHz" << ChangeWords({100});
+        QTest::newRow("blanks inside") << 2 << " 1 000" << 1000.0 << " 1000 kHz" << ChangeWords({1000});
+        QTest::newRow("no zero before the point") << 1 << ".5" << 0.5 << " .5 kHz" << ChangeWords({0.5});
+        QTest::newRow("an exponent") << 2 << "1e3" << 1000.0 << " 1000 kHz" << ChangeWords({1000});
         QTest::newRow("finer than one hertz") << 1 << "100.0005" << 100.0005 << " 100.0005 kHz"
-                                              << SetFrequencyWords(100.0005);
+                                              << ChangeWords({100.0005});
         QTest::newRow("a fraction of a kHz") << 2 << "100.5" << 100.5 << " 100.5 kHz"
-                                             << SetFrequencyWords(100.5);
+                                             << ChangeWords({100.5});
         QTest::newRow("the highest tuning word") << 1 << "24999.99999" << 24999.99999 << " 24999.99999 kHz"
-                                                 << SetFrequencyWords(24999.99999);
+                                                 << ChangeWords({24999.99999});
         QTest::newRow("the last double below 25000") << 2 << "24999.999999999996" << std::nextafter(25000.0, 0.0)
-                                                     << " 25000 kHz" << SetFrequencyWords(24999.99999);
-        QTest::newRow("fifteen digits shown") << 1 << "12345.67890123456" << 12345.67890123456
-                                              << " 12345.6789012346 kHz" << SetFrequencyWords(12345.67890123456);
+                                                     << " 25000 kHz" << ChangeWords({24999.99999});
+        // As many significant digits as the display holds with its unit.
+        QTest::newRow("fourteen digits shown") << 1 << "12345.67890123456" << 12345.67890123456
+                                               << " 12345.678901235 kHz" << ChangeWords({12345.67890123456});
+        QTest::newRow("a long preset keeps its unit") << 2 << "195.312494179234" << 195.312494179234
+                                                      << " 195.31249417923 kHz" << ChangeWords({195.312494179234});
+        QTest::newRow("a small one with a power of ten") << 1 << "1.23456789012345e-20" << 1.23456789012345e-20
+                                                         << " 1.23456789E-20 kHz" << ChangeWords({0});
     }
     void aPresetShowsAndSendsItsNumber() {
         QFETCH(int, button);
@@ -252,6 +250,8 @@ private slots:
 
         QCOMPARE(Exact(form->Frequency()), Exact(frequency));
         QCOMPARE(form->Label1->text(), shown);
+        QVERIFY2(form->Label1->fontMetrics().horizontalAdvance(shown) <= form->Label1->contentsRect().width(),
+                 "the display's text is wider than the display");
         QCOMPARE(SentWords(), words);
         QCOMPARE(messages, QStringList());
     }
@@ -299,11 +299,11 @@ private slots:
         QCOMPARE(messages, QStringList{"The frequency must be from 0 kHz up to, but not including, 24999.6 kHz."});
         QCOMPARE(recording->Calls(), std::vector<std::string>{});
 
-        // floor(10000 / 49999.2 x 2^32) = 859007203 = 0x333368E3.
+        // floor(10000 / 49999.2 x 2^32) = 859007203 = 0x333368E3, into frequency register 1.
         form->Text1->setText("10000");
         QTest::mouseClick(form->CommandFreq1, Qt::LeftButton);
         QVERIFY(WaitForLines(*form));
-        QCOMPARE(SentWords(), (Words{0x30E3, 0x2168, 0x3233, 0x2333, 0x8000}));
+        QCOMPARE(SentWords(), (Words{0x34E3, 0x2568, 0x3633, 0x2733, 0x6800}));
         QCOMPARE(form->Label1->text(), QStringLiteral(" 10000 kHz"));
 
         // A clock of 40 MHz ends the range at 20000 kHz, below the coarse slider's end.
@@ -332,16 +332,17 @@ private slots:
         Apply(form->HScroll3, Move::ArrowRight);
 
         QCOMPARE(form->Label1->text(), QStringLiteral(" 100.001 kHz"));
-        QCOMPARE(SentWords(), SetFrequencyWords(100.001));
+        QCOMPARE(SentWords(), LastChangeWords({200, 100.001}));
         QCOMPARE(form->Text1->text(), QStringLiteral("100.000"));
         QCOMPARE(form->Text2->text(), QStringLiteral("200.000"));
     }
 
+    // The second time the register at the output holds it: its select word alone.
     void pressingAPresetTwiceOnIdleLinesSendsItTwice() {
         QTest::mouseClick(form->CommandFreq2, Qt::LeftButton);
         QVERIFY(WaitForLines(*form));
         QTest::mouseClick(form->CommandFreq2, Qt::LeftButton);
-        QCOMPARE(SentWords(), Repeated(SetFrequencyWords(200), 2));
+        QCOMPARE(SentWords(), ChangeWords({200, 200}));
     }
 
 private:

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
@@ -30,6 +31,10 @@ using testsupport::EmulatedAdapter;
 using testsupport::EmulatedFt232r;
 
 constexpr double kClockKhz = 50000;
+// The opening's writes on an FT232R: its idle pins, then the runs that time the chip's clock, a
+// FIFO of 128 and 32 more to fill it and three of 512 timed.
+constexpr std::size_t kFillingSamples = 128 + 32, kTimedSamples = 512, kTimedWrites = 3;
+constexpr std::size_t kOpeningSamples = 1 + kFillingSamples + kTimedWrites * kTimedSamples;
 
 class FtdiPort : public testing::Test {
 protected:
@@ -124,12 +129,12 @@ TEST_F(FtdiPort, TheStreamCarriesTheWordsTheVirtualSynthesizerTakes) {
     const DecodedStream decoded = DecodeBitBang(adapter->BulkWrites());
     EXPECT_TRUE(decoded.faults.empty()) << decoded.faults.front();
     EXPECT_EQ(decoded.words, sim_words);
-    // One sample per pause: 68 for each word, and the opening's one.
-    EXPECT_EQ(decoded.samples.size(), 1 + 12 * 68u);
-    // The opening's idle pins, then each sequence in one write.
+    // One sample per pause: 68 for each word, after the opening's idle ones.
+    EXPECT_EQ(decoded.samples.size(), kOpeningSamples + 12 * 68u);
+    // The opening's idle pins and its timing of the clock, then each sequence in one write.
     std::vector<std::size_t> sizes;
     for (const auto &write : adapter->BulkWrites()) sizes.push_back(write.size());
-    EXPECT_EQ(sizes, (std::vector<std::size_t>{1, 7 * 68, 5 * 68}));
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{1, kFillingSamples, kTimedSamples, kTimedSamples, kTimedSamples, 7 * 68, 5 * 68}));
     // What a frequency load costs the host here, and how long the stream makes it: printed, not
     // timed.
     std::printf("one frequency load: 1 bulk write of %zu samples = %.1f ms at 10 kHz; %zu control "
@@ -153,10 +158,10 @@ TEST_F(FtdiPort, ALongSequenceIsCutOnlyBetweenWords) {
     const DecodedStream decoded = DecodeBitBang(writes);
     EXPECT_TRUE(decoded.faults.empty()) << decoded.faults.front();
     EXPECT_EQ(decoded.words, words);
-    ASSERT_EQ(writes.size(), 3u);  // the opening's, then 6800 samples in two
+    ASSERT_EQ(writes.size(), 7u);  // the opening's five, then 6800 samples in two
     for (const auto &write : writes) EXPECT_LE(write.size(), 4096u);
     // The most whole words that fit, and the next word's first sample, still outside its frame.
-    EXPECT_EQ(writes[1].size(), 60 * 68u + 1);
+    EXPECT_EQ(writes[5].size(), 60 * 68u + 1);
 }
 
 TEST_F(FtdiPort, OpensInBitBangModeAndGivesTheAdapterBackInUartMode) {
@@ -219,6 +224,70 @@ TEST_F(FtdiPort, OnlyPlainNumbersNameAPlace) {
               "\"ftdi:" + serial.substr(0, 35) + "...\" (cut): an FTDI adapter is ftdi, ftdi:SERIAL or ftdi:BUS:DEVICE");
     EXPECT_EQ(OpeningFailure("ftdi:" + serial.substr(1)), "ftdi:" + serial.substr(1) + ": no such FTDI adapter (found: ftdi:A50285BI)");
 }
+
+// The opening times the chip's clock and sets the divisor for samples of 0.1 ms, never shorter,
+// whichever number of samples a bit time the chip plays; the closing waits until the chip has
+// played every sample before it puts the chip back in its UART mode, by the modem status or,
+// where that cannot be read, by the stream's own playing time.
+struct ClockCase {
+    const char *name;
+    int samples_per_baud;
+    bool modem_status_readable;
+};
+
+void PrintTo(const ClockCase &c, std::ostream *os) { *os << c.name; }
+
+class SampleClock : public FtdiPort, public testing::WithParamInterface<ClockCase> {};
+
+TEST_P(SampleClock, IsMeasuredAndTheClosingCutsNothing) {
+    EmulatedAdapter chip;
+    chip.samples_per_baud = GetParam().samples_per_baud;
+    chip.modem_status_readable = GetParam().modem_status_readable;
+    const auto adapter = Start(chip);
+    ASSERT_TRUE(adapter);
+    setenv("TIRVO_DEBUG", "1", 1);
+    setenv("TIRVO_COM1", "ftdi", 1);
+    testing::internal::CaptureStderr();
+    const bool opened = portlines::OPENCOM("COM1:") == 1;
+    const std::string told = testing::internal::GetCapturedStderr();
+    unsetenv("TIRVO_DEBUG");
+    ASSERT_TRUE(opened) << portlines::LastError();
+    EXPECT_EQ(portlines::LastError(), "");
+
+    // The chip's own sample, from the divisor it was given: never shorter than 0.1 ms, and longer
+    // only by the divisor's step, unless this host looked at the filling write's return late.
+    // Then the timed run came out short by as much, and a run more than 1 % short gives the
+    // next whole number of samples a bit time, samples one such step longer.
+    const std::vector<testsupport::WriteTiming> times = adapter->WriteTimes();
+    ASSERT_GE(times.size(), 2 + kTimedWrites);
+    const double host_late = std::chrono::duration<double>(times[2].submitted - times[1].taken).count() /
+                             std::chrono::duration<double>(times[1 + kTimedWrites].taken - times[1].taken).count();
+    const double longest = host_late < 0.01 ? 101.0 : 100.0 * (chip.samples_per_baud + 1.0) / chip.samples_per_baud + 1;
+    EXPECT_GE(adapter->SampleMicroseconds(), 100.0);
+    EXPECT_LT(adapter->SampleMicroseconds(), longest) << "the host looked late by " << host_late * 100 << " % of the run";
+    // The opening's line gives what it measured, scaled to the divisor it set.
+    std::smatch said;
+    ASSERT_TRUE(std::regex_search(told, said, std::regex(R"(ftdi: the adapter's sample clock, measured: .* samples a bit )"
+                                                         R"(time; set to \d+ baud, ([0-9.]+) µs a sample\n)")))
+        << told;
+    const double measured = std::stod(said[1]);
+    EXPECT_GE(measured, 99.0) << told;
+    EXPECT_LT(measured, 110.0) << told;
+
+    synth::SetFrequency(1000, kClockKhz);
+    portlines::CLOSECOM();
+    EXPECT_EQ(portlines::LastError(), "");
+    const testsupport::PlayAtReset played = adapter->PlayedAtLastReset();
+    ASSERT_TRUE(played.reset_seen);
+    EXPECT_EQ(played.samples_written, kOpeningSamples + 5 * 68u);
+    EXPECT_EQ(played.samples_played, played.samples_written) << "the bit-mode reset cut the stream's last samples";
+}
+
+INSTANTIATE_TEST_SUITE_P(Chips, SampleClock,
+                         testing::Values(ClockCase{"SixteenSamplesABitTime", 16, true},
+                                         ClockCase{"FourSamplesABitTime", 4, true},
+                                         ClockCase{"ModemStatusUnreadable", 16, false}),
+                         [](const testing::TestParamInfo<ClockCase> &info) { return std::string(info.param.name); });
 
 struct RefusalCase {
     const char *name;

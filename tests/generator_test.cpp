@@ -100,11 +100,11 @@ TEST_F(GeneratorTest, NamesThePortAsTheUserGaveIt) {
     EXPECT_EQ(generator.Failure(), told_.front());
 }
 
-TEST_F(GeneratorTest, AFrequencyTheDriverRefusesIsToldAndTheNextStillGoesOut) {
+TEST_F(GeneratorTest, AFrequencyOutsideTheRangeIsToldAndTheNextStillGoesOut) {
     ASSERT_TRUE(generator_.Open("COM1"));
     EXPECT_FALSE(generator_.Program(30000));
-    ASSERT_EQ(told_.size(), 1u);
-    EXPECT_NE(told_[0].find("does not fit"), std::string::npos) << told_[0];
+    EXPECT_EQ(told_, std::vector<std::string>{"The frequency must be from 0 kHz up to, but not including, 25000 kHz."});
+    EXPECT_EQ(generator_.Failure(), told_[0]);
     EXPECT_TRUE(generator_.Program(100));
     EXPECT_EQ(testsupport::DecodeWords(testsupport::Tail(recording_.Calls(), 4)).words, StartAt100());
 }

@@ -29,11 +29,10 @@ using testsupport::Summary;
 using testsupport::Tail;
 using testsupport::WaitForLines;
 using testsupport::WordsEntry;
-using testsupport::kInit100Words;
+using testsupport::ChangeWords;
+using testsupport::kStartUp100Words;
 
-const std::vector<std::uint16_t> &kSet100 = testsupport::WordsFor(100).set_words;
-const std::vector<std::uint16_t> &kSet200 = testsupport::WordsFor(200).set_words;
-const std::vector<std::uint16_t> kInit200 = testsupport::InitWords(testsupport::WordsFor(200));
+const std::vector<std::uint16_t> kStartUp200 = testsupport::StartUpWords(testsupport::WordsFor(200));
 
 }  // namespace
 
@@ -68,7 +67,7 @@ private slots:
         const auto opening = OpeningEntries("COM1:", false, fails);
         QCOMPARE(Head(calls, opening.size()), opening);
         const auto decoded = DecodeWords(Tail(calls, opening.size()));
-        QCOMPARE(decoded.words, kInit100Words);
+        QCOMPARE(decoded.words, kStartUp100Words);
         QVERIFY(decoded.faults.empty());
         QCOMPARE(form->Frequency(), 100.0);
     }
@@ -135,7 +134,7 @@ private slots:
         const auto calls = recording->Calls();
         const auto expected = OpeningEntries(port.toStdString(), true, fails);
         QCOMPARE(Head(calls, expected.size()), expected);
-        QCOMPARE(DecodeWords(Tail(calls, expected.size())).words, kInit100Words);
+        QCOMPARE(DecodeWords(Tail(calls, expected.size())).words, kStartUp100Words);
         QCOMPARE(form->Frequency(), 100.0);
     }
 
@@ -147,7 +146,7 @@ private slots:
         recording->Clear();
         QTest::mouseClick(form->CommandCOM2, Qt::LeftButton);
         QVERIFY(WaitForLines(*form));
-        QCOMPARE(DecodeWords(Tail(recording->Calls(), OpeningEntries("COM2:", true, false).size())).words, kInit200);
+        QCOMPARE(DecodeWords(Tail(recording->Calls(), OpeningEntries("COM2:", true, false).size())).words, kStartUp200);
         QCOMPARE(form->Frequency(), 200.0);
     }
 
@@ -194,9 +193,9 @@ private slots:
         hold.LetGo();
         QVERIFY(WaitForLines(*form));
 
-        std::vector<std::string> expected = {WordsEntry(kSet200)};
+        std::vector<std::string> expected = {WordsEntry(ChangeWords(100, {200}))};
         for (const std::string &entry : OpeningEntries("COM3:", true, false)) expected.push_back(entry);
-        expected.push_back(WordsEntry(kInit100Words));
+        expected.push_back(WordsEntry(kStartUp100Words));
         QCOMPARE(Summary(recording->Calls()), expected);
     }
 
@@ -219,9 +218,9 @@ private slots:
         });
         QVERIFY(form->close());
         let_go.join();
-        std::vector<std::uint16_t> both = kSet100;
-        both.insert(both.end(), kSet200.begin(), kSet200.end());
-        QCOMPARE(Summary(recording->Calls()), (std::vector<std::string>{WordsEntry(both), "CLOSECOM"}));
+        // 100 kHz is at the output already: its select word alone.
+        QCOMPARE(Summary(recording->Calls()),
+                 (std::vector<std::string>{WordsEntry(ChangeWords(100, {100, 200})), "CLOSECOM"}));
     }
 
     // A port that cannot be opened, chosen just before the window closes: its message is told on
@@ -243,7 +242,7 @@ private slots:
         QCoreApplication::processEvents();
 
         std::vector<std::string> expected = OpeningEntries("COM2:", true, false);
-        expected.push_back(WordsEntry(kInit100Words));
+        expected.push_back(WordsEntry(kStartUp100Words));
         expected.push_back("CLOSECOM");
         QCOMPARE(Summary(recording->Calls()), expected);
     }

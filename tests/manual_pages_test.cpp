@@ -95,8 +95,10 @@ public:
     double ClockKhz() const override { return 50000; }
     double FrequencyKhz() const override { return 0; }
     bool OutputOn() const override { return false; }
+    double PhaseDegrees() const override { return 0; }
     bool Program(double) override { return false; }
     bool SetOutput(bool) override { return false; }
+    bool SetPhase(double) override { return false; }
     std::string Identity() const override { return ""; }
     std::uint64_t StartSweep(const instrument::SweepSettings &, bool) override { return 0; }
     bool SetContinuous(bool) override { return false; }
@@ -104,6 +106,7 @@ public:
     bool SweepGoing() const override { return false; }
     bool ContinuousSweep() const override { return false; }
     bool SweepPending(std::uint64_t) const override { return false; }
+    bool TakeSweepFailure(std::uint64_t) override { return false; }
 };
 
 TEST(ScpiPage, HasARowForEveryCommandOfTheTableAndForNoOther) {

@@ -7,7 +7,7 @@
 
 #include "tests/support/case_names.h"
 #include "controller/module_clock.h"
-#include "controller/preset_range.h"
+#include "controller/frequency_range.h"
 #include "synth/tuning_word.h"
 
 namespace {
@@ -94,21 +94,21 @@ TEST(ModuleClock, TheTuningWordFollowsTheClock) {
 TEST(ModuleClock, TheRangeEndsAtHalfTheClockWhereTheTuningWordNoLongerFits) {
     for (const double clock : {50000.0, 49999.2, 50000.8, 1000.0, 100000.0, 33333.333}) {
         const double limit = control::FrequencyLimitKhz(clock);
-        EXPECT_FALSE(control::PresetInRange(limit, clock)) << clock;
+        EXPECT_FALSE(control::FrequencyInRange(limit, clock)) << clock;
         EXPECT_THROW(synth::TuningWord(limit, clock), synth::FrequencyOverflow) << clock;
         for (double below = std::nextafter(limit, 0.0), k = 0; k < 4; ++k, below = std::nextafter(below, 0.0)) {
-            if (control::PresetInRange(below, clock)) {
+            if (control::FrequencyInRange(below, clock)) {
                 EXPECT_NO_THROW(synth::TuningWord(below, clock)) << clock;
             } else {
                 EXPECT_THROW(synth::TuningWord(below, clock), synth::FrequencyOverflow) << clock;
             }
         }
-        EXPECT_TRUE(control::PresetInRange(limit - 0.001, clock)) << clock;
-        EXPECT_FALSE(control::PresetInRange(-0.001, clock));
-        EXPECT_FALSE(control::PresetInRange(std::numeric_limits<double>::quiet_NaN(), clock));
+        EXPECT_TRUE(control::FrequencyInRange(limit - 0.001, clock)) << clock;
+        EXPECT_FALSE(control::FrequencyInRange(-0.001, clock));
+        EXPECT_FALSE(control::FrequencyInRange(std::numeric_limits<double>::quiet_NaN(), clock));
     }
-    EXPECT_EQ(control::PresetRefusal(49999.2), "The frequency must be from 0 kHz up to, but not including, 24999.6 kHz.");
-    EXPECT_EQ(control::PresetRefusal(), "The frequency must be from 0 kHz up to, but not including, 25000 kHz.");
+    EXPECT_EQ(control::RangeRefusal(49999.2), "The frequency must be from 0 kHz up to, but not including, 24999.6 kHz.");
+    EXPECT_EQ(control::RangeRefusal(), "The frequency must be from 0 kHz up to, but not including, 25000 kHz.");
 }
 
 // The clock that makes the measured frequency with the tuning word that made SET.

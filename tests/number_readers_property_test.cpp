@@ -19,7 +19,7 @@
 #include "controller/frequency_text.h"
 #include "controller/module_clock.h"
 #include "scpi/parameter.h"
-#include "controller/preset_range.h"
+#include "controller/frequency_range.h"
 #include "ddsctl/run_instruction.h"
 
 namespace {
@@ -139,8 +139,8 @@ TEST(NumberReaders, DdsctlsSetAndRunsSetTakeTheTextsValueInRangeOrRefuse) {
 }
 
 // The window's preset: the number at the start of the text, blanks anywhere ignored, whatever
-// follows it; 0 for a text without one.
-TEST(NumberReaders, APresetIsItsLeadingNumberInRangeOrRefused) {
+// follows it; 0 for a text without one. The range is the port session's (port_session_test).
+TEST(NumberReaders, APresetIsItsLeadingNumberHeldByADoubleOrRefused) {
     testsupport::DecimalTexts texts(4, {"25000", "24999.6", "1e-300"});
     std::mt19937 pick(4);
     const std::vector<std::string> after = {"", "kHz", " Hz", ",5", "x", "%", " abc", "\t", "k1.5"};
@@ -155,8 +155,8 @@ TEST(NumberReaders, APresetIsItsLeadingNumberInRangeOrRefused) {
             if (c != ' ' && c != '\t' && c != '\n') compact += c;
         }
         const std::size_t length = exactdecimal::LeadingDecimalLength(compact);
-        const Expected expected = Judge(length == 0 ? "0" : compact.substr(0, length), 0, FrequencyRange(control::kNominalClockKhz));
-        Check(text, expected, control::ReadPreset(text, control::kNominalClockKhz));
+        const Expected expected = Judge(length == 0 ? "0" : compact.substr(0, length), 0, [](const mpq_class &) { return true; });
+        Check(text, expected, control::ReadPreset(text));
     }
 }
 

@@ -177,6 +177,22 @@ TEST_P(NumberTextTest, WritesTheDisplayText) { EXPECT_EQ(control::NumberText(Tes
 INSTANTIATE_TEST_SUITE_P(Numbers, NumberTextTest, ::testing::Combine(kLocales, ::testing::ValuesIn(kWriteCases)),
                          CaseName<WriteCase>);
 
+// Fewer significant digits round the value to those, a carry into the next power of ten and a
+// change of form included; one digit leaves no point.
+struct FewerDigitsCase {
+    double number;
+    int digits;
+    const char *text;
+};
+
+TEST(NumberTextDigits, RoundToTheDigitsAsked) {
+    const FewerDigitsCase cases[] = {
+        {195.312494179234, 14, " 195.31249417923"}, {99999.96, 6, " 100000"}, {1234.5, 1, " 1000"},
+        {0.00012345, 2, " .00012"}, {9.96e-5, 2, " .0001"}, {1.25e-20, 1, " 1E-20"}, {1.0 / 3.0, 40, " .333333333333333"},
+    };
+    for (const FewerDigitsCase &c : cases) EXPECT_EQ(control::NumberText(c.number, c.digits), c.text) << c.number;
+}
+
 // Every sum the sliders can give is written plainly, as the exact decimal of its positions.
 TEST(NumberTextSliders, WritesEverySliderSumAsItsDecimal) {
     auto expected = [](int whole, int hertz) {

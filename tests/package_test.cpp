@@ -287,6 +287,47 @@ TEST(UdevRule, GivesFtdiAdaptersToThePersonAtTheMachine) {
     }
 }
 
+// `cmake --install` puts the rule where udev reads it under a system prefix, and under any other
+// keeps it with the program's data and says where it must go, for udev reads no folder below a
+// prefix of the user's own.
+struct RulePlace {
+    const char *name;
+    const char *prefix;          // "" for a folder of the test's own
+    const char *rule;            // where the rule lands, below the install's root
+    const char *told;            // what the install must say, "" for nothing about the rule
+};
+
+const RulePlace kRulePlaces[] = {
+    {"System", "/usr", "usr/lib/udev/rules.d/70-dds-ftdi.rules", ""},
+    {"Local", "/usr/local", "etc/udev/rules.d/70-dds-ftdi.rules", ""},
+    {"UsersOwn", "", "share/dds/70-dds-ftdi.rules", "/etc/udev/rules.d"},
+};
+
+class UdevRulePlace : public testing::TestWithParam<RulePlace> {};
+
+TEST_P(UdevRulePlace, IsWhereUdevReadsItOrTold) {
+    const RulePlace &place = GetParam();
+    testsupport::TemporaryFolder root;
+    const bool staged = place.prefix[0] != '\0';
+    const std::string prefix = staged ? place.prefix : root.path();
+    const auto installed = RunCommand((staged ? "DESTDIR=" + ShellQuoted(root.path()) + " " : std::string()) +
+                                      ShellQuoted(CMAKE_COMMAND) + " --install " + ShellQuoted(DDS_BUILD_DIR) +
+                                      " --prefix " + ShellQuoted(prefix));
+    ASSERT_EQ(installed.status, 0) << installed.output;
+    std::vector<std::string> rules;
+    for (const auto &entry : fs::recursive_directory_iterator(root.path()))
+        if (entry.path().extension() == ".rules") rules.push_back(fs::relative(entry.path(), root.path()));
+    EXPECT_EQ(rules, std::vector<std::string>{place.rule});
+    const bool tells = installed.output.find("udev rule") != std::string::npos;
+    EXPECT_EQ(tells, place.told[0] != '\0') << installed.output;
+    if (tells) {
+        EXPECT_NE(installed.output.find(place.told), std::string::npos) << installed.output;
+        EXPECT_NE(installed.output.find(root.path() + "/" + place.rule), std::string::npos) << installed.output;
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Prefixes, UdevRulePlace, testing::ValuesIn(kRulePlaces),
+                         [](const auto &info) { return info.param.name; });
+
 TEST(DesktopEntry, PassesTheValidator) {
     const auto validation = RunCommand("desktop-file-validate " + ShellQuoted(Package().Path(kDesktopEntry)));
     EXPECT_EQ(validation.status, 0) << validation.output;
@@ -397,6 +438,9 @@ TEST(PlainInstall, InstallsThePackagesFilesButDebiansOwn) {
         ASSERT_EQ(file.rfind("usr/", 0), 0u) << file;
         packaged.insert(file.substr(4));
     }
+    // Below a prefix of the user's own the udev rule is kept with the data (UdevRulePlace).
+    ASSERT_EQ(packaged.erase("lib/udev/rules.d/70-dds-ftdi.rules"), 1u);
+    packaged.insert("share/dds/70-dds-ftdi.rules");
     for (const std::string &debian_only : kDebianOnlyFiles) {
         EXPECT_EQ(packaged.count(debian_only), 1u) << debian_only << " is not in the package";
         EXPECT_EQ(plain.count(debian_only), 0u) << debian_only << " is installed by a plain install";

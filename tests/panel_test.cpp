@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
@@ -11,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "panel/display_text.h"
 #include "panel/arguments.h"
 #include "tests/support/call_log.h"
 #include "tests/support/library_says.h"
@@ -43,8 +45,9 @@ public:
     void ShowPortPressed(panel::Control button, bool pressed) override {
         Write(std::string(pressed ? "pressed " : "released ") + panel::kControls[button].caption);
     }
-    void ShowMessage(const std::string &text, const std::string &reason) override {
-        Write("message " + text + (reason.empty() ? "" : " | " + reason));
+    void ShowMessage(const std::string &text, const std::string &reason, panel::Severity severity) override {
+        Write(std::string(severity == panel::Severity::kWarning ? "warning " : "message ") + text +
+              (reason.empty() ? "" : " | " + reason));
     }
     void StartUpShown() override { Write("window shown"); }
     int SliderValue(panel::Control slider) const override { return values_[slider]; }
@@ -152,6 +155,18 @@ TEST_P(StartUp, ShowsTheButtonThenAnyMessageThenTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Openings, StartUp, testing::ValuesIn(kStartUps), [](const auto &info) { return info.param.name; });
 
+// A warning about a port that works is told as a warning, where every other message is an error
+// (AFailedStartUpIsToldBeforeTheWindowIsShown, AFrequencyBeyondTheRangeIsRefusedFromAPresetAndFromTheSliders).
+TEST_F(PanelTest, APortsWarningIsToldAsAWarning) {
+    library_.Set("TIRVO_RECORD_NOTICE", "only emulates the break");
+    Loaded();
+    const Log log = view_.log();
+    const auto told = std::find_if(log.begin(), log.end(), [](const std::string &line) { return line.rfind("warning ", 0) == 0; });
+    ASSERT_NE(told, log.end()) << testing::PrintToString(log);
+    EXPECT_THAT(*told, HasSubstr("only emulates the break"));
+    EXPECT_THAT(log, testing::Not(testing::Contains(testing::StartsWith("message "))));
+}
+
 // The button of a port that stopped working is released before its message, which tells the way back.
 TEST_F(PanelTest, APortThatStopsWorkingIsReleasedAndToldHowToOpenItAgain) {
     library_.Set("TIRVO_RECORD_GONE", "COM1:");
@@ -196,6 +211,36 @@ TEST_F(PanelTest, AFrequencyBeyondTheRangeIsRefusedFromAPresetAndFromTheSliders)
     panel.SliderMoved();
     EXPECT_EQ(panel.controller().Frequency(), 19100);
 }
+
+// A typed preset is shown with its unit whole: a number whose digits would push the unit out of
+// the display is rounded to fewer, and one that fits is shown in full.
+struct Shown {
+    const char *name;
+    const char *typed;
+    const char *display;
+};
+
+const Shown kShown[] = {
+    {"Slider", "100.001", " 100.001 kHz"},
+    {"FourteenDigitsThatFit", "12.345678901234", " 12.345678901234 kHz"},
+    {"LongPreset", "195.312494179234", " 195.31249417923 kHz"},
+    {"RoundedUpAcrossAPoint", "9999.99999999999", " 10000 kHz"},
+    {"SmallPlain", ".000123456789012345", " .00012345678901 kHz"},
+    {"PowerOfTen", "1.23456789012345e-20", " 1.23456789E-20 kHz"},
+    {"ThreeDigitPower", "1.23456789012345e-300", " 1.23456789E-300 kHz"},
+    {"Zero", "0", " 0 kHz"},
+};
+
+class PresetDisplay : public PanelTest, public testing::WithParamInterface<Shown> {};
+
+TEST_P(PresetDisplay, KeepsTheUnitWhole) {
+    panel::Panel &panel = Loaded();
+    view_.Set(panel::Text1, GetParam().typed);
+    panel.Clicked(panel::CommandFreq1);
+    EXPECT_EQ(view_.log().back(), std::string("display") + GetParam().display);
+    EXPECT_LE(std::string(GetParam().display).size(), panel::kDisplayLength);
+}
+INSTANTIATE_TEST_SUITE_P(Presets, PresetDisplay, testing::ValuesIn(kShown), [](const auto &info) { return info.param.name; });
 
 struct Worded {
     const char *name;

@@ -9,8 +9,10 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 #include "tests/support/call_log.h"
@@ -126,7 +128,7 @@ private slots:
         QCOMPARE(messages->Shown(), Expected({stopped, stopped}));
     }
 
-    void aWarningAboutThePortIsToldOnceRightAfterItsOpening() {
+    void aWarningAboutThePortIsToldOnceAfterTheStartUpWords() {
         const QString warning = QStringLiteral("/dev/ttyUSB0: the adapter emulates the break (setting and clearing it "
                                                "took 241 ms), so one frequency change will take about 19 s");
         qputenv("TIRVO_RECORD_NOTICE", warning.toUtf8());
@@ -134,10 +136,22 @@ private slots:
         QVERIFY(WaitForLines(*form));
         QTest::mouseClick(form->CommandFreq2, Qt::LeftButton);
         QVERIFY(WaitForLines(*form));
-        QCOMPARE(messages->Shown(), Expected({{QStringLiteral("COM1 works, but not as well as it should."), warning}}));
         if (LibraryGivesReasons()) {
-            QCOMPARE(testsupport::Head(recording->Calls(), 3),
-                     (std::vector<std::string>{"OPENCOM COM1:", "MESSAGE COM1 works, but not as well as it should.", "DTR 0"}));
+            // The library's estimate gives way to what the start-up words took.
+            const QString measured = messages->Shown().value(0).second;
+            QVERIFY2(QRegularExpression(QStringLiteral("^/dev/ttyUSB0: the adapter emulates the break \\(setting and "
+                                                       "clearing it took 241 ms\\); the start-up's 9 words took .* "
+                                                       "here, so one frequency change takes about .*$"))
+                         .match(measured)
+                         .hasMatch(),
+                     qPrintable(measured));
+            QCOMPARE(messages->Shown().size(), 1);
+            const std::vector<std::string> calls = recording->Calls();
+            QCOMPARE(calls.front(), std::string("OPENCOM COM1:"));
+            QVERIFY(std::find(calls.begin(), calls.end(), "MESSAGE COM1 works, but not as well as it should.") >
+                    std::find(calls.begin(), calls.end(), "TXD 0"));
+        } else {
+            QCOMPARE(messages->Shown(), Expected({{QStringLiteral("COM1 works, but not as well as it should."), warning}}));
         }
         QCOMPARE(Pressed(), QList<int>{1});  // it works
     }

@@ -25,7 +25,7 @@ using testsupport::RunningProgram;
 using testsupport::WaitFor;
 namespace fs = std::filesystem;
 
-const std::size_t kStartUpCalls = testsupport::OpeningCalls("COM1:").size() + testsupport::kInitSynthesizerCalls;
+const std::size_t kStartUpCalls = testsupport::OpeningCalls("COM1:").size() + testsupport::kStartUpCalls;
 
 std::string ReadFile(const fs::path &path) {
     std::ifstream file(path);
@@ -71,7 +71,7 @@ TEST_P(EndedBySignal, StartsUpOnCom1AndClosesThePortOnce) {
     EXPECT_EQ(testsupport::Head(calls, 4), testsupport::OpeningCalls("COM1:"));
     const testsupport::LineDecoding decoded =
         testsupport::DecodeWords(std::vector<std::string>(calls.begin() + 4, calls.end() - 1));
-    EXPECT_EQ(decoded.words, testsupport::kInit100Words);
+    EXPECT_EQ(decoded.words, testsupport::kStartUp100Words);
     EXPECT_TRUE(decoded.faults.empty());
     EXPECT_EQ(calls.back(), "CLOSECOM");
 }
@@ -106,7 +106,7 @@ TEST_F(ProgramRun, AFailedOpeningShowsTheMessageThenMakesTheSameCalls) {
     ASSERT_EQ(calls.size(), kStartUpCalls + 1);
     EXPECT_EQ(testsupport::Head(calls, 4), testsupport::OpeningCalls("COM1:"));
     EXPECT_EQ(testsupport::DecodeWords(std::vector<std::string>(calls.begin() + 4, calls.end() - 1)).words,
-              testsupport::kInit100Words);
+              testsupport::kStartUp100Words);
     EXPECT_EQ(calls.back(), "CLOSECOM");
     // One line for the one failure, its reason on it.
     EXPECT_EQ(Occurrences(Errors(), "DDS:"), 1u) << Errors();

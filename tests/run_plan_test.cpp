@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -37,6 +38,8 @@ public:
         load_seconds_ = Seconds(Clock::now() - begun);
         return true;
     }
+    bool ProgramWithPhase(double kilohertz, double) override { return Program(kilohertz); }
+    bool PreloadWithPhase(double kilohertz, double) override { return Preload(kilohertz); }
     std::size_t LastWords() const override { return 4; }
 
     std::vector<double> step_seconds;  // of each step after the first
@@ -60,7 +63,7 @@ public:
 steps::Plan Steps(std::uint64_t count, double dwell_seconds) {
     steps::Plan plan;
     plan.steps = count;
-    plan.step = [dwell_seconds](std::uint64_t k) { return steps::Step{1000.0 + static_cast<double>(k), dwell_seconds}; };
+    plan.step = [dwell_seconds](std::uint64_t k) { return steps::Step{1000.0 + static_cast<double>(k), dwell_seconds, std::nullopt}; };
     plan.seconds_after = [count, dwell_seconds](std::uint64_t k) { return static_cast<double>(count - 1 - k) * dwell_seconds; };
     return plan;
 }

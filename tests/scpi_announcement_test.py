@@ -25,6 +25,8 @@ NAMESPACES = ["unshare", "--net", "--mount", "--uts", "--pid", "--fork", "--kill
               "--propagation", "private"]
 HOST = "bench"
 ADDRESS = "192.0.2.10"  # on lab0, the namespace's own interface
+OTHER_ADDRESS = "192.0.2.11"  # added to lab0 where a case needs a second address
+LONG_HOST = "a-bench-whose-name-is-long-enough-to-need-cutting-in-room-402"
 SERVICE = "_scpi-raw._tcp"
 BUS_SOCKET = "/run/dds-test-bus"  # /run is the namespace's own
 # In the build with ThreadSanitizer: a report within libdbus that the program cannot act on.
@@ -193,7 +195,7 @@ class Server:
         self.process = subprocess.Popen([DDSCTL, "serve", "--listen", listen, *arguments], env=env,
                                         stdout=subprocess.PIPE, stderr=self.errors, text=True)
         self.lines = []
-        self.wait_for_line("serving SCPI")
+        self.wait_for_error_line("serving SCPI")
 
     def wait_for_line(self, text, seconds=20):
         deadline = time.monotonic() + seconds
@@ -310,33 +312,54 @@ class NotAnnounced(NetworkTest):
             self.assertEqual(announcement_lines(server.lines + server.error_lines()), [])
 
 
+NO_DAEMON = ("ddsctl: no Avahi daemon runs: the server is not announced on the network until one starts "
+             "(start avahi-daemon)")
+NO_BUS = ("ddsctl: no system bus runs: the server is not announced on the network until it and an Avahi "
+          "daemon run (start dbus, then avahi-daemon)")
+
+
 class NoDaemon(NetworkTest):
-    """Without a daemon the server says so once and serves; a daemon that starts later, or again
-    after it ended, announces it."""
+    """Without a daemon, or without the system bus too, the server says which in one line and
+    serves; once they start, later or again after they ended, it is announced."""
+
+    def start_bus_and_daemon(self):
+        self.bus = Bus(self.folder)
+        self.avahi = Avahi(self.folder)
+
+    def stop_daemon_and_bus(self):
+        self.avahi.stop()
+        self.avahi = None
+        self.bus.stop()
 
     def test_without_a_system_bus(self):
-        server = self.serve("%s:5035" % ADDRESS, environment={"DBUS_SYSTEM_BUS_ADDRESS": "unix:path=/run/no-bus"})
+        self.stop_daemon_and_bus()
+        server = self.serve("%s:5035" % ADDRESS)
+        self.assertTrue(identity(ADDRESS, 5035).startswith("DDS,"))
+        self.assertEqual(server.wait_for_error_line("not announced"), NO_BUS)
+        for _ in range(2):
+            # Started after the server, then both ended and started again.
+            self.start_bus_and_daemon()
+            services = wait_until(browse, 15, "the service in avahi-browse once the bus and the daemon run")
+            self.assertEqual([(s["address"], s["port"]) for s in services], [(ADDRESS, 5035)])
+            self.stop_daemon_and_bus()
+        self.start_bus_and_daemon()
         self.assertTrue(identity(ADDRESS, 5035).startswith("DDS,"))
         server.stop()
-        lines = announcement_lines(server.error_lines())
-        self.assertEqual(len(lines), 1, lines)
-        self.assertTrue(lines[0].startswith("ddsctl: the server is not announced on the network: "), lines)
+        self.assertEqual([line for line in server.error_lines() if "not announced" in line], [NO_BUS])
 
     def test_a_daemon_that_comes_and_goes(self):
         self.avahi.stop()
         self.avahi = None
         server = self.serve("%s:5036" % ADDRESS)
         self.assertTrue(identity(ADDRESS, 5036).startswith("DDS,"))
-        self.assertEqual(announcement_lines(server.error_lines()),
-                         ["ddsctl: no Avahi daemon runs: the server is not announced on the network until one starts"])
+        self.assertEqual(announcement_lines(server.error_lines()), [NO_DAEMON])
         for _ in range(2):
             self.avahi = Avahi(self.folder)
             services = wait_until(browse, 10, "the service in avahi-browse once the daemon runs")
             self.assertEqual([(s["address"], s["port"]) for s in services], [(ADDRESS, 5036)])
             self.avahi.stop()
             self.avahi = None
-        self.assertEqual([line for line in server.error_lines() if "not announced" in line],
-                         ["ddsctl: no Avahi daemon runs: the server is not announced on the network until one starts"])
+        self.assertEqual([line for line in server.error_lines() if "not announced" in line], [NO_DAEMON])
         self.assertTrue(identity(ADDRESS, 5036).startswith("DDS,"))
 
 
@@ -358,6 +381,55 @@ class Collision(NetworkTest):
         finally:
             other.terminate()
             other.wait(10)
+
+
+class TwoAddresses(NetworkTest):
+    """Two servers on two addresses of one interface: two entries, each resolving to the address
+    its server listens on, where a client reaches it."""
+
+    def setUp(self):
+        run("ip", "addr", "add", OTHER_ADDRESS + "/24", "dev", "lab0")
+        super().setUp()
+
+    def tearDown(self):
+        super().tearDown()
+        run("ip", "addr", "del", OTHER_ADDRESS + "/24", "dev", "lab0")
+
+    def test_each_server_resolves_where_it_listens(self):
+        servers = {address: self.serve("%s:5025" % address) for address in (ADDRESS, OTHER_ADDRESS)}
+        names = {}
+        for address, server in servers.items():
+            line = server.wait_for_error_line("announced")
+            names[re.search(r'as "([^"]*)"', line).group(1)] = address
+        self.assertEqual(len(names), 2, names)
+        services = wait_until(lambda: (lambda found: found if found and len(found) == 2 else None)(browse()), 15,
+                              "both services")
+        self.assertEqual(sorted((s["name"], s["address"], s["port"]) for s in services),
+                         sorted((name, address, 5025) for name, address in names.items()))
+        self.assertEqual(sorted(lxi_discover()), sorted((name, address, 5025) for name, address in names.items()))
+        for service in services:
+            self.assertTrue(identity(service["address"], service["port"]).startswith("DDS,"))
+
+
+class LongName(NetworkTest):
+    """A host name that makes the service's name longer than a DNS label: cut, and told."""
+
+    def setUp(self):
+        run("hostname", LONG_HOST)
+        super().setUp()
+
+    def tearDown(self):
+        super().tearDown()
+        run("hostname", HOST)
+
+    def test_the_host_name_is_shortened(self):
+        server = self.serve("%s:5045" % ADDRESS)
+        name = "DDS on %s (5045)" % LONG_HOST[:63 - len("DDS on  (5045)")]
+        self.assertEqual(server.wait_for_error_line("announced"),
+                         'ddsctl: announced on the network as "%s" (%s), the host\'s name shortened to fit '
+                         "DNS-SD's 63 bytes" % (name, SERVICE))
+        services = wait_until(browse, 10, "the service in avahi-browse")
+        self.assertEqual([(s["name"], s["address"], s["port"]) for s in services], [(name, ADDRESS, 5045)])
 
 
 def main():

@@ -15,79 +15,12 @@
 #include "scpi/parameter.h"
 #include "instrument/command_table.h"
 #include "scpi/connection.h"
+#include "tests/support/noting_instrument.h"
 
 namespace {
 
-class NotingInstrument final : public instrument::Instrument {
-public:
-    double ClockKhz() const override { return clock_khz; }
-    double FrequencyKhz() const override { return kilohertz; }
-    bool OutputOn() const override { return on; }
-    bool Program(double given) override {
-        kilohertz = given;
-        calls.push_back("program " + Text(given));
-        return working;
-    }
-    bool SetOutput(bool given) override {
-        on = given;
-        calls.push_back(given ? "output on" : "output off");
-        return working;
-    }
-    std::string Identity() const override { return "maker,model,0,1.0"; }
-    // A run goes on until the test ends it (`going`).
-    std::uint64_t StartSweep(const instrument::SweepSettings &settings, bool continuous_run) override {
-        if (going) return 0;
-        calls.push_back(std::string(continuous_run ? "continuous " : "single ") + RunText(settings));
-        going = true;
-        continuous = continuous_run;
-        return ++runs;
-    }
-    bool SetContinuous(bool on) override {
-        if (!going) return false;
-        calls.push_back(on ? "continuous on" : "continuous off");
-        continuous = on;
-        return true;
-    }
-    void AbortSweep() override {
-        if (going) calls.push_back("abort");
-        going = false;
-    }
-    bool SweepGoing() const override { return going; }
-    bool ContinuousSweep() const override { return going && continuous; }
-    bool SweepPending(std::uint64_t run) const override { return going && !continuous && run == runs; }
+using testsupport::NotingInstrument;
 
-    static std::string RunText(const instrument::SweepSettings &s) {
-        std::string text;
-        if (s.mode == instrument::FrequencyMode::kSweep) {
-            text = "sweep " + Text(s.sweep.start_khz) + ".." + Text(s.sweep.stop_khz) + " kHz, " + std::to_string(s.sweep.points) +
-                   (s.sweep.spacing == steps::Spacing::kLogarithmic ? " log" : " lin") + ", " + Text(s.sweep.dwell_seconds) + " s";
-        } else {
-            text = "list";
-            for (std::size_t k = 0; k < s.list_khz.size(); ++k) text += (k == 0 ? " " : ",") + Text(s.list_khz[k]);
-            text += " kHz,";
-            for (std::size_t k = 0; k < s.list_dwell_seconds.size(); ++k) {
-                text += (k == 0 ? " " : ",") + Text(s.list_dwell_seconds[k]);
-            }
-            text += " s";
-        }
-        return text;
-    }
-
-    static std::string Text(double number) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.12g", number);
-        return text;
-    }
-
-    double clock_khz = 50000;
-    double kilohertz = 100;
-    bool on = true;
-    bool working = true;
-    bool going = false;
-    bool continuous = false;
-    std::uint64_t runs = 0;
-    std::vector<std::string> calls;
-};
 
 struct Exchange {
     std::string line;
@@ -142,6 +75,11 @@ const ConnectionCase kConnectionCases[] = {
       {"OUTP ON;", kNothing},
       {"*ESR?", "0"}},
      {"program 2", "program 3", "output off", "output on"}},
+    // The path that a ";" carries on ends with its line: the next line starts from the root.
+    {"each line starts from the root",
+     {{"LIST:FREQ 2kHz;FREQ?", "2.000000000E+03"}, {"FREQ?", "9.999999311E+04"}, {"LIST:PHAS 90", kNothing},
+      {"PHAS?", "0.000000000E+00"}},
+     {}},
     {"reset",
      {{"FREQ 5MHZ;OUTP OFF", kNothing}, {"*RST", kNothing}, {"OUTP?", "1"}, {"FREQ?", "9.999999311E+04"}},
      {"program 5000", "output off", "program 100", "output on"}},
@@ -150,7 +88,7 @@ const ConnectionCase kConnectionCases[] = {
      {{"FREQ 25MHZ", kNothing},
       {"FREQ -1", kNothing},
       {"FREQ 1e999", kNothing},
-      {"VOLT 1", kNothing},
+      {"LOUDness 1", kNothing},
       {"FREQ", kNothing},
       {"FREQ 1,2", kNothing},
       {"FREQ 1 PARSEC", kNothing},
@@ -302,6 +240,47 @@ const ConnectionCase kConnectionCases[] = {
       {"FREQ:MODE LIST;:INIT", kNothing},
       {"LIST:FREQ 7kHz;:ABOR;:INIT", kNothing}},
      {"single list 1,2.5,1000 kHz, 0.01 s", "abort", "single list 7 kHz, 0.01 s"}},
+    // The phase: degrees without a unit, DEG or RAD, MIN, MAX and DEF; the instrument wraps it.
+    {"phase forms",
+     {{"PHAS 90", kNothing},
+      {"SOUR:PHAS:ADJ 45 DEG", kNothing},
+      {"phase 3.14159265358979 RAD", kNothing},
+      {"PHAS -90;PHAS?", "-9.000000000E+01"},
+      {"PHAS MAX;PHAS? MAX;PHAS? MIN", "3.599121094E+02;0.000000000E+00"},
+      {"PHAS MIN;PHAS DEF;SYST:ERR?", kNoError}},
+     {"phase 90", "phase 45", "phase 180", "phase -90", "phase 359.912109375", "phase 0", "phase 0"}},
+    // As frequencies are: a value a double cannot hold is -222, before or after RAD's factor.
+    {"phase refusals",
+     {{"PHAS 1e999;SYST:ERR?", "-222,\"Data out of range\""},
+      {"PHAS 1e-999;SYST:ERR?", "-222,\"Data out of range\""},
+      {"PHAS 1e308 RAD;SYST:ERR?", "-222,\"Data out of range\""},
+      {"PHAS 1 HZ;SYST:ERR?", "-131,\"Invalid suffix\""},
+      {"PHAS;SYST:ERR?", "-109,\"Missing parameter\""}},
+     {}},
+    // Phase keying by list: the phases go with the frequencies, one each or one for all; while
+    // such a list runs, PHASe is a conflict.
+    {"a list that keys the phase",
+     {{"LIST:FREQ 1kHz,2kHz;PHAS 0,-90;PHAS?;PHAS:POIN?", "0.000000000E+00,2.700000000E+02;2"},
+      {"FREQ:MODE LIST;:INIT", kNothing},
+      {"PHAS 10;SYST:ERR?", "-221,\"Settings conflict;the list sets the phase while it runs\""},
+      {"ABOR;PHAS 10", kNothing},
+      {"LIST:PHAS 1,2,3;:INIT;SYST:ERR?", "-221,\"Settings conflict\""},
+      {"LIST:PHAS 45;:INIT", kNothing}},
+     {"single list 1,2 kHz, 0.01 s, 0,270 deg", "abort", "phase 10", "single list 1,2 kHz, 0.01 s, 45 deg"}},
+    {"reset sets a phase back to 0",
+     {{"PHAS 90;*RST;PHAS?", "0.000000000E+00"}}, {"phase 90", "program 100", "output on", "phase 0"}},
+    // What generic drivers send: the sine is taken, other shapes and the level are refused with why.
+    {"a sine-only module",
+     {{"FUNC SIN;FUNC?", "SIN"},
+      {"SOUR:FUNC:SHAP SINusoid;:FUNC:SHAP?;:SYST:ERR?", "SIN;" + kNoError},
+      {"FUNC SQU;SYST:ERR?", "-224,\"Illegal parameter value;the module makes a sine wave only\""},
+      {"FUNC WOBBLE;SYST:ERR?", "-224,\"Illegal parameter value\""},
+      {"VOLT 1;SYST:ERR?", "-241,\"Hardware missing;the module's amplitude is set on its board\""},
+      {"SOUR:VOLT:LEV:IMM:AMPL 2 VPP;VOLT?;SYST:ERR?;SYST:ERR?",
+       "-241,\"Hardware missing;the module's amplitude is set on its board\";"
+       "-241,\"Hardware missing;the module's amplitude is set on its board\""},
+      {"VOLT:OFFS 0.5;VOLT:OFFS?;SYST:ERR?;*ESR?", "-241,\"Hardware missing;the module's offset is set on its board\";16"}},
+     {}},
     // INITiate:CONTinuous ON starts a run that repeats, or has the one that goes on repeat; OFF
     // lets it end after its pass; ABORt and *RST end it.
     {"continuous",

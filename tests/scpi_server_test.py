@@ -39,7 +39,7 @@ def register_words(kilohertz, register=0, clock_khz="50000"):
 
 
 def load_words(kilohertz, clock_khz="50000"):
-    """The window's load: frequency register 0, then sync and source select cleared."""
+    """SetFrequency's load: frequency register 0, then sync and source select cleared."""
     return register_words(kilohertz, 0, clock_khz) + [0x8000]
 
 
@@ -120,12 +120,12 @@ class Server:
         env.update(environment or {})
         self.process = subprocess.Popen([DDSCTL, *arguments, "serve", "--listen", "127.0.0.1:0"], env=env,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        ready, _, _ = select.select([self.process.stdout], [], [], 20)
-        line = self.process.stdout.readline().decode() if ready else ""
+        ready, _, _ = select.select([self.process.stderr], [], [], 20)
+        line = self.process.stderr.readline().decode() if ready else ""
         found = STARTED.search(line)
         if not found:
             self.process.kill()
-            raise AssertionError("the server did not start: %r %r" % (line, self.process.stderr.read()))
+            raise AssertionError("the server did not start: %r %r" % (line, self.process.stdout.read()))
         self.port = int(found.group(2))
         self.words_seen = 0
 
@@ -538,6 +538,82 @@ def just_above(word, clock_khz="50000"):
     return float((word + Fraction(1, 2)) * Fraction(clock_khz) / 2**32)
 
 
+def phase_words(register, step):
+    """The two words that load phase register 0 to 3 (addresses 8 to 15) with a 12-bit step."""
+    return [0x1800 + 0x200 * register + (step & 0xFF), 0x0900 + 0x200 * register + (step >> 8)]
+
+
+def select_word(frequency_register, phase_register):
+    return 0x6000 | frequency_register << 11 | phase_register << 9
+
+
+def phases_at_output(log_text):
+    """The phase the chip reports after each select word, in degrees as its log writes them."""
+    return re.findall(r" 0x6[0-9A-F]{3} select .* at phase ([0-9.]+) degrees", log_text)
+
+
+class PhaseAndStates(ServerTest):
+    """The phase in clean steps, phase keying by list, and saved states that outlive the server."""
+
+    def setUp(self):
+        self.state_home = tempfile.TemporaryDirectory()
+        self.addCleanup(self.state_home.cleanup)
+        self.environment = {"XDG_STATE_HOME": self.state_home.name}
+        super().setUp()
+
+    def log(self):
+        with open(self.server.log) as log:
+            return log.read()
+
+    def test_a_phase_step_is_the_idle_register_and_one_word_and_frequency_steps_keep_it(self):
+        client = self.connect()
+        self.assertEqual(client.ask("PHAS 90;PHAS?"), "9.000000000E+01")
+        # Phase register 1, not the one at the output, then frequency register 0 with phase register 1.
+        self.assertEqual(self.server.new_words(), phase_words(1, 1024) + [select_word(0, 1)])
+        self.assertEqual(client.ask("FREQ 200;PHAS?"), "9.000000000E+01")
+        self.assertEqual(self.server.new_words(), register_words(0.2, 1) + [select_word(1, 1)])
+        self.assertEqual(client.ask("PHAS 90;PHAS -0.5 RAD;PHAS?"), "3.313476562E+02")
+        self.assertEqual(self.server.new_words(), phase_words(2, 3770) + [select_word(1, 2)])
+        self.assertEqual(client.ask("PHAS 450;PHAS?;SYST:ERR?"), '9.000000000E+01;0,"No error"')
+        self.assertEqual(self.server.new_words(), [select_word(1, 1)])  # held already: one word
+        self.assertEqual(phases_at_output(self.log())[-4:], ["90.000", "90.000", "331.348", "90.000"])
+        self.assertNotIn("NOT ASKED FOR", self.log())
+
+    def test_a_list_keys_the_phase_with_one_word_a_step(self):
+        client = self.connect()
+        client.send("LIST:FREQ 2kHz,2kHz,3kHz;PHAS 0,180,180;DWEL 1ms;:FREQ:MODE LIST")
+        self.assertEqual(client.ask("INIT;*OPC?;:PHAS?;SYST:ERR?"), '1;1.800000000E+02;0,"No error"')
+        words = self.server.new_words()
+        # Each step is one select word that switches both; all loads come before it.
+        selects = [word for word in words if word >> 12 == 0x6]
+        self.assertEqual(len(selects), 3)
+        self.assertEqual(phases_at_output(self.log())[-3:], ["0.000", "180.000", "180.000"])
+        self.assertEqual(client.ask("PHAS 10;SYST:ERR?"), '0,"No error"')
+        self.assertNotIn("NOT ASKED FOR", self.log())
+
+    def test_a_saved_state_outlives_the_server_and_a_shell_recalls_it(self):
+        client = self.connect()
+        self.assertEqual(client.ask("FREQ 1MHZ;PHAS 45;OUTP OFF;:LIST:FREQ 1kHz,2kHz;*SAV 2;SYST:ERR?"), '0,"No error"')
+        self.assertEqual(self.server.stop(), 143)
+        with open(os.path.join(self.state_home.name, "dds", "saved-states")) as saved:
+            self.assertIn("state 2\nfrequency 1000\noutput 0\nphase 45\n", saved.read())
+        again = Server(self.folder.name, self.environment)
+        self.addCleanup(again.close)
+        client = Client(again.port)
+        self.clients.append(client)
+        self.assertEqual(client.ask("*RCL 2;FREQ?;PHAS?;OUTP?;LIST:FREQ?;SYST:ERR?"),
+                         actual_hertz(1000) + ';4.500000000E+01;0;1.000000000E+03,2.000000000E+03;0,"No error"')
+        self.assertEqual(client.ask("*RCL 5;SYST:ERR?"), '-224,"Illegal parameter value;state 5 was never saved"')
+        self.assertEqual(again.stop(), 143)
+        shell = subprocess.run([DDSCTL, "-p", "sim", "recall", "2"], env={**os.environ, **self.environment},
+                               capture_output=True, text=True, timeout=30)
+        self.assertEqual(shell.returncode, 0, shell.stderr)
+        self.assertEqual(shell.stdout, "sim: state 2, 1000 kHz, phase 45 degrees, output off\n")
+        refused = subprocess.run([DDSCTL, "-p", "sim", "recall", "5"], env={**os.environ, **self.environment},
+                                 capture_output=True, text=True, timeout=30)
+        self.assertEqual((refused.returncode, refused.stderr), (2, "ddsctl: recall 5: state 5 was never saved\n"))
+
+
 class Sweeps(ServerTest):
     """Sweeps and lists that run while the server goes on answering, their steps clean."""
 
@@ -724,6 +800,51 @@ class Signals(unittest.TestCase):
             lambda words: select_words(words) >= 3)
         self.assertLess(select_words(words), 1000)
 
+    def test_a_unit_at_the_worker_that_fails_after_the_signal_touches_no_closed_connection(self):
+        """On the recording port-line library: a client's load is held on the lines when SIGTERM
+        comes; the connections close, then the load goes on and its port stops working, so that
+        the unit queues its error on a connection the server has closed. The server ends with 143
+        and closes the port; built with AddressSanitizer, any use of what was freed ends it
+        otherwise, with the report on standard error."""
+        recording = os.environ.get("RECORDING_DIR")
+        if not recording:
+            self.skipTest("RECORDING_DIR names no recording port-line library")
+        with tempfile.TemporaryDirectory() as folder:
+            calls, hold = os.path.join(folder, "calls"), os.path.join(folder, "hold")
+            # The opening's 3 line calls and the start-up's 9 words of 51; the port stops in the
+            # second word of the client's load.
+            start_up = 3 + 9 * 51
+            server = Server(folder, {"LD_LIBRARY_PATH": recording, "TIRVO_RECORD": calls, "TIRVO_RECORD_HOLD": hold,
+                                     "TIRVO_RECORD_GONE_AT": str(start_up + 51 + 10)})
+            try:
+                def line_calls():
+                    with open(calls) as recorded:
+                        return sum(1 for line in recorded if line.split(" ")[0] in ("DTR", "RTS", "TXD"))
+                self.assertEqual(line_calls(), start_up)
+                client = Client(server.port)
+                open(hold, "w").close()
+                client.send("FREQ 1 kHz;*OPC?")
+                deadline = time.monotonic() + 10
+                while line_calls() == start_up and time.monotonic() < deadline:
+                    time.sleep(0.002)
+                self.assertGreater(line_calls(), start_up, "the load did not begin")
+                server.process.send_signal(signal.SIGTERM)
+                # The connections close while the load is held; then it goes on, and fails.
+                self.assertTrue(client.ended())
+                os.remove(hold)
+                self.assertEqual(server.stop(), 143)
+                errors = server.process.stderr.read().decode()
+                self.assertNotIn("AddressSanitizer", errors)
+                self.assertIn("interrupted; COM1 is closed", errors)
+                with open(calls) as recorded:
+                    self.assertEqual(recorded.read().splitlines()[-1], "CLOSECOM")
+                self.assertGreater(line_calls(), start_up + 51 + 10, "the load did not go on after the signal")
+                client.close()
+            finally:
+                if os.path.exists(hold):
+                    os.remove(hold)
+                server.close()
+
     def test_sigint_and_sigterm_close_the_connections_and_the_port(self):
         for signal_number, status in [(signal.SIGINT, 130), (signal.SIGTERM, 143)]:
             with self.subTest(signal=signal_number), tempfile.TemporaryDirectory() as folder:
@@ -739,6 +860,9 @@ class Signals(unittest.TestCase):
                     with open(server.log) as log:
                         self.assertEqual(log.read().splitlines()[-1], "COM1 closed")
                     self.assertIn(b"interrupted; COM1 is closed", server.process.stderr.read())
+                    # Every line of ddsctl's own, the one that tells where it serves too, is on
+                    # standard error.
+                    self.assertEqual(server.process.stdout.read(), b"")
                     with self.assertRaises(OSError):
                         socket.create_connection(("127.0.0.1", server.port), timeout=2).close()
                 finally:

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/ports/windows_port_numbers.h"
 #include "tests/support/fake_device_tree.h"
+#include "platform/ports/adapter_identity.h"
 #include "platform/ports/port_description.h"
 #include "platform/ports/port_setting.h"
 #include "platform/ports/serial_port_list.h"
@@ -254,6 +258,73 @@ TEST_F(WithoutPortVariables, EachCallReadsTheTreeAfresh) {
     tree.AddUsbAdapter(kFtdi);
     EXPECT_EQ(platform::DescribePort(1, tree.root()), "/dev/ttyUSB0 \u2014 FT232R USB UART (A50285BI)");
     EXPECT_EQ(platform::FindPortSetting("COM1:", tree.root()).setting->target, "/dev/ttyUSB0");
+}
+
+// Windows' numbering: COMn is Windows' own COMn where it has one; each of COM1 to COM4 that it
+// has not takes, from COM1 up, one of the ports above COM4, so that no port opens under two names.
+struct WindowsNumbering {
+    const char *name;
+    std::vector<std::string> windows_ports;  // as Windows lists them, in the order of their numbers
+    std::array<const char *, 4> opened;      // what COM1 to COM4 open, nullptr for none
+};
+
+const WindowsNumbering kWindowsNumberings[] = {
+    {"OwnNamesOnly", {"COM3", "COM4"}, {nullptr, nullptr, "COM3", "COM4"}},
+    {"AllFour", {"COM1", "COM2", "COM3", "COM4"}, {"COM1", "COM2", "COM3", "COM4"}},
+    {"AnAdapterAloneIsCom1", {"COM7"}, {"COM7", nullptr, nullptr, nullptr}},
+    {"AdaptersFillTheNamesWindowsHasNot", {"COM1", "COM3", "COM5", "COM12"}, {"COM1", "COM5", "COM3", "COM12"}},
+    {"MoreAdaptersThanNamesLeft", {"COM2", "COM5", "COM6", "COM7", "COM8"}, {"COM5", "COM2", "COM6", "COM7"}},
+    {"LowerCaseIsTheSamePort", {"com2"}, {nullptr, "COM2", nullptr, nullptr}},
+    {"AnOddNameComesAfterTheNumbered", {"COM9", "Serial0"}, {"COM9", "Serial0", nullptr, nullptr}},
+    {"None", {}, {nullptr, nullptr, nullptr, nullptr}},
+};
+
+class WindowsPortNumbers : public testing::TestWithParam<WindowsNumbering> {};
+
+TEST_P(WindowsPortNumbers, OpenWindowsOwnNameFirstAndNoPortTwice) {
+    std::vector<platform::SerialDevice> ports;
+    for (const std::string &port : GetParam().windows_ports) ports.push_back({port, port});
+    for (int number = 1; number <= 4; ++number) {
+        const std::optional<std::string> opened = platform::WindowsPortFor(number, ports);
+        const char *expected = GetParam().opened[static_cast<std::size_t>(number) - 1];
+        EXPECT_EQ(opened, expected != nullptr ? std::optional<std::string>(expected) : std::nullopt) << "COM" << number;
+    }
+    EXPECT_EQ(platform::WindowsPortFor(0, ports), std::nullopt);
+    EXPECT_EQ(platform::WindowsPortFor(5, ports), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, WindowsPortNumbers, testing::ValuesIn(kWindowsNumberings),
+                         [](const auto &info) { return info.param.name; });
+
+TEST(WindowsPortNumbers, APortWithoutOneSaysWhyWithoutContradictingTheList) {
+    const std::vector<platform::SerialDevice> ports = {{"COM3", "COM3"}, {"COM4", "COM4"}};
+    EXPECT_EQ(platform::NoWindowsPortReason(1, ports),
+              "Windows has no COM1, and no port above COM4 is left for it; found: COM3, COM4");
+    EXPECT_EQ(platform::NoWindowsPortReason(1, {}), "none found");
+}
+
+// What identifies an adapter for a report: its driver and what its USB descriptors give, each only
+// where the system gives it.
+TEST(AdapterIdentity, IsWhatTheDeviceTreeGivesOfTheAdapter) {
+    testsupport::FakeDeviceTree tree;
+    testsupport::FakeUsbAdapter ftdi{"ttyUSB0", "2", "FT232R USB UART", "A50285BI"};
+    ftdi.maker = "FTDI";
+    ftdi.driver = "ftdi_sio";
+    testsupport::FakeUsbAdapter acm{"ttyACM0", "3", "", ""};
+    acm.vendor_id = "2341";
+    acm.product_id = "0043";
+    acm.driver = "cdc_acm";
+    tree.AddUsbAdapter(ftdi);
+    tree.AddUsbAdapter(acm);
+    tree.AddBuiltInPort(0, 4);
+    using Facts = platform::AdapterFacts;
+    EXPECT_EQ(platform::IdentifyAdapter("/dev/ttyUSB0", tree.root()),
+              (Facts{{"driver", "ftdi_sio"}, {"USB", "0403:6001"}, {"product", "FT232R USB UART"}, {"maker", "FTDI"},
+                     {"serial", "A50285BI"}}));
+    EXPECT_EQ(platform::IdentifyAdapter("/dev/serial/by-id/" + testsupport::FakeDeviceTree::ByIdName(ftdi), tree.root()),
+              platform::IdentifyAdapter("/dev/ttyUSB0", tree.root()));
+    EXPECT_EQ(platform::IdentifyAdapter("/dev/ttyACM0", tree.root()), (Facts{{"driver", "cdc_acm"}, {"USB", "2341:0043"}}));
+    EXPECT_EQ(platform::IdentifyAdapter("/dev/ttyS0", tree.root()), Facts{});
 }
 
 }  // namespace

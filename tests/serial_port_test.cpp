@@ -17,6 +17,8 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "tirvo/include/TIRVO.h"
 #include "tests/support/allocation_failure.h"
@@ -105,6 +107,108 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"Dtr2", DTR, 2, TIOCMBIS, TIOCM_DTR}, LineCase{"RtsMinus1", RTS, -1, TIOCMBIS, TIOCM_RTS},
                     LineCase{"Txd2", TXD, 2, TIOCSBRK, 0}),
     [](const testing::TestParamInfo<LineCase> &info) { return std::string(info.param.name); });
+
+// With lines=both each change of DTR or RTS is one TIOCMSET of both lines, the port's other modem
+// bits (here OUT2, which gates a PC UART's interrupt) kept as the one TIOCMGET before the first
+// found them.
+TEST_F(RealPort, WithBothLinesEachChangeSetsBothInOneRequest) {
+    constexpr int kOut2 = 0x4000;  // Linux's TIOCM_OUT2
+    PseudoTerminal terminal;
+    {
+        const int fd = open(terminal.device().c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(fd, 0);
+        int out2 = kOut2;
+        ASSERT_EQ(ioctl(fd, TIOCMBIS, &out2), 0);
+        close(fd);
+    }
+    setenv("TIRVO_COM1", (terminal.device() + ",lines=both").c_str(), 1);
+    ASSERT_EQ(OPENCOM("COM1:"), 1);
+
+    struct Step {
+        void (*line)(int16_t);
+        int16_t level;
+        int bits;  // both lines after it, with OUT2
+    };
+    const int dtr = TIOCM_DTR, rts = TIOCM_RTS;
+    bool first = true;
+    for (const Step &step : {Step{DTR, 1, kOut2 | dtr}, Step{RTS, 1, kOut2 | dtr | rts}, Step{DTR, 0, kOut2 | rts},
+                             Step{RTS, 0, kOut2}}) {
+        testsupport::StartWatchingIoctl();
+        step.line(step.level);
+        const std::vector<IoctlCall> calls = testsupport::StopWatchingIoctl();
+        ASSERT_EQ(calls.size(), first ? 2u : 1u);
+        if (first) {
+            EXPECT_EQ(calls.front().request, TIOCMGET);
+        }
+        EXPECT_EQ(calls.back().request, TIOCMSET);
+        EXPECT_EQ(calls.back().bits, step.bits);
+        EXPECT_EQ(testbed::ModemBits(terminal.device()), step.bits);
+        first = false;
+    }
+    EXPECT_STREQ(LASTERROR(), "");
+}
+
+// A lines= part that the library cannot take refuses the opening, saying why.
+TEST_F(RealPort, ALinesSettingItCannotTakeRefusesTheOpening) {
+    PseudoTerminal terminal;
+    struct Case {
+        std::string setting;
+        std::string reason;
+    };
+    for (const Case &c : {Case{terminal.device() + ",lines=fast",
+                               "\"" + terminal.device() + ",lines=fast\": lines= takes each (one request a line, the "
+                               "default) or both (DTR and RTS in one request)"},
+                          Case{"sim,lines=both", "\"sim,lines=both\": lines= is for a serial device, whose driver "
+                                                  "takes the requests"}}) {
+        setenv("TIRVO_COM1", c.setting.c_str(), 1);
+        EXPECT_EQ(OPENCOM("COM1:"), 0) << c.setting;
+        EXPECT_EQ(std::string(LASTERROR()), c.reason);
+    }
+}
+
+// Each input is read from its own modem bit; without an open port, or on a virtual port, there is
+// nothing to read, and the virtual port says why.
+TEST_F(RealPort, EachInputIsReadFromItsOwnModemBit) {
+    EXPECT_EQ(CTS(), -1);
+    PseudoTerminal terminal;
+    setenv("TIRVO_COM1", terminal.device().c_str(), 1);
+    ASSERT_EQ(OPENCOM("COM1:"), 1);
+    const int fd = open(terminal.device().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    struct Case {
+        int bits;
+        int16_t cts, dsr, dcd;
+    };
+    for (const Case &c : {Case{TIOCM_CTS, 1, 0, 0}, Case{TIOCM_DSR, 0, 1, 0}, Case{TIOCM_CAR, 0, 0, 1},
+                          Case{TIOCM_CTS | TIOCM_CAR, 1, 0, 1}, Case{0, 0, 0, 0}}) {
+        int bits = c.bits;
+        ASSERT_EQ(ioctl(fd, TIOCMSET, &bits), 0);
+        EXPECT_EQ(CTS(), c.cts) << c.bits;
+        EXPECT_EQ(DSR(), c.dsr) << c.bits;
+        EXPECT_EQ(DCD(), c.dcd) << c.bits;
+    }
+    close(fd);
+    setenv("TIRVO_COM1", "sim", 1);
+    ASSERT_EQ(OPENCOM("COM1:"), 1);
+    LASTERROR();
+    EXPECT_EQ(DSR(), -1);
+    EXPECT_EQ(RXBREAK(), -1);
+    EXPECT_EQ(std::string(LASTERROR()), "a virtual port's input lines follow nothing, and no break comes in on it");
+}
+
+// A pseudo-terminal keeps no break count, so a break is looked for among the bytes received, with
+// their errors marked: a data byte 0377 followed by two NULs is data, which the marking doubles,
+// not a break.
+TEST_F(RealPort, DataThatLooksLikeABreakMarkIsNoBreak) {
+    PseudoTerminal terminal;
+    setenv("TIRVO_COM1", terminal.device().c_str(), 1);
+    ASSERT_EQ(OPENCOM("COM1:"), 1);
+    EXPECT_EQ(RXBREAK(), 0);  // starts watching
+    terminal.Send(std::string("\377\0\0", 3));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(RXBREAK(), 0);
+    EXPECT_STREQ(LASTERROR(), "");
+}
 
 // A call that leaves a line as it is makes no system call, once the line has been set since the
 // opening. A word's 51 calls, sent twice after the lines were set to 0: TXD(0) at its start never

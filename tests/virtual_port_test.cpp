@@ -192,9 +192,9 @@ TEST_F(SimPort, TellsTheFrequencyAfterInitSynthesizerAndAfterSetFrequency) {
     EXPECT_EQ(lines.back(), "COM3 closed");
 }
 
-// The window's load is honest about its two words: from tuning word 0x0000FFFF to 0x00010000
-// the low half goes first, and the chip makes 0 Hz until the high half follows.
-TEST_F(SimPort, MarksTheWindowsIntermediateAcrossA16BitBoundary) {
+// SetFrequency's load is told honestly, two words at a time: from tuning word 0x0000FFFF to
+// 0x00010000 the low half goes first, and the chip makes 0 Hz until the high half follows.
+TEST_F(SimPort, MarksTheIntermediateOfALoadAtTheOutputAcrossA16BitBoundary) {
     const std::string path = folder.File("chip.log");
     Open("COM1:", "sim:" + path);
     synth::InitSynthesizer(0.7629295);

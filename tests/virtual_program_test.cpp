@@ -18,7 +18,7 @@ namespace {
 using testsupport::RunningProgram;
 using testsupport::WaitFor;
 
-using testsupport::kInit100Words;
+using testsupport::kStartUp100Words;
 constexpr std::int64_t kPauseMicroseconds = 100;
 
 std::size_t WordsEnded(const vcd::Dump &dump) {
@@ -31,14 +31,14 @@ TEST(ProgramOnVirtualPort, StartUpOnARecordingPortGivesTheStartUpWordsToSigrok) 
     testsupport::TemporaryFolder folder;
     const std::string path = folder.File("start-up.vcd");
     RunningProgram program(DDS_PROGRAM, {{"TIRVO_COM1", "vcd:" + path}});
-    ASSERT_TRUE(WaitFor([&] { return WordsEnded(vcd::Read(path)) >= kInit100Words.size(); }));
+    ASSERT_TRUE(WaitFor([&] { return WordsEnded(vcd::Read(path)) >= kStartUp100Words.size(); }));
     const int status = program.Stop();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
 
     const vcd::Dump dump = vcd::Read(path);
     EXPECT_EQ(dump.faults, std::vector<std::string>{});
-    EXPECT_EQ(WordsEnded(dump), kInit100Words.size());
+    EXPECT_EQ(WordsEnded(dump), kStartUp100Words.size());
     EXPECT_GE(vcd::ShortestGap(dump), kPauseMicroseconds);
     ASSERT_FALSE(dump.changes.empty());
     EXPECT_GT(dump.last_time, dump.changes.back().time);  // the closing is stamped
@@ -47,7 +47,7 @@ TEST(ProgramOnVirtualPort, StartUpOnARecordingPortGivesTheStartUpWordsToSigrok) 
     ASSERT_EQ(decoding.status, 0) << decoding.output;
     std::vector<std::uint16_t> words;
     for (const std::uint16_t word : decoding.words) words.push_back(static_cast<std::uint16_t>(~word));
-    EXPECT_EQ(words, kInit100Words) << decoding.output;
+    EXPECT_EQ(words, kStartUp100Words) << decoding.output;
 }
 
 TEST(ProgramOnVirtualPort, VirtualSynthesizerRunsAt100KilohertzAfterStartUp) {
@@ -57,17 +57,20 @@ TEST(ProgramOnVirtualPort, VirtualSynthesizerRunsAt100KilohertzAfterStartUp) {
     auto run_told = [&] {
         const std::vector<std::string> lines = testsupport::ReadLines(path);
         return std::any_of(lines.begin(), lines.end(),
-                           [](const std::string &line) { return line.rfind("COM1 0xC000 ", 0) == 0; });
+                           [](const std::string &line) { return line.rfind("COM1 0x9000 ", 0) == 0; });
     };
     ASSERT_TRUE(WaitFor(run_told));
     const int status = program.Stop();
     ASSERT_TRUE(WIFEXITED(status)) << status;
 
     const std::vector<std::string> lines = testsupport::ReadLines(path);
-    ASSERT_EQ(lines.size(), 1u + kInit100Words.size() + 1u) << testing::PrintToString(lines);
+    ASSERT_EQ(lines.size(), 1u + kStartUp100Words.size() + 1u) << testing::PrintToString(lines);
+    EXPECT_EQ(lines[7], "COM1 0xC000 sleep, reset and clear: sleep 0, reset 0, clear 0 -> "
+                        "99.999993 kHz (tuning word 8589934), running");
+    // Then the select word's bits choose: register 0 still, at the same frequency.
     EXPECT_EQ(lines[lines.size() - 2],
-              "COM1 0xC000 sleep, reset and clear: sleep 0, reset 0, clear 0 -> "
-              "99.999993 kHz (tuning word 8589934), running");
+              "COM1 0x9000 sync and source select: sync 0, source select 1 -> "
+              "99.999993 kHz (tuning word 8589934) from frequency register 0 and phase register 0, running");
     EXPECT_EQ(lines.back(), "COM1 closed");
 }
 

@@ -31,7 +31,7 @@ namespace {
 
 using testsupport::Head;
 using testsupport::Tail;
-using testsupport::kInit100Words;
+using testsupport::kStartUp100Words;
 
 using testsupport::CentreOf;
 
@@ -550,11 +550,11 @@ private slots:
         Tab(7);
         QCOMPARE(QApplication::focusWidget(), form->CommandCOM3);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-        ExpectSwitchTo("COM3:", kInit100Words);
+        ExpectSwitchTo("COM3:", kStartUp100Words);
 
         recording->Clear();
         QTest::mouseClick(form->CommandCOM2, Qt::LeftButton);
-        ExpectSwitchTo("COM2:", kInit100Words);
+        ExpectSwitchTo("COM2:", kStartUp100Words);
         QCOMPARE(form->Label1->text(), QStringLiteral("100 kHz"));
 
         Tab(3);
@@ -590,7 +590,7 @@ private slots:
         // The next port button programs the preset's frequency there.
         recording->Clear();
         QTest::mouseClick(form->CommandCOM4, Qt::LeftButton);
-        ExpectSwitchTo("COM4:", testsupport::InitWords(testsupport::WordsFor(12.5)));
+        ExpectSwitchTo("COM4:", testsupport::StartUpWords(testsupport::WordsFor(12.5)));
         QCOMPARE(form->Label1->text(), QStringLiteral(" 12.5 kHz"));
     }
 
@@ -623,12 +623,12 @@ private:
         QVERIFY(decoded.faults.empty());
     }
 
-    // What one user action sends: the five words of the frequency, as the chip reads them, and the
-    // display showing it.
+    // What one user action sends: the five words of a change to the frequency, as the chip reads
+    // them, and the display showing it.
     void ExpectSent(double kilohertz, const QString &display) {
         QVERIFY(testsupport::WaitForLines(*form));
         const auto decoded = DecodeWords(recording->Calls());
-        QCOMPARE(QString::fromStdString(testsupport::SetFrequencyFaultOnChip(decoded.words, kilohertz)), QString());
+        QCOMPARE(QString::fromStdString(testsupport::ChangeFaultOnChip(decoded.words, kilohertz)), QString());
         QVERIFY(decoded.faults.empty());
         QCOMPARE(form->Label1->text(), display);
         QCOMPARE(form->Frequency(), kilohertz);

@@ -77,6 +77,17 @@ void Guarded(const char *operation, Call call) noexcept {
     }
 }
 
+// A reading of the open port: 1 or 0, or -1 when no port is open or the reading failed (told as
+// a line call's failure is).
+template <typename Read>
+int16_t GuardedReading(const char *operation, Read read) noexcept {
+    int16_t level = -1;
+    Guarded(operation, [&] {
+        if (open_port) level = read(*open_port) ? 1 : 0;
+    });
+    return level;
+}
+
 int16_t Open(const char *name) {
     open_port.reset();
     tirvo::ForgetLastError();
@@ -145,6 +156,22 @@ void DELAY(double duration) TIRVO_NOEXCEPT {
     Guarded("DELAY", [duration] {
         if (!(open_port && open_port->TakePause(duration))) tirvo::PauseMilliseconds(duration);
     });
+}
+
+int16_t CTS(void) TIRVO_NOEXCEPT {
+    return GuardedReading("CTS", [](tirvo::LinePort &port) { return port.ReadInputs().cts; });
+}
+
+int16_t DSR(void) TIRVO_NOEXCEPT {
+    return GuardedReading("DSR", [](tirvo::LinePort &port) { return port.ReadInputs().dsr; });
+}
+
+int16_t DCD(void) TIRVO_NOEXCEPT {
+    return GuardedReading("DCD", [](tirvo::LinePort &port) { return port.ReadInputs().dcd; });
+}
+
+int16_t RXBREAK(void) TIRVO_NOEXCEPT {
+    return GuardedReading("RXBREAK", [](tirvo::LinePort &port) { return port.TakeReceivedBreak(); });
 }
 
 const char *LASTERROR(void) TIRVO_NOEXCEPT {

@@ -16,6 +16,8 @@ public:
     bool TakePause(double milliseconds) override { return port_->TakePause(milliseconds); }
     void Flush() override { port_->Flush(); }
     void Close() override { port_->Close(); }
+    InputLevels ReadInputs() override { return port_->ReadInputs(); }
+    bool TakeReceivedBreak() override { return port_->TakeReceivedBreak(); }
 
 private:
     void Set(std::optional<bool> &known, bool high, void (LinePort::*set)(bool)) {

@@ -4,7 +4,16 @@
 // when the port knows why.
 #pragma once
 
+#include "tirvo/line_failure.h"
+
 namespace tirvo {
+
+// The input lines as the port reads them: true where the line is on (its positive voltage).
+struct InputLevels {
+    bool cts = false;
+    bool dsr = false;
+    bool dcd = false;
+};
 
 class LinePort {
 public:
@@ -21,6 +30,15 @@ public:
     // Finishes the port's work at CLOSECOM, throwing when that fails; destroying a port that was
     // not closed so (the program ends without CLOSECOM) finishes it as well as it can, silently.
     virtual void Close() {}
+
+    // The input lines now, for a loopback plug's check of the outputs. A port that cannot read
+    // them throws a LineFailure that says why.
+    virtual InputLevels ReadInputs() { throw LineFailure("no input lines", "this port cannot read its input lines"); }
+    // Whether a break has come in on RXD since the last call; the first call starts watching and
+    // gives false. Throws as ReadInputs does.
+    virtual bool TakeReceivedBreak() {
+        throw LineFailure("no received break", "this port cannot tell a received break");
+    }
 };
 
 }  // namespace tirvo

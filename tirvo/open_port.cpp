@@ -10,6 +10,7 @@
 #include "tirvo/virtual/line_cost.h"
 #include "tirvo/virtual/sim_port.h"
 #include "tirvo/virtual/vcd_port.h"
+#include "platform/ports/line_requests.h"
 
 namespace tirvo {
 
@@ -67,9 +68,15 @@ OpenResult OpenVirtualPort(const platform::PortSetting &setting, const VirtualTa
 }
 
 OpenResult OpenDevice(const platform::PortSetting &setting) {
+    const platform::DeviceSetting device = platform::ReadDeviceSetting(setting.target);
+    if (!device.refusal.empty()) return Failed(device.refusal);
+    const bool virtual_or_ftdi = platform::IsFtdiSetting(device.device) || ReadVirtualTarget(device.device).has_value();
+    if (device.chosen && virtual_or_ftdi) {
+        return Failed("\"" + setting.target + "\": lines= is for a serial device, whose driver takes the requests");
+    }
     if (platform::IsFtdiSetting(setting.target)) return OpenFtdiPort(setting.target);
     const std::optional<VirtualTarget> virtual_target = ReadVirtualTarget(setting.target);
-    if (!virtual_target) return OpenSerialPort(setting.target);
+    if (!virtual_target) return OpenSerialPort(device.device, device.requests);
     if (!virtual_target->line_cost) return OpenVirtualPort(setting, *virtual_target);
 
     const LineCostReading cost = ReadLineCost(*virtual_target->line_cost);

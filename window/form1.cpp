@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <limits>
 
+#include "panel/display_text.h"
 #include "window/close_when_destroyed.h"
 #include "window/port_button.h"
 #include "window/port_button_description.h"
@@ -107,6 +108,7 @@ Form1::Form1(QWidget *parent, double clock_khz) : QWidget(parent), controls_(), 
 
     std::vector<FixedCaption> captions;
     for (Control label : panel::kLabels) captions.push_back({QString::fromLatin1(panel::kControls[label].caption), controls_[label]->width()});
+    for (const char *text : panel::kWidestDisplayTexts) captions.push_back({QString::fromLatin1(text), Label1->width()});
     setFont(WindowFont(captions));
 
     // Tab walks the controls in the table's order, all but the labels, and wraps round.

@@ -57,7 +57,7 @@ private:
     // panel::View
     void ShowFrequency(const std::string &text) override;
     void ShowPortPressed(panel::Control port_button, bool pressed) override;
-    void ShowMessage(const std::string &text, const std::string &reason) override;
+    void ShowMessage(const std::string &text, const std::string &reason, panel::Severity severity) override;
     int SliderValue(panel::Control slider) const override;
     std::string Text(panel::Control text_box) const override;
     void Post(std::function<void()> task) override;

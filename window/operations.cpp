@@ -24,7 +24,8 @@ void Form1::ShowPortPressed(panel::Control port_button, bool pressed) {
     static_cast<QPushButton *>(controls_[port_button])->setChecked(pressed);
 }
 
-void Form1::ShowMessage(const std::string &text, const std::string &reason) {
+// The Qt window's message has no icon, whatever it tells.
+void Form1::ShowMessage(const std::string &text, const std::string &reason, panel::Severity) {
     ::ShowMessage(this, QString::fromStdString(text), QString::fromStdString(reason));
 }
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "panel/display_text.h"
 #include "window_win32/message_box.h"
 #include "panel/port_buttons.h"
 #include "window_win32/text_conversion.h"
@@ -142,6 +143,9 @@ void Form1::LayOut(int dots_per_inch) {
     std::vector<FixedCaption> captions;
     for (Control label : panel::kLabels) {
         captions.push_back({Wide(panel::kControls[label].caption), Pixels(panel::kControls[label].width, dots_per_inch)});
+    }
+    for (const char *text : panel::kWidestDisplayTexts) {
+        captions.push_back({Wide(text), Pixels(panel::kControls[panel::Label1].width, dots_per_inch)});
     }
     HFONT font = CreateWindowFont(dots_per_inch, captions);
     for (std::size_t at = 0; at < panel::kControlCount; ++at) {

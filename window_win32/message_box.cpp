@@ -14,11 +14,12 @@ void EchoMessage(const std::string &text, const std::string &reason) {
     WriteStandard(STD_ERROR_HANDLE, "DDS: " + control::MessageLine(message) + "\r\n");
 }
 
-void ShowMessage(HWND owner, const std::string &text, const std::string &reason) {
+void ShowMessage(HWND owner, const std::string &text, const std::string &reason, panel::Severity severity) {
     EchoMessage(text, reason);
     std::string shown = text;
     if (!reason.empty()) shown += "\n\n" + reason;
-    MessageBoxW(owner, Wide(shown).c_str(), L"DDS", MB_OK | MB_SETFOREGROUND);
+    const UINT icon = severity == panel::Severity::kWarning ? MB_ICONWARNING : MB_ICONERROR;
+    MessageBoxW(owner, Wide(shown).c_str(), L"DDS", MB_OK | MB_SETFOREGROUND | icon);
 }
 
 }  // namespace win32

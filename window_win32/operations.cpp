@@ -32,8 +32,8 @@ void Form1::ShowPortPressed(panel::Control port_button, bool pressed) {
     SendMessageW(Item(port_button), BM_SETCHECK, pressed ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-void Form1::ShowMessage(const std::string &text, const std::string &reason) {
-    win32::ShowMessage(window_, text, reason);
+void Form1::ShowMessage(const std::string &text, const std::string &reason, panel::Severity severity) {
+    win32::ShowMessage(window_, text, reason, severity);
 }
 
 void Form1::EchoMessage(const std::string &text, const std::string &reason) { win32::EchoMessage(text, reason); }

@@ -6,6 +6,11 @@
 ; A running dds.exe is asked to close (WM_CLOSE, as its close button does, so that it closes its
 ; port) before any file is replaced or removed; a file still in use (a ddsctl.exe at work) stops
 ; the installer or the uninstaller before it changes anything, so no half-removed folder is left.
+;
+; The uninstaller of the installed programs' entry runs in place (_?=FOLDER): the one who starts
+; it waits for its work and gets its status (0 done, 2 a file in use), where one started without
+; it would go on from a copy of its own and return at once. A second install proposes the folder
+; of the first.
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -25,6 +30,7 @@ SetCompressor /SOLID lzma
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\DDS"
+InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 RequestExecutionLevel admin
 ShowInstDetails show
 ShowUninstDetails show
@@ -34,7 +40,7 @@ VIAddVersionKey /LANG=1033 "CompanyName" "${PUBLISHER}"
 VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT} installer"
 VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
-VIAddVersionKey /LANG=1033 "LegalCopyright" "See LICENSE.txt"
+VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (C) 2026 the DDS developers. MIT License, see LICENSE.txt"
 
 !define MUI_ICON "${STAGE}\dds.ico"
 !define MUI_UNICON "${STAGE}\dds.ico"
@@ -57,7 +63,29 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "See LICENSE.txt"
 !insertmacro MUI_LANGUAGE "English"
 
 !ifdef WITH_WINDOW
+; The settings that dds.exe reads: it gets them as the user has them (their own, else the
+; machine's, as setx and the system's settings keep them), not as the process that started the
+; installer had them, which Explorer may pass on where it starts the program itself.
+!macro USERS_SETTING name
+    ClearErrors
+    ReadRegStr $0 HKCU "Environment" "${name}"
+    ${If} ${Errors}
+        ClearErrors
+        ReadRegStr $0 HKLM "SYSTEM\CurrentControlSet\Control\Session Manager\Environment" "${name}"
+    ${EndIf}
+    ${If} ${Errors}
+        System::Call 'kernel32::SetEnvironmentVariable(t "${name}", p 0)'
+    ${Else}
+        System::Call 'kernel32::SetEnvironmentVariable(t "${name}", t r0)'
+    ${EndIf}
+!macroend
+
 Function StartDds
+    !insertmacro USERS_SETTING "TIRVO_COM1"
+    !insertmacro USERS_SETTING "TIRVO_COM2"
+    !insertmacro USERS_SETTING "TIRVO_COM3"
+    !insertmacro USERS_SETTING "TIRVO_COM4"
+    !insertmacro USERS_SETTING "DDS_CLOCK"
     Exec '"$WINDIR\explorer.exe" "$INSTDIR\dds.exe"'
 FunctionEnd
 !endif
@@ -158,13 +186,15 @@ Section "DDS"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\dds.ico"
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
     WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe" _?=$INSTDIR'
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S _?=$INSTDIR'
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd
 
 Section "Uninstall"
+    ; Out of the folder, which a process's working folder would keep from being removed.
+    SetOutPath "$TEMP"
     Call un.FreeTheFiles
     Delete "${MENU_FOLDER}\DDS.lnk"
     Delete "${MENU_FOLDER}\DDS command line.lnk"
@@ -177,8 +207,15 @@ Section "Uninstall"
     Delete "$INSTDIR\README.txt"
     Delete "$INSTDIR\LICENSE.txt"
     Delete "$INSTDIR\dds.ico"
+    ; Run in place, the uninstaller's own file is in use until it ends: once it has, a hidden
+    ; command prompt removes it and the folder, a second later; failing that, the next restart does.
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
+    ${If} ${FileExists} "$INSTDIR\uninstall.exe"
+        Delete /REBOOTOK "$INSTDIR\uninstall.exe"
+        RMDir /REBOOTOK "$INSTDIR"
+        ExecShell "" "$SYSDIR\cmd.exe" '/c ping -n 2 127.0.0.1 >nul & del /f /q "$INSTDIR\uninstall.exe" & rmdir "$INSTDIR"' SW_HIDE
+    ${EndIf}
 
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd

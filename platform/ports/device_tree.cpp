@@ -49,3 +49,23 @@ int UartType(const std::string &root, const std::string &kernel_name) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+std::optional<std::string> UsbDeviceFolder(const std::string &tty_folder) {
+    std::error_code error;
+    fs::path folder = fs::canonical(tty_folder + "/device", error);
+    if (error) return std::nullopt;
+    for (int level = 0; level < 4 && folder.has_relative_path(); ++level, folder = folder.parent_path()) {
+        if (fs::exists(folder / "idVendor", error)) return folder.string();
+    }
+    return std::nullopt;
+}
+
+std::string TtyDriver(const std::string &tty_folder) {
+    std::error_code error;
+    const fs::path driver = fs::read_symlink(tty_folder + "/device/driver", error);
+    return error ? std::string() : LastPart(driver.string());
+}
+
+}  // namespace platform

@@ -8,6 +8,7 @@
 #include "platform/ports/device_tree.h"
 #include "platform/ports/port_setting.h"
 #include "platform/ports/serial_port_list.h"
+#include "platform/ports/line_requests.h"
 
 namespace platform {
 
@@ -30,20 +31,8 @@ const char *UartName(int type) {
     }
 }
 
-// The USB device a terminal device belongs to: the folder with its descriptors (idVendor,
-// product, serial), a few levels above the tty's own device (the interface, or the port of a
-// USB serial driver).
-std::optional<fs::path> UsbDeviceFolder(const std::string &tty_folder) {
-    std::error_code error;
-    fs::path folder = fs::canonical(tty_folder + "/device", error);
-    if (error) return std::nullopt;
-    for (int level = 0; level < 4 && folder.has_relative_path(); ++level, folder = folder.parent_path()) {
-        if (fs::exists(folder / "idVendor", error)) return folder;
-    }
-    return std::nullopt;
-}
-
-std::string UsbAdapter(const fs::path &device) {
+std::string UsbAdapter(const std::string &device_folder) {
+    const fs::path device(device_folder);
     const std::optional<std::string> product = ReadFirstLine(device / "product");
     const std::optional<std::string> serial = ReadFirstLine(device / "serial");
     std::string text;
@@ -61,7 +50,7 @@ std::string UsbAdapter(const fs::path &device) {
 
 std::string DescribeDevice(const std::string &path, const std::string &root) {
     const std::string name = KernelName(root, path);
-    if (const std::optional<fs::path> usb = UsbDeviceFolder(TtyFolder(root, name))) {
+    if (const std::optional<std::string> usb = UsbDeviceFolder(TtyFolder(root, name))) {
         return path + kDash + UsbAdapter(*usb);
     }
     if (const int type = UartType(root, name); type > 0) {
@@ -72,18 +61,18 @@ std::string DescribeDevice(const std::string &path, const std::string &root) {
 }
 
 std::optional<std::string> BitBangSetting(const std::string &path, const std::string &root) {
-    const std::optional<fs::path> usb = UsbDeviceFolder(TtyFolder(root, KernelName(root, path)));
-    if (!usb || ReadFirstLine(*usb / "idVendor").value_or("") != "0403") return std::nullopt;
+    const std::optional<std::string> usb = UsbDeviceFolder(TtyFolder(root, KernelName(root, path)));
+    if (!usb || ReadFirstLine(fs::path(*usb) / "idVendor").value_or("") != "0403") return std::nullopt;
     // The chips with a bit-bang mode: FT232R/FT245R, FT2232, FT4232, FT232H, FT-X.
-    const std::string product = ReadFirstLine(*usb / "idProduct").value_or("");
+    const std::string product = ReadFirstLine(fs::path(*usb) / "idProduct").value_or("");
     if (product != "6001" && product != "6010" && product != "6011" && product != "6014" && product != "6015") {
         return std::nullopt;
     }
-    if (const std::optional<std::string> serial = ReadFirstLine(*usb / "serial"); serial && !serial->empty()) {
+    if (const std::optional<std::string> serial = ReadFirstLine(fs::path(*usb) / "serial"); serial && !serial->empty()) {
         return "ftdi:" + *serial;
     }
-    const std::optional<std::string> bus = ReadFirstLine(*usb / "busnum");
-    const std::optional<std::string> device = ReadFirstLine(*usb / "devnum");
+    const std::optional<std::string> bus = ReadFirstLine(fs::path(*usb) / "busnum");
+    const std::optional<std::string> device = ReadFirstLine(fs::path(*usb) / "devnum");
     if (bus && device) return "ftdi:" + *bus + ":" + *device;
     return std::string("ftdi");
 }
@@ -91,7 +80,8 @@ std::optional<std::string> BitBangSetting(const std::string &path, const std::st
 std::string DescribePort(int number, const std::string &root) {
     if (const std::optional<std::string> target = ConfiguredTarget(number)) {
         const bool bit_bang = platform::IsFtdiSetting(*target);
-        const std::string what = (*target)[0] == '/' ? DescribeDevice(*target, root)
+        const std::string device = ReadDeviceSetting(*target).device;
+        const std::string what = (*target)[0] == '/' ? DescribeDevice(device, root) + target->substr(device.size())
                                  : bit_bang        ? *target + kDash + "FTDI adapter in bit-bang mode"
                                                    : *target;
         return what + ", set by TIRVO_COM" + std::to_string(number);

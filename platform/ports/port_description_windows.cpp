@@ -1,6 +1,7 @@
 // What stands behind a port on Windows, in words for the user: the port's name and the device's
 // description as the device manager shows it, "COM7 — USB Serial Port"; a built-in port without
-// a description is its name alone.
+// a description is its name alone. Port n is the Windows port windows_port_numbers.h gives it; one
+// that stands for a name Windows has not says so: "COM7 — USB Serial Port (Windows has no COM1)".
 #include <windows.h>
 #include <setupapi.h>
 #include <devguid.h>
@@ -10,6 +11,7 @@
 #include "platform/ports/port_setting.h"
 #include "platform/ports/serial_port_list.h"
 #include "platform/windows_text.h"
+#include "platform/ports/windows_port_numbers.h"
 
 namespace platform {
 
@@ -88,9 +90,13 @@ std::string DescribePort(int number, const std::string &root) {
         const std::string what = IsWindowsPort(*target) ? DescribeDevice(*target, root) : *target;
         return what + ", set by TIRVO_COM" + std::to_string(number);
     }
-    const std::vector<SerialDevice> ports = ListSerialPorts(root);
-    if (number < 1 || static_cast<std::size_t>(number) > ports.size()) return "no serial port";
-    return DescribeDevice(ports[static_cast<std::size_t>(number) - 1].path, root);
+    const std::optional<std::string> port = WindowsPortFor(number, ListSerialPorts(root));
+    const std::string name = "COM" + std::to_string(number);
+    if (!port) return "no serial port: Windows has no " + name + ", and no port above COM4 is left for it";
+    const std::string described = DescribeDevice(*port, root);
+    // A port that stands for a name Windows has not says so, lest the button seem to open another.
+    if (_stricmp(port->c_str(), name.c_str()) == 0) return described;
+    return described + " (Windows has no " + name + ")";
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 
 #include "platform/ports/serial_port_list.h"
 #ifdef _WIN32
+#include "platform/ports/windows_port_numbers.h"
 #include "platform/windows_text.h"
 #endif
 
@@ -63,11 +64,16 @@ PortLookup FindPortSetting(const char *name, const std::string &root) {
         return {PortSetting{*number, std::move(*configured)}, {}};
     }
     const std::vector<SerialDevice> ports = ListSerialPorts(root);
+#ifdef _WIN32
+    if (std::optional<std::string> port = WindowsPortFor(*number, ports)) return {PortSetting{*number, std::move(*port)}, {}};
+    return {std::nullopt, "no serial port for COM" + std::to_string(*number) + " (" + NoWindowsPortReason(*number, ports) + ")"};
+#else
     if (static_cast<std::size_t>(*number) > ports.size()) {
         return {std::nullopt, "no serial port for COM" + std::to_string(*number) + " (" + FoundPorts(ports) +
                                   (ports.empty() ? WithoutTheModule(*number) : "") + ")"};
     }
     return {PortSetting{*number, ports[static_cast<std::size_t>(*number) - 1].path}, {}};
+#endif
 }
 
 }  // namespace platform

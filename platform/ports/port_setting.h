@@ -32,7 +32,8 @@ std::string FoundPorts(const std::vector<SerialDevice> &ports);
 
 // Port n is TIRVO_COMn's target where that is set, otherwise the n-th serial port of the machine
 // (serial_port_list.h) as the device tree below `root` shows it now. A port beyond those present
-// fails with "no serial port for COM3 (found: /dev/ttyUSB0)".
+// fails with "no serial port for COM3 (found: /dev/ttyUSB0)". On Windows port n is the Windows
+// port that windows_port_numbers.h gives it, Windows' own COMn where it has one.
 PortLookup FindPortSetting(const char *name, const std::string &root);
 
 }  // namespace platform

@@ -11,7 +11,8 @@
 // (/sys/class/tty/console/active) is left out: it is the machine's, not the module's.
 //
 // On Windows (serial_port_list_windows.cpp) they are the ports that Windows lists, in the order of
-// their numbers, each named as Windows names it ("COM7", in both fields), and `root` is not used.
+// their numbers, each named as Windows names it ("COM7", in both fields), and `root` is not used;
+// which of them COM1: to COM4: open is windows_port_numbers.h.
 #pragma once
 
 #include <string>

@@ -1,7 +1,7 @@
 // The machine's serial ports on Windows: those the system lists under
 // HKLM\HARDWARE\DEVICEMAP\SERIALCOMM (one value for each port its drivers have, built-in ports
-// and USB adapters alike), in the order of their numbers: COM2 before COM10. An adapter that
-// Windows names COM5 or higher so still is one of COM1: to COM4: when fewer ports come before it.
+// and USB adapters alike), in the order of their numbers: COM2 before COM10. Which of them COM1:
+// to COM4: open is windows_port_numbers.h.
 #include <windows.h>
 
 #include <algorithm>

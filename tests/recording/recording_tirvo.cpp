@@ -14,6 +14,12 @@
 //                        succeeds, and every later one, fail as those of TIRVO_RECORD_GONE do, as
 //                        an adapter pulled out while in use
 //   TIRVO_RECORD_NOTICE  a warning that LASTERROR gives after every opening that succeeds
+//
+// Timing, for tests of a schedule on a port with a line cost:
+//   TIRVO_RECORD_PAUSE_SCALE a number S: DELAY pauses S times its duration for real (in ms, as the
+//                        library's DELAY), so that each word takes time on the lines
+//   TIRVO_RECORD_WORD_ENDS a file to which the end of each word (DTR falling from 1 to 0) adds a
+//                        line: the monotonic clock's seconds, with nanoseconds
 // Built with RECORDING_WITHOUT_LAST_ERROR, it lacks LASTERROR, as a library from before it did.
 //
 // While the file named by TIRVO_RECORD_HOLD exists, each call, once recorded, waits for it to go:
@@ -68,6 +74,21 @@ std::string Setting(const char *variable, const std::string &fallback) {
     return value != nullptr ? value : fallback;
 }
 
+int dtr_level = 0;
+
+void NoteWordEnd() {
+    const char *path = std::getenv("TIRVO_RECORD_WORD_ENDS");
+    if (path == nullptr || path[0] == '\0') return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    char text[64];
+    const int length = std::snprintf(text, sizeof text, "%lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+    const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    [[maybe_unused]] const ssize_t written = write(fd, text, static_cast<std::size_t>(length));
+    close(fd);
+}
+
 void LineCall(const char *operation, int16_t level) {
     const char *gone_at = std::getenv("TIRVO_RECORD_GONE_AT");
     if (gone_at != nullptr && ++line_calls == std::atol(gone_at) && !opened_name.empty()) line_calls_fail = true;
@@ -107,7 +128,11 @@ void CLOSECOM(void) noexcept {
     Record("CLOSECOM");
     line_calls_fail = false;
 }
-void DTR(int16_t level) noexcept { LineCall("DTR", level); }
+void DTR(int16_t level) noexcept {
+    LineCall("DTR", level);
+    if (dtr_level == 1 && level == 0) NoteWordEnd();
+    dtr_level = level;
+}
 void RTS(int16_t level) noexcept { LineCall("RTS", level); }
 void TXD(int16_t level) noexcept { LineCall("TXD", level); }
 
@@ -115,6 +140,13 @@ void DELAY(double duration) noexcept {
     char text[64];
     std::snprintf(text, sizeof text, "DELAY %.17g", duration);
     Record(text);
+    const char *scale = std::getenv("TIRVO_RECORD_PAUSE_SCALE");
+    const double seconds = scale != nullptr ? std::atof(scale) * duration / 1000 : 0;
+    if (seconds > 0) {
+        timespec pause{static_cast<time_t>(seconds), static_cast<long>((seconds - static_cast<double>(static_cast<time_t>(seconds))) * 1e9)};
+        while (nanosleep(&pause, &pause) != 0) {
+        }
+    }
 }
 
 #ifndef RECORDING_WITHOUT_LAST_ERROR

@@ -53,6 +53,8 @@ inline std::vector<std::string> OpeningCalls(const std::string &port_name) {
 // The calls of the driver's sequences, pauses and line changes: 68 and 51 a word.
 constexpr std::size_t kSetFrequencyCalls = 340 + 255;
 constexpr std::size_t kInitSynthesizerCalls = 476 + 357;
+// The window's start-up: InitSynthesizer and two select words.
+constexpr std::size_t kStartUpCalls = kInitSynthesizerCalls + 2 * (68 + 51);
 
 // The first `count` calls, and the calls from `from` on (fewer where there are fewer).
 std::vector<std::string> Head(const std::vector<std::string> &calls, std::size_t count);

@@ -6,17 +6,28 @@
 // clang-format on
 #include <umockdev.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 namespace testsupport {
 
 // umockdev answers the ioctls on a thread of its own: everything here is under the lock.
 struct EmulatedFt232r::State {
+    using Clock = std::chrono::steady_clock;
+    // One write's samples as the chip plays them: `count` samples of `sample` from `start`.
+    struct Played {
+        Clock::time_point start;
+        std::size_t count;
+        Clock::duration sample;
+    };
+
     EmulatedAdapter adapter;
     UMockdevTestbed *testbed = nullptr;
     UMockdevIoctlBase *handler = nullptr;
@@ -27,6 +38,12 @@ struct EmulatedFt232r::State {
     bool driver_bound = true;
     int writes_until_gone = -1;  // -1: never
     bool gone = false;
+    Clock::duration sample = std::chrono::microseconds(1);  // set by the baud divisor
+    double sample_microseconds = 0;
+    Clock::time_point play_end{};  // when the last sample written has played
+    std::vector<Played> played;
+    std::vector<WriteTiming> write_times;
+    PlayAtReset at_reset;
 };
 
 namespace {
@@ -64,6 +81,50 @@ std::vector<std::uint8_t> StringDescriptor(std::uint8_t index, const std::string
     return descriptor;
 }
 
+// The baud rate that an R-type chip's divisor request sets: 3 MHz over a divisor of whole
+// steps and eighths, the eighths coded in the value's top two bits and the index's lowest;
+// divisors 0 and 1 stand for 3 and 2 MHz.
+double BaudOfDivisor(std::uint16_t value, std::uint16_t index) {
+    static constexpr int kEighths[8] = {0, 4, 2, 1, 3, 5, 6, 7};
+    const int whole = value & 0x3fff;
+    const int code = (value >> 14) | ((index & 0x01) << 2);
+    if (whole == 0 && code == 0) return 3e6;
+    if (whole == 1 && code == 0) return 2e6;
+    return 3e6 / (whole + kEighths[code] / 8.0);
+}
+
+void SetClock(EmulatedFt232r::State &state, const ControlRequest &request) {
+    const double baud = BaudOfDivisor(request.value, request.index);
+    state.sample_microseconds = 1e6 / (baud * state.adapter.samples_per_baud);
+    state.sample = std::chrono::duration_cast<EmulatedFt232r::State::Clock::duration>(
+        std::chrono::duration<double, std::micro>(state.sample_microseconds));
+}
+
+std::size_t PlayedBy(const EmulatedFt232r::State &state, EmulatedFt232r::State::Clock::time_point when) {
+    std::size_t played = 0;
+    for (const auto &write : state.played) {
+        if (when <= write.start) continue;
+        played += std::min<std::size_t>(write.count, static_cast<std::size_t>((when - write.start) / write.sample));
+    }
+    return played;
+}
+
+// Queues a write's samples behind those still playing, and gives the time the chip takes the
+// write's last byte into its FIFO, which is when the write is answered.
+EmulatedFt232r::State::Clock::time_point Play(EmulatedFt232r::State &state, std::size_t count) {
+    using Clock = EmulatedFt232r::State::Clock;
+    const Clock::time_point now = Clock::now();
+    const auto latency = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double, std::milli>(state.adapter.start_latency_ms));
+    const Clock::time_point start = std::max(now + latency, state.play_end);
+    state.played.push_back({start, count, state.sample});
+    state.play_end = start + state.sample * static_cast<long>(count);
+    const Clock::time_point taken =
+        std::max(now, state.play_end - state.sample * static_cast<long>(state.adapter.fifo_bytes));
+    state.write_times.push_back({now, taken});
+    return taken;
+}
+
 void Complete(UMockdevIoctlClient *client, long result, int error) { umockdev_ioctl_client_complete(client, result, error); }
 
 // Fills in a control URB's answer and gives its status.
@@ -82,7 +143,21 @@ int AnswerControl(EmulatedFt232r::State &state, const std::uint8_t *setup, std::
     if (request.type == 0x40 && request.request == 0x0b && state.adapter.refuses_bit_bang && request.value != 0) {
         return -EPIPE;
     }
-    if (request.type == 0xc0) {  // a read of the pins, the latency timer, the modem status
+    if (request.type == 0x40 && request.request == 0x03) SetClock(state, request);
+    if (request.type == 0x40 && request.request == 0x0b && (request.value >> 8) == 0) {
+        std::size_t written = 0;
+        for (const auto &write : state.played) written += write.count;
+        state.at_reset = {true, written, PlayedBy(state, EmulatedFt232r::State::Clock::now())};
+    }
+    if (request.type == 0xc0 && request.request == 0x05) {  // the modem status
+        if (!state.adapter.modem_status_readable) return -EPIPE;
+        actual = std::min(length, 2);
+        const bool empty = EmulatedFt232r::State::Clock::now() >= state.play_end;
+        const std::uint8_t status[2] = {0x01, static_cast<std::uint8_t>(empty ? 0x60 : 0x00)};
+        std::memcpy(data, status, static_cast<std::size_t>(actual));
+        return 0;
+    }
+    if (request.type == 0xc0) {  // a read of the pins, the latency timer
         actual = std::min(length, 2);
         std::memset(data, 0, static_cast<std::size_t>(actual));
     }
@@ -91,7 +166,7 @@ int AnswerControl(EmulatedFt232r::State &state, const std::uint8_t *setup, std::
 
 gboolean HandleIoctl(UMockdevIoctlBase *, UMockdevIoctlClient *client, gpointer user_data) {
     auto &state = *static_cast<EmulatedFt232r::State *>(user_data);
-    const std::lock_guard<std::mutex> held(state.lock);
+    std::unique_lock<std::mutex> held(state.lock);
     UMockdevIoctlData *argument = umockdev_ioctl_client_get_arg(client);
     const unsigned long request = umockdev_ioctl_client_get_request(client);
     switch (request) {
@@ -160,6 +235,12 @@ gboolean HandleIoctl(UMockdevIoctlBase *, UMockdevIoctlClient *client, gpointer 
             state.bulk_writes.emplace_back(bytes, bytes + urb->buffer_length);
             urb->actual_length = urb->buffer_length;
             if (state.writes_until_gone > 0 && --state.writes_until_gone == 0) state.gone = true;
+            // The chip takes the write as its FIFO makes room: this thread, the emulated bus,
+            // is held meanwhile, as the host's bulk transfer is.
+            const auto taken = Play(state, static_cast<std::size_t>(urb->buffer_length));
+            held.unlock();
+            std::this_thread::sleep_until(taken);
+            held.lock();
         } else {  // a read: the two modem-status bytes alone, no data
             const std::uint8_t status[2] = {0x01, 0x60};
             urb->actual_length = std::min(urb->buffer_length, 2);
@@ -276,6 +357,21 @@ std::vector<std::vector<std::uint8_t>> EmulatedFt232r::BulkWrites() const {
 std::vector<ControlRequest> EmulatedFt232r::ControlRequests() const {
     const std::lock_guard<std::mutex> held(state_->lock);
     return state_->control_requests;
+}
+
+double EmulatedFt232r::SampleMicroseconds() const {
+    const std::lock_guard<std::mutex> held(state_->lock);
+    return state_->sample_microseconds;
+}
+
+std::vector<WriteTiming> EmulatedFt232r::WriteTimes() const {
+    const std::lock_guard<std::mutex> held(state_->lock);
+    return state_->write_times;
+}
+
+PlayAtReset EmulatedFt232r::PlayedAtLastReset() const {
+    const std::lock_guard<std::mutex> held(state_->lock);
+    return state_->at_reset;
 }
 
 bool EmulatedFt232r::KernelDriverBound() const {

@@ -66,13 +66,13 @@ void FakeDeviceTree::AddUsbAdapter(const FakeUsbAdapter &adapter) {
     Write("sys/" + device + "/idProduct", adapter.product_id);
     if (!adapter.product.empty()) Write("sys/" + device + "/product", adapter.product);
     if (!adapter.serial.empty()) Write("sys/" + device + "/serial", adapter.serial);
-    if (IsAcm(adapter)) {
-        // CDC-ACM: the tty hangs on the USB interface.
-        AddTerminal(adapter.kernel_name, interface, "../../../" + ("1-" + socket + ":1.0"));
-    } else {
-        // A USB serial driver: the tty hangs on the driver's port, which hangs on the interface.
-        AddTerminal(adapter.kernel_name, interface + "/" + adapter.kernel_name, "../../../" + adapter.kernel_name);
-    }
+    if (!adapter.maker.empty()) Write("sys/" + device + "/manufacturer", adapter.maker);
+    // CDC-ACM: the tty hangs on the USB interface. A USB serial driver: the tty hangs on the
+    // driver's port, which hangs on the interface.
+    const std::string tty_device = IsAcm(adapter) ? interface : interface + "/" + adapter.kernel_name;
+    AddTerminal(adapter.kernel_name, tty_device,
+                "../../../" + (IsAcm(adapter) ? "1-" + socket + ":1.0" : adapter.kernel_name));
+    if (!adapter.driver.empty()) Link("sys/" + tty_device + "/driver", "../../../../bus/usb/drivers/" + adapter.driver);
     if (!adapter.socket.empty()) {
         const std::string by_path = "pci-0000:00:14.0-usb-0:" + adapter.socket + ":1.0" + (IsAcm(adapter) ? "" : "-port0");
         Link("dev/serial/by-path/" + by_path, "../../" + adapter.kernel_name);

@@ -17,6 +17,8 @@ struct FakeUsbAdapter {
     std::string serial;        // "" for a device that gives none
     std::string vendor_id = "0403";
     std::string product_id = "6001";
+    std::string maker = "";    // its manufacturer string; "" for none
+    std::string driver = "";   // the kernel driver serving the tty ("ftdi_sio"); "" for none linked
 };
 
 class FakeDeviceTree {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <vector>
@@ -46,6 +47,8 @@ inline const std::vector<FrequencyWords> kFrequencyWords = {
     {100.5, 8632884, {0x3034, 0x21BA, 0x3283, 0x2300, 0x8000}},
     {111.001, 9534913, {0x30C1, 0x217D, 0x3291, 0x2300, 0x8000}},
     {1000, 85899345, {0x3051, 0x21B8, 0x321E, 0x2305, 0x8000}},
+    // A long typed preset, half a step below 2^24.
+    {195.312494179234, 16777215, {0x30FF, 0x21FF, 0x32FF, 0x2300, 0x8000}},
     {12345.67890123456, 1060485742, {0x306E, 0x21BA, 0x3235, 0x233F, 0x8000}},
     {24999.99999, 2147483647, {0x30FF, 0x21FF, 0x32FF, 0x237F, 0x8000}},
     // Whole kHz that the controller's tests send one after another.
@@ -80,7 +83,61 @@ inline std::vector<std::uint16_t> InitWords(const FrequencyWords &frequency) {
     return words;
 }
 
-// The words that program 100 kHz from reset: the start-up sequence.
+// The words that program 100 kHz from reset: InitSynthesizer's.
 inline const std::vector<std::uint16_t> kInit100Words = {0xF800, 0x306E, 0x2112, 0x3283, 0x2300, 0x8000, 0xC000};
+
+// The select words: 0x6000 puts frequency register 0 at the output, 0x6800 register 1; 0x9000
+// sets source select, so that they choose rather than the module's pins (which choose register 0).
+inline constexpr std::uint16_t kSelectRegister0 = 0x6000;
+inline constexpr std::uint16_t kSelectRegister1 = 0x6800;
+inline constexpr std::uint16_t kSelectByBits = 0x9000;
+
+// The start-up after an opening: InitSynthesizer, then register 0 chosen by the select word.
+inline std::vector<std::uint16_t> StartUpWords(const FrequencyWords &frequency) {
+    std::vector<std::uint16_t> words = InitWords(frequency);
+    words.insert(words.end(), {kSelectRegister0, kSelectByBits});
+    return words;
+}
+
+// The window's start-up at 100 kHz.
+inline const std::vector<std::uint16_t> kStartUp100Words = {0xF800, 0x306E, 0x2112, 0x3283, 0x2300,
+                                                            0x8000, 0xC000, kSelectRegister0, kSelectByBits};
+
+// The words that program the frequencies one after another from an opening: the start-up for
+// the first; for each later one, unless a register holds it already, the four words that load
+// the register not at the output (register 1's bytes are at addresses 4 to 7: 0x0400 more than
+// register 0's), then the select word of the register that holds it.
+inline std::vector<std::uint16_t> ProgrammingWords(const std::vector<double> &frequencies) {
+    std::vector<std::uint16_t> words;
+    std::optional<std::int32_t> held[2];
+    int at_output = 0;
+    for (std::size_t k = 0; k < frequencies.size(); ++k) {
+        const FrequencyWords &frequency = WordsFor(frequencies[k]);
+        if (k == 0) {
+            words = StartUpWords(frequency);
+            held[0] = frequency.tuning_word;
+            continue;
+        }
+        const int target = held[at_output] == frequency.tuning_word ? at_output : 1 - at_output;
+        if (held[target] != frequency.tuning_word) {
+            for (std::size_t i = 0; i < 4; ++i) {
+                words.push_back(static_cast<std::uint16_t>(frequency.set_words[i] + (target == 1 ? 0x0400 : 0)));
+            }
+            held[target] = frequency.tuning_word;
+        }
+        words.push_back(target == 1 ? kSelectRegister1 : kSelectRegister0);
+        at_output = target;
+    }
+    return words;
+}
+
+// The words of the changes alone that follow the start-up at `start`.
+inline std::vector<std::uint16_t> ChangeWords(double start, const std::vector<double> &changes) {
+    std::vector<double> frequencies{start};
+    frequencies.insert(frequencies.end(), changes.begin(), changes.end());
+    const std::vector<std::uint16_t> words = ProgrammingWords(frequencies);
+    return std::vector<std::uint16_t>(words.begin() + static_cast<std::ptrdiff_t>(StartUpWords(WordsFor(start)).size()),
+                                      words.end());
+}
 
 }  // namespace testsupport

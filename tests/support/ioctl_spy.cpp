@@ -19,7 +19,7 @@ bool modem_lines = false;
 
 std::optional<int> Answer(int fd, unsigned long request, void *argument) {
     if (watching) {
-        const bool modem_bits = request == TIOCMBIS || request == TIOCMBIC;
+        const bool modem_bits = request == TIOCMBIS || request == TIOCMBIC || request == TIOCMSET;
         seen.push_back({request, modem_bits ? *static_cast<const int *>(argument) : 0});
     }
     if (const auto refused = failing.find(request); refused != failing.end()) {

@@ -11,7 +11,7 @@ namespace testsupport {
 
 struct IoctlCall {
     unsigned long request;
-    int bits;  // the modem bits for TIOCMBIS and TIOCMBIC, else 0
+    int bits;  // the modem bits for TIOCMBIS, TIOCMBIC and TIOCMSET, else 0
 };
 
 void StartWatchingIoctl();

@@ -1,5 +1,7 @@
 #include "tests/support/pseudo_terminal.h"
 
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -26,6 +28,10 @@ PseudoTerminal::PseudoTerminal() {
 PseudoTerminal::~PseudoTerminal() {
     close(observer_);
     if (master_ >= 0) close(master_);
+}
+
+void PseudoTerminal::Send(const std::string &bytes) const {
+    if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
 }
 
 void PseudoTerminal::Hangup() {

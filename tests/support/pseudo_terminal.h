@@ -19,6 +19,8 @@ public:
     bool Locked() const;          // someone holds an exclusive flock
     // Closes the other side, as when a device is pulled out: calls on the port fail from then on.
     void Hangup();
+    // Writes the bytes from the other side: the port receives them.
+    void Send(const std::string &bytes) const;
 
 private:
     int master_ = -1;

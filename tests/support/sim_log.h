@@ -1,6 +1,7 @@
 // Reading what the virtual synthesizer tells, line by line.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,5 +17,9 @@ struct Told {
 };
 
 Told LastTold(const std::vector<std::string> &lines);
+
+// The tuning words the chip told at its output while running, one for each change: a word told
+// again by the next line is the same change.
+std::vector<std::uint32_t> TuningWordsAtTheOutput(const std::vector<std::string> &lines);
 
 }  // namespace testsupport

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <optional>
@@ -140,15 +141,25 @@ INSTANTIATE_TEST_SUITE_P(Units, DdsctlExeSet, ::testing::ValuesIn(kSetCases), Ar
 // line changes of a start-up takes at least that long.
 // The help gives Windows' forms: its ports' names, set and setx, Ctrl-C, Ctrl-Break and the
 // console's closing; none of Linux's devices, library path, signals or manual page.
+// What Windows has not, FTDI bit-bang and the DNS-SD announcement, is left out; every line fits
+// a console of 80 columns; /? is answered with the same help, wherever it stands.
 TEST_F(DdsctlExe, HelpSpeaksOfWindowsForms) {
     const testsupport::Finished finished = RunDdsctl({"--help"}, {});
     EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
     for (const char *told : {"COM7", "\\\\.\\COM10", "set TIRVO_COM1=COM7", "setx TIRVO_COM1 COM7", "Ctrl-C",
-                             "Ctrl-Break", "closing the console window", "TIRVO.dll", "README.txt", "DDS_CLOCK"}) {
+                             "Ctrl-Break", "closing the console window", "TIRVO.dll", "README.txt", "DDS_CLOCK",
+                             "setx command"}) {
         EXPECT_NE(finished.output.find(told), std::string::npos) << told;
     }
-    for (const char *linux_form : {"/dev/tty", "LD_LIBRARY_PATH", "libTIRVO.so", "ddsctl(1)", "SIGHUP", "SIGTERM"}) {
-        EXPECT_EQ(finished.output.find(linux_form), std::string::npos) << linux_form;
+    for (const char *not_windows : {"/dev/tty", "LD_LIBRARY_PATH", "libTIRVO.so", "ddsctl(1)", "SIGHUP", "SIGTERM",
+                                    "ftdi", "FTDI", "--no-announce", "Avahi", "DNS-SD"}) {
+        EXPECT_EQ(finished.output.find(not_windows), std::string::npos) << not_windows;
+    }
+    for (const std::string &line : Lines(finished.output)) EXPECT_LE(line.size(), 79u) << line;
+    for (const std::vector<std::string> &asked : {std::vector<std::string>{"/?"}, {"set", "/?"}, {"-p", "COM2", "/?"}}) {
+        const testsupport::Finished slash = RunDdsctl(asked, {});
+        EXPECT_EQ(ExitStatus(slash.status), 0) << Joined(asked) << ": " << slash.errors;
+        EXPECT_EQ(slash.output, finished.output) << Joined(asked);
     }
 }
 
@@ -171,7 +182,7 @@ TEST_P(DdsctlExeRefuses, BeforeThePortIsOpenedWithStatus2) {
     if (c.clock_setting != nullptr) environment["DDS_CLOCK"] = c.clock_setting;
     const testsupport::Finished finished = RunDdsctl(c.arguments, environment);
     EXPECT_EQ(ExitStatus(finished.status), 2);
-    EXPECT_EQ(finished.errors, "ddsctl: " + c.message + "\n" + (c.with_usage ? kUsage : ""));
+    EXPECT_EQ(finished.errors, "ddsctl: " + c.message + "\n" + (c.with_usage ? kWindowsUsage : ""));
     EXPECT_EQ(finished.output, "");
     struct stat info {};
     EXPECT_NE(stat(recording.c_str(), &info), 0) << "a port was opened";
@@ -299,6 +310,88 @@ TEST_F(DdsctlExe, WritesAVirtualPortsLogToNul) {
     }
 }
 
+// --- text beyond ASCII: the command line, the environment and list files --------------------
+
+// A folder of the test's own whose name is not ASCII, as the Windows program names it.
+class DdsctlExeText : public DdsctlExe {
+protected:
+    void SetUp() override {
+        DdsctlExe::SetUp();
+        ASSERT_EQ(mkdir(greek.c_str(), 0755), 0);
+    }
+    void Write(const std::string &path, const std::string &bytes) const {
+        std::FILE *file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr) << path;
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+    bool Exists(const std::string &path) const {
+        struct stat info {};
+        return stat(path.c_str(), &info) == 0;
+    }
+
+    const std::string greek = folder.File("\xCE\x94\xCE\xB5\xCE\xBB\xCF\x84\xCE\xB1");  // Δελτα
+};
+
+// A file's name from -p and from TIRVO_COMn reaches the port as it was given, and the messages
+// that quote it are UTF-8 throughout.
+TEST_F(DdsctlExeText, AFilesNameBeyondAsciiFromTheCommandLineAndTheEnvironment) {
+    const std::string from_option = greek + "/\xCE\x94.vcd", from_setting = greek + "/\xCE\xA3.log";
+    const testsupport::Finished by_option = RunDdsctl({"-p", "vcd:" + WindowsPath(from_option), "set", "100"}, {});
+    EXPECT_EQ(ExitStatus(by_option.status), 0) << by_option.errors;
+    EXPECT_TRUE(Exists(from_option)) << by_option.output << by_option.errors;
+    EXPECT_EQ(by_option.output.rfind("vcd:" + WindowsPath(from_option) + ": 100 kHz", 0), 0u) << by_option.output;
+
+    const testsupport::Finished by_setting = RunDdsctl({"set", "100"}, {{"TIRVO_COM1", "sim:" + WindowsPath(from_setting)}});
+    EXPECT_EQ(ExitStatus(by_setting.status), 0) << by_setting.errors;
+    EXPECT_EQ(ChipLog(from_setting).Words(), WordsProgramming({100}));
+
+    const std::string missing = greek + "/no/\xCE\xA9.txt";
+    const testsupport::Finished refused = RunDdsctl({"list", WindowsPath(missing)}, EveryPort("sim", log));
+    EXPECT_EQ(ExitStatus(refused.status), 2);
+    EXPECT_EQ(refused.errors.rfind("ddsctl: cannot read " + WindowsPath(missing) + ": ", 0), 0u) << refused.errors;
+}
+
+// List files as Windows tools write them: with a UTF-8 mark, in UTF-16 with its mark as
+// PowerShell 5.1's `>` writes, CR LF, a final Ctrl-Z; the file's own name beyond ASCII.
+struct ListText {
+    const char *name;
+    std::string bytes;
+};
+
+// The text in UTF-16 with its byte order mark.
+std::string Utf16(const std::u16string &text, bool little_endian) {
+    std::string bytes = little_endian ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char16_t unit : text) {
+        const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+        bytes += little_endian ? std::string{low, high} : std::string{high, low};
+    }
+    return bytes;
+}
+
+const ListText kListTexts[] = {
+    {"Plain", "100\r\n200 kHz\r\n"},
+    {"Utf8Mark", "\xEF\xBB\xBF" "100\r\n200 kHz\r\n"},
+    {"Utf16LittleEndian", Utf16(u"100\r\n200 kHz\r\n", true)},
+    {"Utf16BigEndian", Utf16(u"100\r\n200 kHz\r\n", false)},
+    {"FinalControlZ", "100\r\n200 kHz\r\n\x1A"},
+    {"Utf16FinalControlZ", Utf16(u"100\r\n200\r\n\x1A", true)},
+};
+
+class DdsctlExeListText : public DdsctlExeText, public ::testing::WithParamInterface<ListText> {};
+
+TEST_P(DdsctlExeListText, IsReadAsItsTwoSteps) {
+    const std::string list = greek + "/\xCE\x94list.txt";
+    Write(list, GetParam().bytes);
+    const testsupport::Finished finished = RunDdsctl({"list", WindowsPath(list)}, EveryPort("sim", log));
+    EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
+    EXPECT_EQ(finished.errors, "");
+    EXPECT_EQ(ChipLog(log).Words(), WordsProgramming({100, 200}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DdsctlExeListText, ::testing::ValuesIn(kListTexts),
+                         [](const auto &info) { return info.param.name; });
+
 // --- sweep -----------------------------------------------------------------------------------
 
 class DdsctlExeSweep : public DdsctlExe, public ::testing::WithParamInterface<SweepCase> {};
@@ -351,13 +444,16 @@ TEST_F(DdsctlExe, RunLoadsWhileTheOutputIsOffAndOnReleasesTheChipWithoutAReload)
 
 class DdsctlExeCalibrate : public DdsctlExe, public ::testing::WithParamInterface<CalibrateCase> {};
 
-TEST_P(DdsctlExeCalibrate, PrintsTheClockSettingAndOpensNoPort) {
+TEST_P(DdsctlExeCalibrate, PrintsTheSetxThatKeepsTheClockAndOpensNoPort) {
     const CalibrateCase &c = GetParam();
     Environment environment = EveryPort("sim", log);
     if (c.clock_setting != nullptr) environment["DDS_CLOCK"] = c.clock_setting;
     const testsupport::Finished finished = RunDdsctl(c.arguments, environment);
     EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
-    EXPECT_EQ(finished.output, c.told + "\n");
+    // Windows keeps a setting with setx, for every program started later.
+    const std::string setting = "DDS_CLOCK=";
+    ASSERT_EQ(c.told.rfind(setting, 0), 0u);
+    EXPECT_EQ(finished.output, "setx DDS_CLOCK " + c.told.substr(setting.size()) + "\n");
     struct stat info {};
     EXPECT_NE(stat(log.c_str(), &info), 0) << "a port was opened";
 }
@@ -513,7 +609,7 @@ TEST_F(DdsctlExe, ServeAnswersSeveralClientsOverLoopbackAndEndsByCtrlC) {
     const std::regex started("ddsctl: serving SCPI for COM1 on 127\\.0\\.0\\.1:([0-9]+)\r?\n");
     int port = 0;
     ASSERT_TRUE(WaitFor([&] {
-        const std::string output = server.Output();
+        const std::string output = server.Errors();
         std::smatch found;
         if (std::regex_search(output, found, started)) port = std::stoi(found[1].str());
         return port != 0;
@@ -538,12 +634,57 @@ TEST_F(DdsctlExe, ServeAnswersSeveralClientsOverLoopbackAndEndsByCtrlC) {
 
     server.Signal(SIGINT);
     EXPECT_EQ(ExitStatus(server.Wait()), 130);
-    EXPECT_EQ(WithoutCarriageReturns(server.Errors()), "ddsctl: interrupted; COM1 is closed\n");
+    EXPECT_EQ(WithoutCarriageReturns(server.Errors()), "ddsctl: serving SCPI for COM1 on 127.0.0.1:" + std::to_string(port) +
+                                                           "\nddsctl: interrupted; COM1 is closed\n");
+    EXPECT_EQ(server.Output(), "");
     EXPECT_TRUE(first.EndsCleanly());
     EXPECT_TRUE(second.EndsCleanly());
     const ChipLog chip(log);
     EXPECT_EQ(chip.BrokenFrames(), 0u);
     EXPECT_EQ(testsupport::Last(chip.lines), "COM1 closed");
+}
+
+// Saved states in %LOCALAPPDATA%\DDS, which Wine sets in its prefix: *SAV writes the file, a
+// second *SAV replaces it whole, and ddsctl.exe recall reads each state back from a shell.
+TEST_F(DdsctlExe, SavedStatesLiveInLocalAppDataAndAShellRecallsThem) {
+    const Environment environment = EveryPort("sim", log);
+    ChildProcess server(Wine(), WithProgram({"serve", "--listen", "127.0.0.1:0"}), {environment});
+    const std::regex started("ddsctl: serving SCPI for COM1 on 127\\.0\\.0\\.1:([0-9]+)\r?\n");
+    int port = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        const std::string output = server.Errors();
+        std::smatch found;
+        if (std::regex_search(output, found, started)) port = std::stoi(found[1].str());
+        return port != 0;
+    })) << server.Output() << server.Errors();
+    std::string windows_path;  // the file, as the server names it
+    {
+        LoopbackClient client(port);
+        ASSERT_TRUE(client.connected());
+        const std::string missing = client.Ask("*RCL 2;SYST:ERR?");
+        std::smatch path;
+        ASSERT_TRUE(std::regex_match(missing, path,
+                                     std::regex("-256,\"File name not found;no state saved yet: C:(\\\\users\\\\[^\\\\]+"
+                                                "\\\\AppData\\\\Local\\\\DDS\\\\saved-states) is missing\"")))
+            << missing;
+        windows_path = path[1].str();
+        EXPECT_EQ(client.Ask("FREQ 1MHZ;PHAS 90;*SAV 2;FREQ 2MHZ;PHAS 0;OUTP OFF;*SAV 3;SYST:ERR?"), "0,\"No error\"");
+        server.Signal(SIGINT);
+        EXPECT_EQ(ExitStatus(server.Wait()), 130);
+    }
+    std::string file = std::string(std::getenv("WINEPREFIX")) + "/drive_c" + windows_path;
+    std::replace(file.begin(), file.end(), '\\', '/');
+    EXPECT_TRUE(std::ifstream(file).good()) << file;
+    const struct Recalled {
+        const char *state;
+        std::string told;
+    } recalled[] = {{"2", "COM1: state 2, 1000 kHz, phase 90 degrees, output on\n"},
+                    {"3", "COM1: state 3, 2000 kHz, phase 0 degrees, output off\n"}};
+    for (const Recalled &r : recalled) {
+        const testsupport::Finished finished = RunDdsctl({"recall", r.state}, environment);
+        EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
+        EXPECT_EQ(finished.output, r.told);
+    }
 }
 
 }  // namespace

@@ -26,13 +26,14 @@
 namespace {
 
 using testsupport::ChildProcess;
-using testsupport::SetFrequencyFaultOnChip;
+using testsupport::ChangeFaultOnChip;
+using testsupport::StartUpFaultOnChip;
 using testsupport::WaitFor;
 
 const std::string kProgram = std::string(WINDOWS_BUILD_DIR) + "/dds.exe";
 constexpr const char *kTitle = "DDS-Generator PALVEKOR";
-constexpr std::size_t kInitWords = 7;
-constexpr std::size_t kSetWords = 5;
+constexpr std::size_t kStartUpWords = 9;  // InitSynthesizer and two select words
+constexpr std::size_t kChangeWords = 5;   // a load of the register not at the output and one select word
 
 std::string Output(const std::string &command) {
     std::string text;
@@ -104,13 +105,6 @@ std::vector<std::uint16_t> Slice(const std::vector<std::uint16_t> &words, std::s
     return {words.begin() + static_cast<std::ptrdiff_t>(from), words.begin() + static_cast<std::ptrdiff_t>(from + count)};
 }
 
-// What is wrong with `words` as InitSynthesizer of `kilohertz`: the chip held in reset, the
-// frequency loaded, then released.
-std::string InitFault(const std::vector<std::uint16_t> &words, double kilohertz) {
-    if (words.size() != kInitWords || words.front() != 0xF800 || words.back() != 0xC000) return "not a reset and a release";
-    return SetFrequencyFaultOnChip(Slice(words, 1, kSetWords), kilohertz);
-}
-
 // Four virtual synthesizers in a folder of the test's own, one file for each port; the folder
 // is named to the program by its Windows name (Z: is the root of the machine's files).
 class Ports {
@@ -172,13 +166,13 @@ TEST_F(Win32Window, KeysPresetsMouseAndPortButtonsSendTheirWords) {
         << Output("xdotool getwindowgeometry " + window);
 
     // Start-up: COM1 opened and 100 kHz programmed.
-    ASSERT_TRUE(WaitFor([&] { return ports_.Read(1).words.size() >= kInitWords; })) << program->Errors();
+    ASSERT_TRUE(WaitFor([&] { return ports_.Read(1).words.size() >= kStartUpWords; })) << program->Errors();
     // Wine gives the focus to the window's control a moment after the desktop activates the
     // window; a key sent before that reaches nobody.
     ASSERT_TRUE(Activate(window));
     usleep(500 * 1000);
     EXPECT_TRUE(ports_.Read(1).opened);
-    EXPECT_EQ(Slice(ports_.Read(1).words, 0, kInitWords), testsupport::kInit100Words);
+    EXPECT_EQ(Slice(ports_.Read(1).words, 0, kStartUpWords), testsupport::kStartUp100Words);
 
     // The focus starts on the coarse slider: arrows step by 10, pages by 100, Home and End go to
     // its ends. Each key sends one frequency, one at a time; a key that leaves the value where it
@@ -188,15 +182,15 @@ TEST_F(Win32Window, KeysPresetsMouseAndPortButtonsSendTheirWords) {
         double kilohertz;
     };
     const Step steps[] = {{"Right", 110}, {"Next", 210}, {"End", 24100}, {"Home", 100}, {"Left Right", 110}};
-    std::size_t sent = kInitWords;
+    std::size_t sent = kStartUpWords;
     for (const Step &step : steps) {
         SCOPED_TRACE(step.keys);
         ASSERT_TRUE(Keys(window, step.keys));
-        sent += kSetWords;
+        sent += kChangeWords;
         ASSERT_TRUE(WaitFor([&] { return ports_.Read(1).words.size() >= sent; })) << ports_.Read(1).words.size();
         const std::vector<std::uint16_t> words = ports_.Read(1).words;
         EXPECT_EQ(words.size(), sent);
-        EXPECT_EQ(SetFrequencyFaultOnChip(Slice(words, sent - kSetWords, kSetWords), step.kilohertz), "");
+        EXPECT_EQ(ChangeFaultOnChip(Slice(words, sent - kChangeWords, kChangeWords), step.kilohertz), "");
     }
 
     // Mouse: a click in the fine slider's track right of its thumb is a page step of 10 Hz, a
@@ -209,9 +203,9 @@ TEST_F(Win32Window, KeysPresetsMouseAndPortButtonsSendTheirWords) {
     for (const auto &click : clicks) {
         SCOPED_TRACE(click.x);
         ASSERT_TRUE(Click(window, click.x, 104 + 8));
-        sent += kSetWords;
+        sent += kChangeWords;
         ASSERT_TRUE(WaitFor([&] { return ports_.Read(1).words.size() >= sent; })) << ports_.Read(1).words.size();
-        EXPECT_EQ(SetFrequencyFaultOnChip(Slice(ports_.Read(1).words, sent - kSetWords, kSetWords), click.kilohertz), "");
+        EXPECT_EQ(ChangeFaultOnChip(Slice(ports_.Read(1).words, sent - kChangeWords, kChangeWords), click.kilohertz), "");
     }
 
     // Dragging the medium slider's thumb from its middle (100 of 200) to near its right end sends
@@ -225,7 +219,7 @@ TEST_F(Win32Window, KeysPresetsMouseAndPortButtonsSendTheirWords) {
     usleep(300 * 1000);
     EXPECT_EQ(ports_.Read(1).words.size(), sent) << "words sent while the thumb was dragged";
     ASSERT_TRUE(Xdotool("mouseup 1"));
-    sent += kSetWords;
+    sent += kChangeWords;
     ASSERT_TRUE(WaitFor([&] { return ports_.Read(1).words.size() >= sent; }));
     usleep(300 * 1000);
     const std::vector<std::uint16_t> dragged = ports_.Read(1).words;
@@ -233,7 +227,7 @@ TEST_F(Win32Window, KeysPresetsMouseAndPortButtonsSendTheirWords) {
     // 10 coarse + the medium slider's place + 11 Hz: somewhere near the medium slider's end.
     bool near_the_end = false;
     for (int medium = 170; medium <= 200; ++medium) {
-        near_the_end |= SetFrequencyFaultOnChip(Slice(dragged, sent - kSetWords, kSetWords), 10 + medium + 0.011).empty();
+        near_the_end |= ChangeFaultOnChip(Slice(dragged, sent - kChangeWords, kChangeWords), 10 + medium + 0.011).empty();
     }
     EXPECT_TRUE(near_the_end) << "the drag did not end near the right end";
 
@@ -241,23 +235,23 @@ TEST_F(Win32Window, KeysPresetsMouseAndPortButtonsSendTheirWords) {
     // (10 kHz more); two Tabs reach Text1, which takes what is typed; Enter there does nothing;
     // Shift+Tab goes back to its button, and Enter presses it.
     ASSERT_TRUE(Click(window, 16 + 345 - 6, 40 + 8));
-    sent += kSetWords;
+    sent += kChangeWords;
     ASSERT_TRUE(WaitFor([&] { return ports_.Read(1).words.size() >= sent; }));
     ASSERT_TRUE(Keys(window, "Tab Tab"));
     ASSERT_TRUE(Xdotool("type --delay 40 12.5kHz"));
     ASSERT_TRUE(Keys(window, "Return shift+Tab Return"));
-    sent += kSetWords;
+    sent += kChangeWords;
     ASSERT_TRUE(WaitFor([&] { return ports_.Read(1).words.size() >= sent; })) << ports_.Read(1).words.size();
     usleep(300 * 1000);
     EXPECT_EQ(ports_.Read(1).words.size(), sent);
-    EXPECT_EQ(SetFrequencyFaultOnChip(Slice(ports_.Read(1).words, sent - kSetWords, kSetWords), 12.5), "");
+    EXPECT_EQ(ChangeFaultOnChip(Slice(ports_.Read(1).words, sent - kChangeWords, kChangeWords), 12.5), "");
 
     // Six Tabs on from "Freq 1" reach COM3, and Space presses it: COM1 is closed, COM3 opened
     // and programmed with the frequency of the preset.
     ASSERT_TRUE(Keys(window, "Tab Tab Tab Tab Tab Tab space"));
-    ASSERT_TRUE(WaitFor([&] { return ports_.Read(3).words.size() >= kInitWords; })) << program->Errors();
+    ASSERT_TRUE(WaitFor([&] { return ports_.Read(3).words.size() >= kStartUpWords; })) << program->Errors();
     EXPECT_TRUE(ports_.Read(1).closed);
-    EXPECT_EQ(InitFault(ports_.Read(3).words, 12.5), "");
+    EXPECT_EQ(StartUpFaultOnChip(ports_.Read(3).words, 12.5), "");
 
     // COM2 cannot be opened: the message box "DDS" over the window, answered with Enter, and its
     // text on standard error with the reason.
@@ -284,6 +278,21 @@ TEST_F(Win32Window, StartUpMessageComesBeforeTheWindow) {
     const std::string window = AwaitWindow(kTitle);
     ASSERT_FALSE(window.empty()) << "the window did not open\n" << program->Errors();
     ExpectClosesAndEnds(*program, window);
+}
+
+// Started as Explorer, the Start menu and the installer's finish page start it, through the
+// shell (start), with no console and no standard handles: a virtual synthesizer without a file
+// logs nowhere, and the window opens without a message and closes as ever.
+TEST_F(Win32Window, WithoutAConsoleSimWithoutAFileOpensWithoutAMessage) {
+    ChildProcess shell("/usr/bin/env", std::vector<std::string>{"wine", "start", "/unix", kProgram},
+                       ChildProcess::Options{{{"TIRVO_COM1", "sim"}}, false});
+    const int started = shell.Wait();
+    ASSERT_TRUE(WIFEXITED(started) && WEXITSTATUS(started) == 0) << started << "\n" << shell.Errors();
+    const std::string window = AwaitWindow(kTitle);
+    ASSERT_FALSE(window.empty()) << "the window did not open; a message box: \"" << VisibleWindow("DDS") << "\"";
+    EXPECT_EQ(VisibleWindow("DDS"), "") << "a message box came";
+    ASSERT_TRUE(Keys(window, "alt+F4"));
+    EXPECT_TRUE(WaitFor([&] { return VisibleWindow(kTitle).empty(); })) << "the window did not close";
 }
 
 // dds.exe alone in a folder, as Windows runs it from inside a zip: one box says that the library
@@ -332,10 +341,10 @@ TEST_F(Win32Window, TheClockGivenMakesTheTuningWords) {
     auto program = Start({{"TIRVO_COM1", ports_.Setting(1)}, {"DDS_CLOCK", "40MHz"}});
     const std::string window = AwaitWindow(kTitle);
     ASSERT_FALSE(window.empty()) << "the window did not open\n" << program->Errors();
-    ASSERT_TRUE(WaitFor([&] { return ports_.Read(1).words.size() >= kInitWords; })) << program->Errors();
+    ASSERT_TRUE(WaitFor([&] { return ports_.Read(1).words.size() >= kStartUpWords; })) << program->Errors();
     const std::vector<std::uint16_t> words = ports_.Read(1).words;
     const auto load = synth::FrequencyLoadWords(synth::SplitTuningWord(synth::TuningWord(100, 40000)));
-    ASSERT_EQ(words.size(), kInitWords);
+    ASSERT_EQ(words.size(), kStartUpWords);
     for (std::size_t k = 0; k < load.size(); ++k) EXPECT_EQ(words[1 + k], static_cast<std::uint16_t>(load[k])) << k;
     ExpectClosesAndEnds(*program, window);
 }
@@ -361,7 +370,7 @@ TEST_F(Win32Window, EndOfSessionClosesThePort) {
     auto program = Start({{"TIRVO_COM1", ports_.Setting(1)}});
     const std::string window = AwaitWindow(kTitle);
     ASSERT_FALSE(window.empty()) << "the window did not open\n" << program->Errors();
-    ASSERT_TRUE(WaitFor([&] { return ports_.Read(1).words.size() >= kInitWords; })) << program->Errors();
+    ASSERT_TRUE(WaitFor([&] { return ports_.Read(1).words.size() >= kStartUpWords; })) << program->Errors();
     EXPECT_FALSE(ports_.Read(1).closed);
     const testsupport::Finished ended = testsupport::RunProgram("/usr/bin/env", {"wine", "wineboot", "--end-session"}, {});
     EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 0) << ended.errors;

@@ -226,24 +226,158 @@ TEST_F(WineLinePath, APortWindowsDoesNotHaveIsToldWithThePortsItHas) {
     EXPECT_NE(finished.errors.find(" (Windows has no such port; found: COM5)\n"), std::string::npos) << finished.errors;
 }
 
-// With no TIRVO_COMn, COM1: and COM2: are the first two ports Windows lists, by their numbers:
-// COM5 before COM12, which a USB adapter may well be.
-TEST_F(WineLinePath, PortsAreTheWindowsPortsInTheOrderOfTheirNumbers) {
-    const WinePort com12("COM12");
-    const WinePort com5("COM5");
-    ASSERT_TRUE(com12.mapped() && com5.mapped());
-    ListPort(12, "COM12");
+// With no TIRVO_COMn set, COM1 to COM4 are Windows' own ports of those names, and each name that
+// Windows has not takes one of the ports above COM4 in turn; a TIRVO_COMn that names a Windows
+// port opens that port. Windows here has COM3, COM5 and COM12, so COM1 is COM5, COM2 is COM12,
+// COM3 is COM3 and COM4 is none. Only the port expected is given modem lines: any other would be
+// refused at its opening.
+struct Numbered {
+    const char *name;
+    std::vector<std::string> arguments;
+    const char *tirvo_com1;  // nullptr: unset
+    const char *opened;      // the Windows port whose lines the words reach; nullptr: none opens
+    std::string told;        // the answer, or the error where none opens
+};
+
+const Numbered kNumbered[] = {
+    {"OwnName", {"-p", "COM3", "set", "100"}, nullptr, "COM3",
+     "COM3: 100 kHz, the synthesizer makes 99.999993 kHz (tuning word 8589934)\n"},
+    {"FirstAboveCom4", {"set", "100"}, nullptr, "COM5",
+     "COM1 (Windows' COM5): 100 kHz, the synthesizer makes 99.999993 kHz (tuning word 8589934)\n"},
+    {"SecondAboveCom4", {"--port", "com2", "set", "100"}, nullptr, "COM12",
+     "COM2 (Windows' COM12): 100 kHz, the synthesizer makes 99.999993 kHz (tuning word 8589934)\n"},
+    {"NoneLeft", {"-p", "COM4", "set", "100"}, nullptr, nullptr,
+     "ddsctl: COM4: COM Interface Error: no serial port for COM4 (Windows has no COM4, and no port above COM4 "
+     "is left for it; found: COM3, COM5, COM12)\n"},
+    {"SettingOfAWindowsPort", {"set", "100"}, "COM3", "COM3",
+     "COM1: 100 kHz, the synthesizer makes 99.999993 kHz (tuning word 8589934)\n"},
+    {"AboveCom4ByItsName", {"-p", "COM12", "set", "100"}, nullptr, "COM12",
+     "COM12: 100 kHz, the synthesizer makes 99.999993 kHz (tuning word 8589934)\n"},
+};
+
+class WindowsPortNumbers : public WineLinePath, public ::testing::WithParamInterface<Numbered> {};
+
+TEST_P(WindowsPortNumbers, OpenThePortTheirNameSays) {
+    const Numbered &c = GetParam();
+    const WinePort com3("COM3"), com5("COM5"), com12("COM12");
+    ASSERT_TRUE(com3.mapped() && com5.mapped() && com12.mapped());
+    ListPort(3, "COM3");
     ListPort(5, "COM5");
+    ListPort(12, "COM12");
+    const std::map<std::string, const WinePort *> ports = {{"COM3", &com3}, {"COM5", &com5}, {"COM12", &com12}};
 
-    Environment environment = Shimmed(com12);
+    Environment environment;
+    if (c.opened != nullptr) environment = Shimmed(*ports.at(c.opened));
     for (const char *variable : {"TIRVO_COM1", "TIRVO_COM2", "TIRVO_COM3", "TIRVO_COM4"}) environment[variable] = "";
-    const testsupport::Finished second = Run({"--port", "COM2", "set", "100"}, environment);
-    EXPECT_EQ(ExitStatus(second.status), 0) << second.errors;
-    EXPECT_EQ(ReadWords(ReadChanges(log)).words, SetWords100());
-
-    const testsupport::Finished third = Run({"--port", "COM3", "set", "100"}, environment);
-    EXPECT_EQ(ExitStatus(third.status), 1);
-    EXPECT_EQ(third.errors, "ddsctl: COM3: COM Interface Error: no serial port for COM3 (found: COM5, COM12)\n");
+    if (c.tirvo_com1 != nullptr) environment["TIRVO_COM1"] = c.tirvo_com1;
+    const testsupport::Finished finished = Run(c.arguments, environment);
+    if (c.opened != nullptr) {
+        EXPECT_EQ(ExitStatus(finished.status), 0) << finished.errors;
+        EXPECT_EQ(finished.output, c.told);
+        EXPECT_EQ(finished.errors, "");
+        EXPECT_EQ(ReadWords(ReadChanges(log)).words, SetWords100());
+    } else {
+        EXPECT_EQ(ExitStatus(finished.status), 1);
+        EXPECT_EQ(finished.errors, c.told);
+        EXPECT_EQ(finished.output, "");
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Ports, WindowsPortNumbers, ::testing::ValuesIn(kNumbered),
+                         [](const auto &info) { return info.param.name; });
+
+// A port pulled out for one call in the middle of a load, at the clock's fall of a word's last
+// bit: the failure is told once, by the library's one channel (no line of the library's own on
+// standard error), nothing is claimed done, and the level of the failed call is not believed: the
+// next word's first call, to the same level, goes out again.
+TEST_F(WineLinePath, APortPulledMidLoadIsToldOnceAndTheFailedLevelIsNotBelieved) {
+    const WinePort port("COM5");
+    ASSERT_TRUE(port.mapped());
+    Environment environment = Shimmed(port);
+    // The opening's two clears of the break, then the first word's 16 bits: the 18th is its last.
+    environment["DDS_SHIM_FAIL"] = "TIOCCBRK:18";
+    const testsupport::Finished finished = Run({"-p", "COM5", "set", "100"}, environment);
+    EXPECT_EQ(ExitStatus(finished.status), 1);
+    EXPECT_EQ(finished.output, "");
+    EXPECT_EQ(finished.errors.rfind("ddsctl: COM5: COM5 stopped working: COM5: setting TXD failed: ", 0), 0u)
+        << finished.errors;
+    EXPECT_EQ(std::count(finished.errors.begin(), finished.errors.end(), '\n'), 1) << finished.errors;
+
+    const std::vector<LineChange> changes = ReadChanges(log);
+    std::size_t breaks = 0;
+    std::size_t first_word_end = 0;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        if (changes[i].request == "TIOCSBRK") ++breaks;
+        if (breaks == 17 && changes[i].request == "TIOCMSET" && !changes[i].dtr) {  // the opening's, then 16
+            first_word_end = i;
+            break;
+        }
+    }
+    ASSERT_GT(first_word_end, 0u);
+    ASSERT_LT(first_word_end + 2, changes.size());
+    EXPECT_EQ(changes[first_word_end - 1].request, "TIOCSBRK");  // the clear after it is the pulled call
+    EXPECT_EQ(changes[first_word_end + 1].request, "TIOCCBRK");  // the next word's TXD 0, sent again
+    EXPECT_TRUE(changes[first_word_end + 2].dtr);
+}
+
+// ddsctl selftest through Wine's serial calls, on the loopback plug that the shim plays with the
+// faults of each case; without a plug the shim's inputs are on, as a pseudo-terminal's would be.
+struct WinePlugCase {
+    const char *name;
+    const char *plug;  // "" for the shim without a plug
+    const char *port;
+    int status;
+    std::vector<std::string> starts;
+    std::string last;
+};
+
+void PrintTo(const WinePlugCase &c, std::ostream *os) { *os << c.name; }
+
+class WineSelftest : public WineLinePath, public testing::WithParamInterface<WinePlugCase> {};
+
+TEST_P(WineSelftest, FindsWhatThePlugDoes) {
+    const WinePlugCase &c = GetParam();
+    const WinePort port("COM5");
+    ASSERT_TRUE(port.mapped());
+    Environment environment = Shimmed(port);
+    if (c.plug[0] != '\0') environment["DDS_LOOPBACK_PLUG"] = c.plug;
+    const testsupport::Finished finished = Run({"-p", c.port, "selftest"}, environment);
+    EXPECT_EQ(ExitStatus(finished.status), c.status) << finished.output << finished.errors;
+    EXPECT_EQ(finished.errors, "");
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = finished.output.find('\n', at)) != std::string::npos; at = end + 1) {
+        lines.push_back(finished.output.substr(at, end - at));
+    }
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().rfind(std::string("Take the module off ") + c.port + " first", 0), 0u) << lines.front();
+    for (const std::string &start : c.starts) {
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string &line) { return line.rfind(start, 0) == 0; }))
+            << start << "\n" << finished.output;
+    }
+    EXPECT_EQ(lines.back(), c.last) << finished.output;
+}
+
+const std::vector<std::string> kEveryLineFollows = {
+    "DTR \u2192 DSR: follows, ", "DTR \u2192 DCD: follows, ", "RTS \u2192 CTS: follows, ",
+    "RTS with DTR on \u2192 CTS: follows, ", "TXD (a break) \u2192 RXD: follows, "};
+
+INSTANTIATE_TEST_SUITE_P(
+    Plugs, WineSelftest,
+    testing::Values(
+        WinePlugCase{"EveryLineWired", "wired", "COM5", 0, kEveryLineFollows, "every line follows"},
+        WinePlugCase{"CtsNotWired", "no-cts", "COM5", 1, {"RTS \u2192 CTS: does not follow (CTS stays off)"},
+                     "does not follow: RTS \u2192 CTS, DTR and RTS together \u2192 CTS, RTS with DTR on \u2192 CTS"},
+        WinePlugCase{"RtsAloneDropped", "rts-alone-dropped", "COM5", 1,
+                     {"with lines=both: RTS with DTR on \u2192 CTS: follows, ",
+                      "A change of RTS alone does not come back with lines=each, but does with lines=both: give the "
+                      "port as COM5,lines=both"},
+                     "does not follow: RTS \u2192 CTS, DTR and RTS together \u2192 CTS, RTS with DTR on \u2192 CTS"},
+        WinePlugCase{"RtsAloneDroppedThroughThePortsState", "rts-alone-dropped", "COM5,lines=both", 0,
+                     {"with lines=each: RTS with DTR on \u2192 CTS: does not follow (CTS stays off)"}, "every line follows"},
+        WinePlugCase{"SlowLine", "slow=20", "COM5", 0, {"RTS \u2192 CTS: follows, 2"}, "every line follows"},
+        WinePlugCase{"InputsAlwaysOn", "", "COM5", 1, {},
+                     "the inputs are on whatever the outputs do: COM5 has no loopback plug (pins 2\u20133, "
+                     "7\u20138, 4\u20136\u20131), or its inputs are held on"}),
+    [](const testing::TestParamInfo<WinePlugCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

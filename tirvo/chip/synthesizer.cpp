@@ -64,6 +64,11 @@ std::optional<double> Output::Kilohertz() const {
     return static_cast<double>(*tuning_word) * kMasterClockKhz / 4294967296.0;
 }
 
+std::optional<double> Output::Degrees() const {
+    if (!phase) return std::nullopt;
+    return static_cast<double>(*phase) * 360.0 / 4096.0;
+}
+
 WordEffect Synthesizer::Take(std::uint16_t word) {
     const int command = word >> 12;
     const int address = (word >> 8) & 0xF;
@@ -200,6 +205,7 @@ void Synthesizer::UpdateOutput() {
     output_.phase_register = source_select_ ? phase_bits_ : 0;
     const Register32 &at_output = frequency_[static_cast<std::size_t>(output_.frequency_register)];
     output_.tuning_word = FrequencyRegister(output_.frequency_register);
+    output_.phase = PhaseRegister(output_.phase_register);
     output_.half_loaded = output_.tuning_word && at_output.halves_written != 0;
 }
 
@@ -244,6 +250,11 @@ std::string DescribeOutput(const Output &output) {
     if (output.chosen_by_bits) {
         text += " from frequency register " + std::to_string(output.frequency_register) + " and phase register " +
                 std::to_string(output.phase_register);
+    }
+    if (const std::optional<double> degrees = output.Degrees()) {
+        char number[64];
+        char *end = std::to_chars(number, number + sizeof number, *degrees, std::chars_format::fixed, 3).ptr;
+        text += " at phase " + std::string(number, end) + " degrees (" + Hex(*output.phase, 3) + ")";
     }
     if (!output.control) {
         text += ", sleep, reset and clear not yet set";

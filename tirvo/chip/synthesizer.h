@@ -38,11 +38,14 @@ struct Output {
     int frequency_register = 0;      // the registers at the output
     int phase_register = 0;
     bool chosen_by_bits = false;  // the select words chose them, not the pins
+    // The phase register at the output (12 bits, 360°/4096 a step), once both its bytes are loaded.
+    std::optional<std::uint16_t> phase;
     // The register at the output holds one half of a load and the other half of the one before.
     bool half_loaded = false;
 
     bool Running() const { return control && !control->sleep && !control->reset && !control->clear; }
     std::optional<double> Kilohertz() const;
+    std::optional<double> Degrees() const;
 };
 
 struct WordEffect {
@@ -107,7 +110,8 @@ private:
 };
 
 // "99.999998 kHz (tuning word 8589934), running", or what is not known yet; with the registers
-// once the select words choose them, and a half-loaded register told as such.
+// once the select words choose them, the phase once the register at the output is loaded
+// ("at phase 90.000 degrees (0x400)"), and a half-loaded register told as such.
 std::string DescribeOutput(const Output &output);
 
 // "; NOT ASKED FOR before it: 100.360000 kHz (tuning word 8594653)", or "" for none.

@@ -15,8 +15,10 @@
 #include <thread>
 #include <vector>
 
+#include "tirvo/debug_output.h"
 #include "tirvo/ftdi/bit_bang_stream.h"
 #include "tirvo/ftdi/ftdi_port.h"
+#include "tirvo/ftdi/sample_clock.h"
 #include "tirvo/line_failure.h"
 
 namespace tirvo {
@@ -25,13 +27,22 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The baud rate whose divisor gives the chip a sample clock of 10 kHz: in asynchronous bit-bang
-// mode the chip plays 16 samples in the time of one bit at the rate set, so one sample lasts
-// 0.1 ms, the pause between two line changes of a word.
-constexpr int kBaudRate = 625;
-constexpr int kSamplesPerBaud = 16;
+// The rate at which the opening measures the chip's sample clock, for a chip whose FIFO holds
+// 128 bytes: 0.1 ms a sample at 16 samples a bit time, 0.4 ms at 4. A larger FIFO is measured at
+// a rate as many times higher, so that filling it takes no longer.
+constexpr double kMeasuringBaud = 625;
+constexpr std::size_t kMeasuringFifo = 128;
+// Samples timed at the measuring rate after the FIFO is full, in writes of 512: some 154 ms at
+// 0.1 ms a sample, long against the USB frame (1 ms) that the end of a write is seen in and
+// against a busy host's late look at it.
+constexpr std::size_t kTimedSamples = 1536;
+constexpr std::size_t kTimedWrites = 3;
 // One write is at most this long, which libftdi sends as one bulk transfer.
 constexpr std::size_t kWriteLimit = 4096;
+// A full-speed USB frame: a write's first samples may wait for the next one.
+constexpr auto kUsbFrame = std::chrono::milliseconds(1);
+// The modem status's transmitter-empty bit, as libftdi gives the two status bytes.
+constexpr unsigned short kTransmitterEmpty = 0x4000;
 
 constexpr const char *kUdevRule = "/usr/lib/udev/rules.d/70-dds-ftdi.rules";
 
@@ -99,6 +110,65 @@ std::string Serial(ftdi_context *context, libusb_device *device) {
     return serial;
 }
 
+// The chip's transmit FIFO, the samples it still plays after a write has returned; where a chip
+// is not known, the largest of any.
+std::size_t TransmitFifo(ftdi_chip_type type) {
+    switch (type) {
+    case TYPE_BM:
+    case TYPE_2232C:
+    case TYPE_R:
+        return 128;
+    case TYPE_230X:
+        return 512;
+    case TYPE_232H:
+        return 1024;
+    case TYPE_4232H:
+        return 2048;
+    default:
+        return 4096;
+    }
+}
+
+using Seconds = std::chrono::duration<double>;
+
+// Sets the rate of the chip's sample clock. libftdi takes a rate asked for while bit-bang mode is
+// on for one of its own 4-times scale; the divisor wanted here is the rate's own.
+bool SetBaud(ftdi_context *context, double baud) {
+    const int bit_bang = context->bitbang_enabled;
+    context->bitbang_enabled = 0;
+    const bool set = ftdi_set_baudrate(context, static_cast<int>(baud)) == 0;
+    context->bitbang_enabled = bit_bang;
+    return set;
+}
+
+// Plays idle samples at the rate set and times them: the first write fills the chip's FIFO, so
+// the chip takes each write after it only as fast as it plays, and the time from the first
+// write's return to the last's is the playing time of the writes after the first, whatever the
+// USB round trip costs. A host that sees the last return late makes the timing long, one that
+// sees the first late makes it short (the FIFO plays on meanwhile): the longer the run, the less
+// either weighs.
+std::optional<double> MeasureSampleSeconds(ftdi_context *context, std::size_t fifo, std::size_t timed) {
+    const std::uint8_t idle = PinByte(false, false, false);
+    std::vector<std::uint8_t> filling(fifo + timed / 48, idle);
+    std::vector<std::uint8_t> timing(timed / kTimedWrites, idle);
+    auto write = [context](std::vector<std::uint8_t> &samples) {
+        return ftdi_write_data(context, samples.data(), static_cast<int>(samples.size())) ==
+               static_cast<int>(samples.size());
+    };
+    if (!write(filling)) return std::nullopt;
+    const Clock::time_point filled = Clock::now();
+    for (std::size_t run = 0; run < kTimedWrites; ++run) {
+        if (!write(timing)) return std::nullopt;
+    }
+    return Seconds(Clock::now() - filled).count() / static_cast<double>(timing.size() * kTimedWrites);
+}
+
+std::string Microseconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f µs", seconds * 1e6);
+    return text;
+}
+
 std::string NoAccess(const std::string &target, const std::string &node, int error) {
     return target + ": no access to the adapter's USB device " + node + " (" + std::strerror(error) +
            "): the udev rule " + kUdevRule +
@@ -108,8 +178,14 @@ std::string NoAccess(const std::string &target, const std::string &node, int err
 
 class FtdiPort final : public LinePort {
 public:
-    FtdiPort(Context context, std::string name, double sample_milliseconds)
-        : context_(std::move(context)), name_(std::move(name)), stream_(sample_milliseconds) {}
+    // `playing_until`: when the chip has played what the opening sent it.
+    FtdiPort(Context context, std::string name, double sample_milliseconds, std::size_t fifo,
+             Clock::time_point playing_until)
+        : context_(std::move(context)),
+          name_(std::move(name)),
+          stream_(sample_milliseconds),
+          fifo_(fifo),
+          played_by_(playing_until) {}
     ~FtdiPort() override {
         try {
             Close();
@@ -151,7 +227,7 @@ public:
             try {  // the stream's last samples go out first
                 stream_.Settle();
                 WriteHeld();
-                std::this_thread::sleep_until(played_by_);
+                WaitUntilPlayed();
             } catch (const LineFailure &write_failure) {
                 failure = write_failure;
             }
@@ -165,6 +241,31 @@ public:
     }
 
 private:
+    // The chip still plays up to a FIFO's worth of samples after the last write has returned, and
+    // the bit-mode reset would cut them: the closing waits until its modem status says the
+    // transmitter is empty, for at most twice the FIFO's playing time after the stream's own end;
+    // where the status cannot be read, until the stream's end, or a FIFO's playing time after the
+    // last write returned where that is later, and one USB frame more, for the frame that the
+    // first samples of a write may have waited for.
+    void WaitUntilPlayed() {
+        std::this_thread::sleep_until(played_by_);
+        const auto fifo_playing = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double, std::milli>(stream_.sample_milliseconds() * static_cast<double>(fifo_)));
+        const Clock::time_point bound = played_by_ + 2 * fifo_playing + 2 * kUsbFrame;
+        for (;;) {
+            unsigned short status = 0;
+            if (ftdi_poll_modem_status(context_.get(), &status) < 0) {
+                // Once the last write has returned the chip holds at most a FIFO's worth: that
+                // bounds a start of play later than the stream's own count (a busy bus, a host
+                // that saw the write go out late).
+                std::this_thread::sleep_until(std::max(played_by_, last_return_ + fifo_playing) + kUsbFrame);
+                return;
+            }
+            if ((status & kTransmitterEmpty) != 0 || Clock::now() >= bound) return;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+
     void CheckWorking() const {
         if (failure_) throw *failure_;
     }
@@ -186,14 +287,17 @@ private:
         const auto duration = std::chrono::duration<double, std::milli>(stream_.sample_milliseconds() *
                                                                         static_cast<double>(samples.size()));
         played_by_ = std::max(played_by_, start) + std::chrono::duration_cast<Clock::duration>(duration);
+        last_return_ = Clock::now();
     }
 
     Context context_;
     std::string name_;
     BitBangStream stream_;
+    std::size_t fifo_;
     bool caller_asks_ = false;
     std::optional<LineFailure> failure_;
-    Clock::time_point played_by_ = Clock::now();
+    Clock::time_point played_by_;
+    Clock::time_point last_return_{};  // when the last write returned: its last byte was in the FIFO
 };
 
 // Finds the adapter the setting names among the FTDI devices on the machine.
@@ -264,21 +368,51 @@ OpenResult OpenFtdiPort(const std::string &target) {
         return Failed(target + ": " + reason);
     };
     if (context->type == TYPE_AM) return fail("the adapter's chip (FT8U232AM) has no bit-bang mode; use its COM port");
-    if (ftdi_set_baudrate(context.get(), kBaudRate) < 0 ||
+    const std::size_t fifo = TransmitFifo(context->type);
+    const double scale = static_cast<double>(std::max<std::size_t>(1, fifo / kMeasuringFifo));
+    if (!SetBaud(context.get(), kMeasuringBaud * scale) ||
         ftdi_write_data_set_chunksize(context.get(), kWriteLimit) < 0) {
         return fail(std::string("cannot set the adapter's clock: ") + ftdi_get_error_string(context.get()));
     }
+    const double measuring_baud = context->baudrate;
     if (ftdi_set_bitmode(context.get(), kLinePins, BITMODE_BITBANG) < 0) {
         return fail(std::string("the adapter cannot bit-bang: ") + ftdi_get_error_string(context.get()) +
                     "; use its COM port");
     }
-    // The module sees no frame: all three lines at 0.
+    // The module sees no frame: all three lines at 0, and they stay so while the clock is timed.
     const std::uint8_t idle = PinByte(false, false, false);
     if (ftdi_write_data(context.get(), &idle, 1) != 1) {
         return fail(std::string("cannot set the adapter's pins: ") + ftdi_get_error_string(context.get()));
     }
-    const double sample_milliseconds = 1000.0 / (kSamplesPerBaud * static_cast<double>(context->baudrate));
-    return Opened(std::make_unique<FtdiPort>(std::move(context), target, sample_milliseconds));
+    const std::optional<double> measured =
+        MeasureSampleSeconds(context.get(), fifo, kTimedSamples * static_cast<std::size_t>(scale));
+    if (!measured) {
+        return fail(std::string("cannot time the adapter's clock: ") + ftdi_get_error_string(context.get()));
+    }
+    // What the chip still plays of the measuring run, at most its FIFO.
+    const Clock::time_point playing_until =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(Seconds(*measured * static_cast<double>(fifo)));
+    const int samples_per_baud = SamplesPerBaud(*measured, measuring_baud);
+    // The divisor gives a rate near the one asked for, higher or lower: a higher one is asked again
+    // a little lower, until a sample is no shorter than the pause it stands for.
+    double asked = WantedBaud(samples_per_baud);
+    for (int tries = 0;; ++tries) {
+        if (!SetBaud(context.get(), asked)) {
+            return fail(std::string("cannot set the adapter's clock: ") + ftdi_get_error_string(context.get()));
+        }
+        if (context->baudrate <= WantedBaud(samples_per_baud) || tries == 4) break;
+        asked *= WantedBaud(samples_per_baud) / context->baudrate * 0.999;
+    }
+    const double sample_seconds = SampleSeconds(samples_per_baud, context->baudrate);
+    if (sample_seconds < kWantedSampleSeconds) {
+        return fail("the adapter's clock cannot be set for samples of " + Microseconds(kWantedSampleSeconds));
+    }
+    WriteDebugLine(target + ": the adapter's sample clock, measured: " + Microseconds(*measured) + " a sample at " +
+                   std::to_string(static_cast<int>(measuring_baud)) + " baud, " + std::to_string(samples_per_baud) +
+                   " samples a bit time; set to " + std::to_string(context->baudrate) + " baud, " +
+                   Microseconds(*measured * measuring_baud / context->baudrate) + " a sample");
+    const double sample_milliseconds = sample_seconds * 1e3;
+    return Opened(std::make_unique<FtdiPort>(std::move(context), target, sample_milliseconds, fifo, playing_until));
 }
 
 }  // namespace tirvo

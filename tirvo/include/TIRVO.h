@@ -14,6 +14,13 @@
  * something new goes wrong, and each OPENCOM starts afresh. The text stays valid until the next
  * call of LASTERROR. LASTERROR came after the other six; a program should treat it as optional.
  *
+ * CTS, DSR and DCD read the port's input lines: 1 at the line's positive voltage, 0 at its negative
+ * one, -1 when no port is open or the open one cannot read them (LASTERROR says why). RXBREAK gives
+ * 1 when a break has come in on RXD since its last call, 0 when none has, -1 as the others; its
+ * first call on an opening starts watching and gives 0. With a loopback plug on the port (TXD to
+ * RXD, RTS to CTS, DTR to DSR and DCD) they read the outputs back. These four came after LASTERROR
+ * too, and are optional as it is.
+ *
  * The library serves one thread at a time: its calls must not overlap. A program that calls it
  * from several threads holds a lock around each call. No operation throws. */
 #ifndef TIRVO_H
@@ -41,6 +48,10 @@ TIRVO_API void RTS(int16_t level) TIRVO_NOEXCEPT;
 TIRVO_API void TXD(int16_t level) TIRVO_NOEXCEPT;
 TIRVO_API void DELAY(double duration) TIRVO_NOEXCEPT;
 TIRVO_API const char *LASTERROR(void) TIRVO_NOEXCEPT;
+TIRVO_API int16_t CTS(void) TIRVO_NOEXCEPT;
+TIRVO_API int16_t DSR(void) TIRVO_NOEXCEPT;
+TIRVO_API int16_t DCD(void) TIRVO_NOEXCEPT;
+TIRVO_API int16_t RXBREAK(void) TIRVO_NOEXCEPT;
 
 #ifdef __cplusplus
 }

@@ -93,6 +93,8 @@ public:
         port_->SetTxd(high);
     }
     void Close() override { port_->Close(); }
+    InputLevels ReadInputs() override { return port_->ReadInputs(); }
+    bool TakeReceivedBreak() override { return port_->TakeReceivedBreak(); }
 
 private:
     std::unique_ptr<LinePort> port_;

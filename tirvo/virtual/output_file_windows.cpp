@@ -39,8 +39,15 @@ std::unique_ptr<OutputFile> OutputFile::Open(const std::string &path, Mode mode,
     return std::unique_ptr<OutputFile>(new OutputFile(fd, true, path));
 }
 
+// A program started without a console (from Explorer, the Start menu, an installer's last page)
+// has no standard error: the runtime's stream has no descriptor, or its descriptor no handle. The
+// log then goes nowhere, into the null device, and the port works as with a console.
 std::unique_ptr<OutputFile> OutputFile::StandardError() {
-    return std::unique_ptr<OutputFile>(new OutputFile(_fileno(stderr), false, "standard error"));
+    const int fd = _fileno(stderr);
+    if (fd >= 0 && _get_osfhandle(fd) >= 0) return std::unique_ptr<OutputFile>(new OutputFile(fd, false, "standard error"));
+    const int nowhere = _open("NUL", _O_WRONLY | _O_BINARY | _O_NOINHERIT);
+    return std::unique_ptr<OutputFile>(nowhere >= 0 ? new OutputFile(nowhere, true, "NUL")
+                                                    : new OutputFile(fd, false, "standard error"));
 }
 
 OutputFile::~OutputFile() {

@@ -10,6 +10,7 @@
 #include "tirvo/virtual/output_file.h"
 #include "tirvo/chip/serial_interface.h"
 #include "tirvo/chip/synthesizer.h"
+#include "tirvo/virtual/no_inputs.h"
 
 namespace tirvo {
 
@@ -51,6 +52,8 @@ public:
     void SetRts(bool high) override { SetLine(synth::PortLine::kRts, high); }
     void SetTxd(bool high) override { SetLine(synth::PortLine::kTxd, high); }
     void Close() override { Finish(); }
+    InputLevels ReadInputs() override { ThrowNoInputs(); }
+    bool TakeReceivedBreak() override { ThrowNoInputs(); }
 
 private:
     // The line's level reaches the chip's pin as the module is wired.

@@ -7,6 +7,7 @@
 #include "tirvo/line_failure.h"
 #include "tirvo/monotonic_clock.h"
 #include "tirvo/virtual/output_file.h"
+#include "tirvo/virtual/no_inputs.h"
 
 namespace tirvo {
 
@@ -60,6 +61,8 @@ public:
     void SetRts(bool high) override { Change(kRts, high); }
     void SetTxd(bool high) override { Change(kTxd, high); }
     void Close() override { Finish(); }
+    InputLevels ReadInputs() override { ThrowNoInputs(); }
+    bool TakeReceivedBreak() override { ThrowNoInputs(); }
 
 private:
     // Stamps the time of closing, once.

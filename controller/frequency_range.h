@@ -1,11 +1,11 @@
-// Which frequencies the program takes: from 0 up to, not including, half the module's clock
+// Which frequencies every front end takes: from 0 up to, not including, half the module's clock
 // (25000 kHz for the nominal 50 MHz). The tuning word of half the clock no longer fits, and a
-// negative frequency gives words that address the wrong register of the chip.
+// negative frequency gives words that address the wrong register of the chip. The port session
+// refuses any other (PortSession::Refusal); the readers of frequencies ask the same rule, so that
+// a command line or a sweep is refused whole before its port opens.
 #pragma once
 
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "controller/module_clock.h"
 #include "synth/tuning_word.h"
@@ -17,17 +17,12 @@ inline double FrequencyLimitKhz(double clock_khz = kNominalClockKhz) { return cl
 
 // The synthesizer's own test of the tuning word, so that the range and the word never disagree
 // at the limit. Infinities and NaN fail it as well.
-inline bool PresetInRange(double kilohertz, double clock_khz = kNominalClockKhz) {
+inline bool FrequencyInRange(double kilohertz, double clock_khz = kNominalClockKhz) {
     return kilohertz >= 0 && synth::FitsTuningWord(kilohertz, clock_khz);
 }
 
-// A preset as the window reads it: the leading number of the text in kHz, blanks ignored, 0 for a
-// text without one (number_text.h). Nothing for a frequency outside the range, nor for a number
-// that a double cannot hold, which would be taken for another frequency (an infinity or 0).
-std::optional<double> ReadPreset(std::string_view text, double clock_khz = kNominalClockKhz);
-
 // What the user is told when a frequency is refused: "The frequency must be from 0 kHz up to, but
 // not including, 25000 kHz."
-std::string PresetRefusal(double clock_khz = kNominalClockKhz);
+std::string RangeRefusal(double clock_khz = kNominalClockKhz);
 
 }  // namespace control

@@ -1,0 +1,20 @@
+// The sequences of command words that the driver sends, named once: the driver sends them, and
+// whoever works out what a sequence costs on a port counts their line changes (line_work.h).
+#pragma once
+
+#include <vector>
+
+#include "synth/command_words.h"
+#include "synth/tuning_word.h"
+
+namespace synth {
+
+// A new frequency into register 0 and the pins' choice: five words (SetFrequency). Throws
+// FrequencyOverflow when the tuning word does not fit the clock.
+std::vector<CommandWord> FrequencyChangeWords(double kilohertz, double clock_khz = kMasterClockKhz);
+
+// The reset, the frequency, then the chip let run (or held still when `run` is false): seven
+// words (InitSynthesizer). Same overflow failure.
+std::vector<CommandWord> StartUpWords(double kilohertz, double clock_khz = kMasterClockKhz, bool run = true);
+
+}  // namespace synth
