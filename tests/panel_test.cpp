@@ -142,7 +142,7 @@ const StartUpCase kStartUps[] = {
     {"OpenedWithAWarning",
      {{"TIRVO_RECORD_NOTICE", "COM1: the break took 40 ms"}},
      {"pressed COM1", "released COM2", "released COM3", "released COM4",
-      "message COM1 works, but not as well as it should. | COM1: the break took 40 ms", "window shown"}},
+      "warning COM1 works, but not as well as it should. | COM1: the break took 40 ms; *", "window shown"}},
 };
 
 class StartUp : public PanelTest, public testing::WithParamInterface<StartUpCase> {};
@@ -150,7 +150,16 @@ class StartUp : public PanelTest, public testing::WithParamInterface<StartUpCase
 TEST_P(StartUp, ShowsTheButtonThenAnyMessageThenTheWindow) {
     for (const auto &[variable, value] : GetParam().library) library_.Set(variable, value);
     Loaded();
-    EXPECT_EQ(view_.log(), GetParam().shown);
+    // A line ending in "*" is told as far as it goes: what follows is measured.
+    std::vector<testing::Matcher<std::string>> shown;
+    for (const std::string &line : GetParam().shown) {
+        if (!line.empty() && line.back() == '*') {
+            shown.push_back(testing::StartsWith(line.substr(0, line.size() - 1)));
+        } else {
+            shown.push_back(testing::Eq(line));
+        }
+    }
+    EXPECT_THAT(view_.log(), testing::ElementsAreArray(shown));
 }
 
 INSTANTIATE_TEST_SUITE_P(Openings, StartUp, testing::ValuesIn(kStartUps), [](const auto &info) { return info.param.name; });

@@ -66,7 +66,8 @@ PortLookup FindPortSetting(const char *name, const std::string &root) {
     const std::vector<SerialDevice> ports = ListSerialPorts(root);
 #ifdef _WIN32
     if (std::optional<std::string> port = WindowsPortFor(*number, ports)) return {PortSetting{*number, std::move(*port)}, {}};
-    return {std::nullopt, "no serial port for COM" + std::to_string(*number) + " (" + NoWindowsPortReason(*number, ports) + ")"};
+    return {std::nullopt, "no serial port for COM" + std::to_string(*number) + " (" + NoWindowsPortReason(*number, ports) +
+                              (ports.empty() ? WithoutTheModule(*number) : "") + ")"};
 #else
     if (static_cast<std::size_t>(*number) > ports.size()) {
         return {std::nullopt, "no serial port for COM" + std::to_string(*number) + " (" + FoundPorts(ports) +
