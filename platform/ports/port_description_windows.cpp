@@ -2,15 +2,11 @@
 // description as the device manager shows it, "COM7 — USB Serial Port"; a built-in port without
 // a description is its name alone. Port n is the Windows port windows_port_numbers.h gives it; one
 // that stands for a name Windows has not says so: "COM7 — USB Serial Port (Windows has no COM1)".
-#include <windows.h>
-#include <setupapi.h>
-#include <devguid.h>
-
 #include "platform/ports/port_description.h"
-#include "platform/ports/port_name.h"
+
+#include "platform/ports/port_device_windows.h"
 #include "platform/ports/port_setting.h"
 #include "platform/ports/serial_port_list.h"
-#include "platform/windows_text.h"
 #include "platform/ports/windows_port_numbers.h"
 
 namespace platform {
@@ -19,21 +15,8 @@ namespace {
 
 constexpr const char *kDash = " — ";
 
-std::string Narrow(const wchar_t *text) {
-    std::string result;
-    for (; *text != L'\0'; ++text) result += *text < 0x80 ? static_cast<char>(*text) : '?';
-    return result;
-}
-
-// "COM7" for "COM7", "com7:" and "\\.\COM7".
-std::string PortName(std::string name) {
-    if (name.rfind("\\\\.\\", 0) == 0) name.erase(0, 4);
-    name = platform::WithoutColon(std::move(name));
-    return name;
-}
-
 bool IsWindowsPort(const std::string &target) {
-    const std::string name = PortName(target);
+    const std::string name = WindowsPortName(target);
     if (target.rfind("\\\\", 0) == 0) return true;
     if (name.size() < 4 || _strnicmp(name.c_str(), "COM", 3) != 0) return false;
     for (std::size_t i = 3; i < name.size(); ++i) {
@@ -45,42 +28,24 @@ bool IsWindowsPort(const std::string &target) {
 // The device manager's words for the device whose port is `port`: its description ("USB Serial
 // Port"), or failing that its friendly name, which ends with the port's name ("... (COM7)").
 std::string DeviceWords(const std::string &port) {
-    const HDEVINFO devices = SetupDiGetClassDevsW(&GUID_DEVCLASS_PORTS, nullptr, nullptr, DIGCF_PRESENT);
-    if (devices == INVALID_HANDLE_VALUE) return {};
     std::string words;
-    SP_DEVINFO_DATA device {};
-    device.cbSize = sizeof device;
-    for (DWORD index = 0; words.empty() && SetupDiEnumDeviceInfo(devices, index, &device); ++index) {
-        const HKEY key = SetupDiOpenDevRegKey(devices, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_QUERY_VALUE);
-        if (key == INVALID_HANDLE_VALUE) continue;
-        wchar_t name[64] = {};
-        DWORD size = sizeof name - sizeof name[0];
-        DWORD type = 0;
-        const bool named = RegQueryValueExW(key, L"PortName", nullptr, &type, reinterpret_cast<BYTE *>(name), &size) ==
-                               ERROR_SUCCESS && type == REG_SZ;
-        RegCloseKey(key);
-        if (!named || _stricmp(Narrow(name).c_str(), port.c_str()) != 0) continue;
+    VisitPortDevice(port, [&words, &port](HDEVINFO devices, SP_DEVINFO_DATA &device) {
         for (const DWORD property : {SPDRP_DEVICEDESC, SPDRP_FRIENDLYNAME}) {
-            wchar_t text[256] = {};
-            if (SetupDiGetDeviceRegistryPropertyW(devices, &device, property, nullptr, reinterpret_cast<BYTE *>(text),
-                                                  sizeof text - sizeof text[0], nullptr)) {
-                words = Utf8(std::wstring(text));
-                const std::string suffix = " (" + port + ")";
-                if (words.size() > suffix.size() && words.compare(words.size() - suffix.size(), suffix.size(), suffix) == 0) {
-                    words.erase(words.size() - suffix.size());
-                }
-                if (!words.empty()) break;
+            words = DeviceProperty(devices, device, property);
+            const std::string suffix = " (" + port + ")";
+            if (words.size() > suffix.size() && words.compare(words.size() - suffix.size(), suffix.size(), suffix) == 0) {
+                words.erase(words.size() - suffix.size());
             }
+            if (!words.empty()) return;
         }
-    }
-    SetupDiDestroyDeviceInfoList(devices);
+    });
     return words;
 }
 
 }  // namespace
 
 std::string DescribeDevice(const std::string &path, const std::string &) {
-    const std::string port = PortName(path);
+    const std::string port = WindowsPortName(path);
     const std::string words = DeviceWords(port);
     return words.empty() ? port : port + kDash + words;
 }
