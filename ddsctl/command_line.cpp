@@ -103,7 +103,8 @@ const char *const kHelp =
     "be from 0 up to, not including, half the clock: 25000 kHz for 50 MHz. Each new\n"
     "ddsctl opens the port and starts the chip from reset, so the output is on after\n"
     "a set of its own. A time is a number, 0 or more, then optionally s, ms or us;\n"
-    "without a unit it is in seconds.\n"
+    "without a unit it is in seconds. A line of list or run holds at most 65536\n"
+    "characters.\n"
     "\n"
     "Settings (environment):\n"
     DDSCTL_HELP_PORT_SETTING

@@ -1,12 +1,9 @@
 #include "ddsctl/commands.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -22,6 +19,7 @@
 #include "ddsctl/state_commands.h"
 #include "instrument/serve.h"
 #include "ddsctl/list_file.h"
+#include "ddsctl/list_input.h"
 #include "steps/plans.h"
 #include "steps/run_plan.h"
 #include "steps/sweep.h"
@@ -36,13 +34,6 @@ void Answer(const std::string &line) { process::WriteLine(line); }
 
 // The exit status for the end of a command: the signal's, if one came.
 int Ending() { return process::TerminationSignal() != 0 ? 128 + process::TerminationSignal() : kDone; }
-
-// The steps of the list, each line's dwell or else --dwell's.
-steps::ListPlan StepsOfList(const ListFile &list, double dwell_seconds) {
-    std::vector<steps::Step> steps;
-    for (const ListEntry &step : list.steps) steps.push_back({step.frequency_khz, step.dwell_seconds.value_or(dwell_seconds), std::nullopt});
-    return steps::ListPlan(std::move(steps));
-}
 
 int SetCommand(instrument::Generator &generator, const Invocation &invocation) {
     if (process::TerminationSignal() != 0) return Ending();
@@ -69,7 +60,9 @@ int StepsCommand(instrument::Generator &generator, const std::string &port, cons
                        landed.behind ? std::optional<double>(landed.late_seconds) : std::nullopt});
     });
     progress.Finish();
-    if (summary.most_late_seconds > 0) Answer(LatenessSummary(port, summary.most_late_seconds, summary.step_seconds));
+    if (summary.steps_behind > 0) {
+        Answer(LatenessSummary(port, {summary.steps_behind, summary.steps_landed, summary.most_late_seconds, summary.behind_step_seconds}));
+    }
     return summary.outcome == steps::Outcome::kPortFailed ? kPortFailed : Ending();
 }
 
@@ -124,7 +117,8 @@ bool Run::AnswerLine(const process::InputText &line) {
         const steps::Summary summary = steps::RunPlan(generator_, steps::PlanOfSweep(plan, sweep), [](const steps::Landed &) {});
         if (summary.outcome == steps::Outcome::kPortFailed) AnswerPortFailure();
         if (summary.outcome == steps::Outcome::kDone) {
-            Answer("ok " + std::to_string(plan.steps()) + " steps from " + control::FrequencyText(sweep.start_khz) + " to " +
+            const std::string passes = sweep.repeat == 1 ? "" : std::to_string(sweep.repeat) + " passes of ";
+            Answer("ok " + passes + std::to_string(plan.steps()) + " steps from " + control::FrequencyText(sweep.start_khz) + " to " +
                    control::FrequencyText(summary.last_frequency_khz) + ", " + MadeText(summary.last_frequency_khz, clock_khz_));
         }
     } else if (const auto *wait = std::get_if<WaitInstruction>(&command)) {
@@ -138,22 +132,16 @@ bool Run::AnswerLine(const process::InputText &line) {
     return true;
 }
 
-#ifdef O_CLOEXEC
-constexpr int kReadOnly = O_RDONLY | O_CLOEXEC;
-#else
-// Windows: no descriptor is handed to another program; read as bytes, which the input reader
-// decodes, as the C runtime's text mode would cut UTF-16 at its first 0x1A byte.
-constexpr int kReadOnly = O_RDONLY | O_BINARY;
-#endif
-
-// The list, read whole from its file or the input before the port is opened. Empty with the
-// exit status where it cannot be had: refused (told), or a signal came while it was read.
+// The list, read whole from its file or the input before the port is opened, up to its first
+// refused line. Empty with the exit status where it cannot be had: refused (told), or a signal
+// came while it was read.
 std::optional<ListFile> ReadList(const Invocation &invocation, int input, int &status) {
     int fd = input;
     if (invocation.list_file) {
-        fd = open(invocation.list_file->c_str(), kReadOnly);
+        std::string failure;
+        fd = OpenListFile(*invocation.list_file, failure);
         if (fd < 0) {
-            process::WriteErrorLine("ddsctl: cannot read " + *invocation.list_file + ": " + std::strerror(errno));
+            process::WriteErrorLine("ddsctl: cannot read " + *invocation.list_file + ": " + failure);
             status = kRefused;
             return std::nullopt;
         }
@@ -161,7 +149,9 @@ std::optional<ListFile> ReadList(const Invocation &invocation, int input, int &s
     ListFileReader reader(invocation.clock_khz);
     {
         process::InputReader lines(fd);
-        while (const std::optional<process::InputText> line = lines.Next()) reader.Add(line->text, line->too_long);
+        while (const std::optional<process::InputText> line = lines.Next()) {
+            if (!reader.Add(line->text, line->too_long)) break;
+        }
     }
     if (invocation.list_file) close(fd);
     if (process::TerminationSignal() != 0) {
@@ -236,12 +226,11 @@ int ServeCommand(instrument::Generator &generator, const Invocation &invocation)
 int Perform(instrument::Generator &generator, const Invocation &invocation, bool terminal, int input) {
     if (invocation.action == Action::kServe) return process::StatusAfterOutput(ServeCommand(generator, invocation));
     if (invocation.action == Action::kSelftest) return SelftestCommand(generator, invocation);
-    std::optional<steps::ListPlan> list;
+    std::optional<ListFile> list;
     if (invocation.action == Action::kList) {
         int status = kDone;
-        const std::optional<ListFile> read = ReadList(invocation, input, status);
-        if (!read) return status;
-        list.emplace(StepsOfList(*read, invocation.list_dwell_seconds));
+        list = ReadList(invocation, input, status);
+        if (!list) return status;
     }
     std::optional<instrument::SavedState> recalled;
     if (invocation.action == Action::kRecall) {
@@ -262,7 +251,8 @@ int Perform(instrument::Generator &generator, const Invocation &invocation, bool
         status = SweepCommand(generator, invocation, terminal);
         break;
     case Action::kList:
-        status = StepsCommand(generator, invocation.port, list->ForPasses(invocation.list_repeat), terminal);
+        status = StepsCommand(generator, invocation.port,
+                              list->steps.ForPasses(invocation.list_repeat, invocation.list_dwell_seconds), terminal);
         break;
     case Action::kOutput:
         status = OutputCommand(generator, invocation);

@@ -1,6 +1,7 @@
 // The steps of `ddsctl list`: one a line, `FREQUENCY [DWELL]` with the units ddsctl takes
 // ("1000 kHz 10 ms", "1.5MHz 0.2"), blank lines and comments (from "#" to the line's end) left
-// out. A list is read whole before anything is sent, and one bad line refuses it.
+// out. A list is read whole before anything is sent, and one bad line refuses it: the reading
+// ends at that line.
 #pragma once
 
 #include <optional>
@@ -9,21 +10,16 @@
 #include <vector>
 
 #include "controller/module_clock.h"
+#include "ddsctl/list_steps.h"
 
 namespace ddsctl {
 
 // No list holds more steps than this: it is held in memory whole.
 constexpr std::size_t kMostListSteps = 1000000;
 
-struct ListEntry {
-    double frequency_khz = 0;
-    std::optional<double> dwell_seconds;  // the line's own, else --dwell's
-    std::size_t line = 0;                 // from 1
-};
-
 // The steps, or where `refusal` is not empty, why the list is refused: "line 3: ...".
 struct ListFile {
-    std::vector<ListEntry> steps;
+    ListSteps steps;
     std::string refusal;
     bool ok() const { return refusal.empty(); }
 };
@@ -32,11 +28,15 @@ struct ListFile {
 class ListFileReader {
 public:
     explicit ListFileReader(double clock_khz = control::kNominalClockKhz) : clock_khz_(clock_khz) {}
-    // One line without its line end; a line too long to be read is given as `too_long`.
-    void Add(std::string_view line, bool too_long = false);
+    // One line without its line end; a line too long to be read is given as `too_long`. False
+    // once the list is refused, at this line or before: nothing after it is read.
+    bool Add(std::string_view line, bool too_long = false);
     ListFile Finish();
 
 private:
+    // Why the line refuses the list, or nothing once its step is kept.
+    std::string Refusal(std::string_view line, bool too_long);
+
     double clock_khz_;
     std::size_t line_ = 0;
     ListFile list_;

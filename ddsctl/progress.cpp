@@ -23,8 +23,17 @@ std::string DurationText(double seconds) {
     return text;
 }
 
+std::string StepFrequencyText(double kilohertz) {
+    char text[64];
+    char *end = std::to_chars(text, text + sizeof text, kilohertz, std::chars_format::fixed, 6).ptr;
+    while (end[-1] == '0') --end;
+    if (end[-1] == '.') --end;
+    const std::string number(text, end);
+    return (number == "-0" ? "0" : number) + " kHz";
+}
+
 std::string ProgressText(const ProgressStep &step) {
-    std::string text = step.port + ": " + control::FrequencyText(step.frequency_khz) + ", step " + std::to_string(step.step) +
+    std::string text = step.port + ": " + StepFrequencyText(step.frequency_khz) + ", step " + std::to_string(step.step) +
                        " of " + std::to_string(step.steps);
     if (step.passes != 1) {
         text += ", pass " + std::to_string(step.pass);
@@ -44,9 +53,9 @@ std::string LatenessText(double seconds) {
     return std::string(text, end) + (below_a_second ? " ms" : " s");
 }
 
-std::string LatenessSummary(const std::string &port, double most_late_seconds, double step_seconds) {
-    return port + ": the steps ran up to " + LatenessText(most_late_seconds) + " late: each took " +
-           LatenessText(step_seconds) + " on the port, longer than its dwell";
+std::string LatenessSummary(const std::string &port, const LateSteps &late) {
+    return port + ": " + std::to_string(late.behind) + " of " + std::to_string(late.landed) + " steps came late, up to " + LatenessText(late.most_late_seconds) + ": such a step took " +
+           LatenessText(late.step_seconds) + " on the port (the median), longer than its dwell";
 }
 
 void ProgressReport::Show(const ProgressStep &step) {

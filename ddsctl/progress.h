@@ -29,12 +29,25 @@ constexpr double kLongestToldSeconds = 1e15;
 
 std::string ProgressText(const ProgressStep &step);
 
+// A step's frequency as `set` tells what the synthesizer makes: to the millihertz, with no
+// trailing zeros ("1000.333333 kHz", "1000.5 kHz"), as a logarithmic or a --points sweep's
+// frequencies have digits beyond any the synthesizer can make.
+std::string StepFrequencyText(double kilohertz);
+
 // How late, as a person reads it: "24 ms", "2.4 s".
 std::string LatenessText(double seconds);
 
-// The closing line of a sweep or list whose steps came late: "COM1: the steps ran up to 2.4 s
-// late: each took 34 ms on the port, longer than its dwell".
-std::string LatenessSummary(const std::string &port, double most_late_seconds, double step_seconds);
+// The steps of a sweep or list that came late, slower than their dwell.
+struct LateSteps {
+    std::uint64_t behind = 0;
+    std::uint64_t landed = 0;
+    double most_late_seconds = 0;
+    double step_seconds = 0;  // the median time of a late step's words
+};
+
+// The closing line of a sweep or list whose steps came late: "COM1: 12 of 300 steps came late,
+// up to 2.4 s: such a step took 34 ms on the port (the median), longer than its dwell".
+std::string LatenessSummary(const std::string &port, const LateSteps &late);
 
 // A time as "0:07", "12:30" or "1:02:03", to the nearest second; from 0 to kLongestToldSeconds,
 // a time outside that range as the nearer end.

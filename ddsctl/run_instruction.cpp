@@ -31,7 +31,7 @@ RunInstruction ReadInstruction(std::string_view line, double clock_khz) {
     const std::vector<std::string> rest(words.begin() + 1, words.end());
 
     if (command == "sweep") {
-        const auto split = Split(rest, {{"--step"}, {"--points"}, {"--spacing"}, {"--shape"}, {"--dwell"}, {"--time"}}, {});
+        const auto split = Split(rest, {{"--step"}, {"--points"}, {"--spacing"}, {"--shape"}, {"--dwell"}, {"--time"}, {"--repeat"}}, {});
         if (const Refusal *refusal = std::get_if<Refusal>(&split)) return Error(refusal->message);
         const SplitWords &words_of_sweep = std::get<SplitWords>(split);
         auto sweep = ReadSweep(words_of_sweep.operands, words_of_sweep.values, clock_khz);

@@ -1,6 +1,6 @@
 // One line of the commands that `ddsctl run` reads on its standard input:
 //   set F | sweep START STOP (--step S | --points N) [--spacing lin|log] [--shape up|triangle]
-//   [--dwell T | --time T] | output off|on | wait SECONDS | quit
+//   [--dwell T | --time T] [--repeat N] | output off|on | wait SECONDS | quit
 // Blank lines and comments (from "#" to the end of the line) are skipped.
 #pragma once
 

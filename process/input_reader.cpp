@@ -1,5 +1,6 @@
 #include "process/input_reader.h"
 
+#include <string_view>
 #include <utility>
 
 namespace process {
@@ -16,21 +17,23 @@ void InputReader::End() {
 
 std::optional<InputText> InputReader::Next() {
     while (true) {
-        const std::size_t end = pending_.find('\n');
+        const std::size_t end = pending_.find('\n', taken_);
         if (end != std::string::npos) {
-            std::string line = pending_.substr(0, end);
-            pending_.erase(0, end + 1);
+            const std::size_t begin = std::exchange(taken_, end + 1);
+            std::string_view line(pending_.data() + begin, end - begin);
 #ifdef _WIN32
             // A console's lines end in CR LF.
-            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
 #endif
-            if (skipping_) {
-                skipping_ = false;
-                continue;
-            }
-            return InputText{std::move(line)};
+            if (std::exchange(skipping_, false)) continue;
+            // One limit whatever the pieces the line came in.
+            if (line.size() > kLongestLine) return InputText{{}, true};
+            return InputText{std::string(line)};
         }
-        if (pending_.size() > kLongestLine) {
+        // What is left of the pieces read, ahead of the next.
+        pending_.erase(0, std::exchange(taken_, 0));
+        // One character more may be the CR of a CR LF still to come.
+        if (pending_.size() > kLongestLine + 1 || (ended_ && pending_.size() > kLongestLine)) {
             pending_.clear();
             if (!skipping_) {
                 skipping_ = true;

@@ -19,6 +19,7 @@ struct InputText {
 
 class InputReader {
 public:
+    // Characters in a line, its line end left out; a longer one is given as too long.
     static constexpr std::size_t kLongestLine = 65536;
 
     explicit InputReader(int fd) : fd_(fd) {}
@@ -37,6 +38,7 @@ private:
 
     int fd_;
     std::string pending_;
+    std::size_t taken_ = 0;  // how much of pending_ the lines given so far took
     bool ended_ = false;
     bool skipping_ = false;  // the rest of a line that was too long
 #ifdef _WIN32

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "process/interruption.h"
+#include "steps/typical_duration.h"
 
 namespace steps {
 
@@ -42,7 +43,7 @@ bool Ended(const Plan &plan, Place place, const Control &control) {
 }
 
 // The time from this step's landing to the end of the last dwell: the schedule's, or where the
-// port is slower, the steps' own time.
+// port is slower, the steps' own time, each as long as a typical step so far.
 std::optional<double> SecondsLeft(const Plan &plan, Place place, double dwell, double step_seconds) {
     if (plan.passes == 0) return std::nullopt;
     const double later_passes = static_cast<double>(plan.passes - place.pass);
@@ -81,6 +82,8 @@ Summary RunPlan(Port &port, const Plan &plan, const std::function<void(const Lan
     Clock::duration word_time{};   // one word's time, as the last load took it
     double previous_dwell = 0;
     double load_seconds = 0;       // what the last load into the idle register took
+    TypicalDuration step_time;     // of the steps after the first: a load and a switch
+    TypicalDuration behind_time;   // of those that came behind
     for (Place place; !Ended(plan, place, control); place = After(plan, place)) {
         if (control.Ending()) {
             summary.outcome = Outcome::kInterrupted;
@@ -112,9 +115,15 @@ Summary RunPlan(Port &port, const Plan &plan, const std::function<void(const Lan
         summary.last_frequency_khz = step.frequency_khz;
         due += Duration(step.dwell_seconds);
         previous_dwell = step.dwell_seconds;
-        if (!first) summary.step_seconds = std::max(summary.step_seconds, Seconds(landed - begun) + load_seconds);
-        told.seconds_left = SecondsLeft(plan, place, step.dwell_seconds, summary.step_seconds);
-        if (told.behind) summary.most_late_seconds = std::max(summary.most_late_seconds, told.late_seconds);
+        const double words_seconds = Seconds(landed - begun) + load_seconds;
+        if (!first) step_time.Add(words_seconds);
+        told.seconds_left = SecondsLeft(plan, place, step.dwell_seconds, step_time.Median());
+        if (told.behind) {
+            ++summary.steps_behind;
+            summary.most_late_seconds = std::max(summary.most_late_seconds, told.late_seconds);
+            behind_time.Add(words_seconds);
+            summary.behind_step_seconds = behind_time.Median();
+        }
         tell(told);
 
         // The next step's frequency goes into the idle register while this one dwells.

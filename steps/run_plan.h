@@ -44,7 +44,9 @@ struct Landed {
     // The step came later than its schedule by more than a word's time: the port is slower than
     // the dwell. Never for a dwell of 0, which asks for the steps as fast as the port allows.
     bool behind = false;
-    std::optional<double> seconds_left;  // till the last dwell ends, where the passes are counted
+    // Till the last dwell ends, where the passes are counted: the schedule's, or where the port
+    // is slower, the steps to come at the median time of the steps so far.
+    std::optional<double> seconds_left;
 };
 
 enum class Outcome { kDone, kInterrupted, kPortFailed };
@@ -52,8 +54,11 @@ enum class Outcome { kDone, kInterrupted, kPortFailed };
 struct Summary {
     Outcome outcome = Outcome::kDone;
     std::uint64_t steps_landed = 0;
-    double most_late_seconds = 0;  // of the steps that came behind; 0 when none did
-    double step_seconds = 0;       // the longest a step's words took after the first (load and switch)
+    std::uint64_t steps_behind = 0;  // that came behind, slower than their dwell
+    double most_late_seconds = 0;    // of the steps that came behind; 0 when none did
+    // The median time of the words of a step that came behind (its load and its switch): what
+    // made them late. 0 when none did.
+    double behind_step_seconds = 0;
     double last_frequency_khz = 0;
 };
 

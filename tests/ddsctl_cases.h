@@ -218,6 +218,11 @@ inline const SweepCase kSweepCases[] = {
      {1, 10, 100},
      {"COM1: 1 kHz, step 1 of 3, #:## left", "COM1: 10 kHz, step 2 of 3, #:## left",
       "COM1: 100 kHz, step 3 of 3, #:## left"}},
+    // Ratios whose frequencies have more digits than the synthesizer makes: told to the mHz.
+    {{"sweep", "0.1", "10", "--points", "4", "--spacing", "log"},
+     {0.1, 0.464158883361278, 2.15443469003188, 10},
+     {"COM1: 0.1 kHz, step 1 of 4, #:## left", "COM1: 0.464159 kHz, step 2 of 4, #:## left",
+      "COM1: 2.154435 kHz, step 3 of 4, #:## left", "COM1: 10 kHz, step 4 of 4, #:## left"}},
     // Up and back down, twice: the second pass goes on from its second step, START held once.
     {{"sweep", "1000", "1002", "--points", "3", "--shape", "triangle", "--repeat", "2"},
      {1000, 1001, 1002, 1001, 1000, 1001, 1002, 1001, 1000},
@@ -288,6 +293,7 @@ inline const std::string kRunScript =
     "set 200 kHz\r\n"
     "set 30 MHz\n"
     "sweep 1 3 --step 1   # the low end\n"
+    "sweep 5 6 --step 1 --repeat 2\n"
     "wait 0.01\n"
     "quit\n"
     "set 5\n";
@@ -298,12 +304,13 @@ inline const std::vector<std::string> kRunAnswers = {
     "ok 200 kHz, the synthesizer makes 199.999998 kHz (tuning word 17179869)",
     "error \"30 MHz\": The frequency must be from 0 kHz up to, but not including, 25000 kHz.",
     "ok 3 steps from 1 kHz to 3 kHz, the synthesizer makes 3.000000 kHz (tuning word 257698)",
+    "ok 2 passes of 2 steps from 5 kHz to 6 kHz, the synthesizer makes 5.999999 kHz (tuning word 515396)",
     "ok waited 0.01 s",
     "ok quit",
 };
 
 // What the script sends: InitSynthesizer for the first frequency, then each step.
-inline const std::vector<double> kRunFrequencies = {100, 200, 1, 2, 3};
+inline const std::vector<double> kRunFrequencies = {100, 200, 1, 2, 3, 5, 6, 5, 6};
 
 // --- What the chip took, read from the virtual synthesizer's log. ---------------------------
 

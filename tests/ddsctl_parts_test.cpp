@@ -14,6 +14,7 @@
 #include "ddsctl/progress.h"
 #include "ddsctl/run_instruction.h"
 #include "ddsctl/list_file.h"
+#include "steps/run_plan.h"
 #include "steps/sweep.h"
 
 namespace {
@@ -355,6 +356,14 @@ TEST(RunInstruction, ReadsEachCommand) {
     EXPECT_EQ(request.step_khz, 0.5);
     EXPECT_EQ(request.dwell_seconds, 0.25);
     EXPECT_EQ(request.repeat, 1u);
+    // Every option of the command's sweep.
+    const auto repeated = ddsctl::ReadInstruction("sweep 1 3 --points 3 --spacing log --shape triangle --time 1 --repeat 0");
+    ASSERT_TRUE(std::holds_alternative<ddsctl::SweepInstruction>(repeated));
+    const steps::SweepRequest &full = std::get<ddsctl::SweepInstruction>(repeated).sweep;
+    EXPECT_EQ(full.repeat, 0u);
+    EXPECT_EQ(full.shape, steps::Shape::kTriangle);
+    EXPECT_EQ(full.spacing, steps::Spacing::kLogarithmic);
+    EXPECT_DOUBLE_EQ(full.dwell_seconds, 0.2);  // 1 s over the triangle's 5 steps
 
     const std::pair<const char *, double> waits[] = {{"wait 2.5", 2.5}, {"wait 20ms", 0.02}, {"wait 20 ms", 0.02},
                                                      {"wait 500 us", 0.0005}, {"wait 3 s", 3}};
@@ -378,7 +387,7 @@ TEST(RunInstruction, AnswersABadLineWithWhatIsWrong) {
         {"set 30 MHz", "\"30 MHz\": The frequency must be from 0 kHz up to, but not including, 25000 kHz."},
         {"set 100 -p COM2", "unknown option \"-p\""},
         {"sweep 1 2", "sweep needs --step STEP or --points N"},
-        {"sweep 1 2 --step 1 --repeat 2", "unknown option \"--repeat\""},
+        {"sweep 1 2 --step 1 --repeat two", "--repeat \"two\": a whole number, 0 or more, is needed."},
         {"wait", "wait takes one time"},
         {"wait 1 2", "wait takes one time"},
         {"wait soon", "wait \"soon\": a time is needed: a number, 0 or more, then optionally s, ms or us."},
@@ -507,14 +516,34 @@ TEST(ListFile, ReadsFrequenciesWithTheirOwnDwellsAndLeavesOutCommentsAndBlankLin
         "3 MHz 1 s");
     ASSERT_TRUE(list.ok()) << list.refusal;
     ASSERT_EQ(list.steps.size(), 4u);
-    EXPECT_EQ(list.steps[0].frequency_khz, 1000);
-    EXPECT_EQ(list.steps[0].dwell_seconds, std::optional<double>(0.01));
-    EXPECT_EQ(list.steps[1].frequency_khz, 2500);
-    EXPECT_EQ(list.steps[1].dwell_seconds, std::optional<double>(0.25));
-    EXPECT_EQ(list.steps[1].line, 4u);
-    EXPECT_EQ(list.steps[2].frequency_khz, 0.75);
-    EXPECT_EQ(list.steps[2].dwell_seconds, std::nullopt);
-    EXPECT_EQ(list.steps[3].dwell_seconds, std::optional<double>(1));
+    EXPECT_EQ(list.steps.Frequency(0), 1000);
+    EXPECT_EQ(list.steps.OwnDwell(0), std::optional<double>(0.01));
+    EXPECT_EQ(list.steps.Frequency(1), 2500);
+    EXPECT_EQ(list.steps.OwnDwell(1), std::optional<double>(0.25));
+    EXPECT_EQ(list.steps.Frequency(2), 0.75);
+    EXPECT_EQ(list.steps.OwnDwell(2), std::nullopt);
+    EXPECT_EQ(list.steps.OwnDwell(3), std::optional<double>(1));
+}
+
+// The steps as the run takes them: each with its own dwell or the list's, and the dwells still
+// to come after each, for the time left; runs of one dwell and changes between them.
+TEST(ListSteps, GiveEachStepItsDwellAndTheDwellsAfterIt) {
+    ddsctl::ListSteps kept;
+    const std::vector<std::pair<double, std::optional<double>>> lines = {
+        {1000, 1.0}, {1001, std::nullopt}, {1002, std::nullopt}, {1003, 2.0}, {1004, 2.0}, {1005, std::nullopt}};
+    for (const auto &[frequency, dwell] : lines) kept.Add(frequency, dwell);
+    const steps::Plan plan = kept.ForPasses(3, 0.25);
+    ASSERT_EQ(plan.steps, lines.size());
+    EXPECT_EQ(plan.passes, 3u);
+    const std::vector<double> dwells = {1.0, 0.25, 0.25, 2.0, 2.0, 0.25};
+    double after = 0;
+    for (std::size_t k = lines.size(); k-- > 0;) {
+        EXPECT_EQ(plan.step(k).frequency_khz, lines[k].first) << k;
+        EXPECT_EQ(plan.step(k).dwell_seconds, dwells[k]) << k;
+        EXPECT_DOUBLE_EQ(plan.seconds_after(k), after) << k;
+        after += dwells[k];
+    }
+    EXPECT_DOUBLE_EQ(plan.later_pass_seconds, after);
 }
 
 struct BadList {
@@ -556,6 +585,11 @@ TEST(Progress, TellsTheFrequencyTheStepThePassAndTheTimeLeft) {
               "COM2: 0.5 kHz, step 1 of 3, pass 2 of 5, 1:02:05 left");
     EXPECT_EQ(ddsctl::ProgressText(ProgressStep{"COM1", 24000, 3, 3, 7, 0, std::nullopt, std::nullopt}),
               "COM1: 24000 kHz, step 3 of 3, pass 7");
+    for (const auto &[kilohertz, text] : std::vector<std::pair<double, const char *>>{
+             {1000.33333333333, "1000.333333 kHz"}, {1000.5, "1000.5 kHz"}, {0.215443469003188, "0.215443 kHz"},
+             {24999.9999999, "25000 kHz"}, {0, "0 kHz"}, {0.0000004, "0 kHz"}, {12, "12 kHz"}}) {
+        EXPECT_EQ(ddsctl::StepFrequencyText(kilohertz), text) << kilohertz;
+    }
     EXPECT_EQ(ddsctl::DurationText(59.4), "0:59");
     EXPECT_EQ(ddsctl::DurationText(59.6), "1:00");
     EXPECT_EQ(ddsctl::DurationText(-1), "0:00");

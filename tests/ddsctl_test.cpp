@@ -3,6 +3,7 @@
 // each call. No test lets it near a real serial port.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -390,8 +391,8 @@ TEST_F(Ddsctl, StepsSlowerThanTheDwellTellHowLateTheyCame) {
         EXPECT_TRUE(std::regex_search(lines[k], std::regex(", [0-9.]+ (ms|s) late$"))) << lines[k];
     }
     EXPECT_TRUE(std::regex_match(
-        lines[3], std::regex("COM1: the steps ran up to [0-9.]+ (ms|s) late: each took [0-9.]+ (ms|s) on the port, "
-                             "longer than its dwell")))
+        lines[3], std::regex("COM1: 2 of 3 steps came late, up to [0-9.]+ (ms|s): such a step took [0-9.]+ (ms|s) on the "
+                             "port \\(the median\\), longer than its dwell")))
         << lines[3];
 }
 
@@ -473,6 +474,9 @@ const ListRefusal kListRefusals[] = {
      "ddsctl: @steps.txt: line 2: \"1000 ten\" is not a frequency: \"ten\" is not a unit (Hz, kHz or MHz).\n"},
     {"EmptyInput", {}, "", "ddsctl: the list has no frequency in it\n"},
     {"NoSuchFile", {"/no/such/list.txt"}, "", "ddsctl: cannot read /no/such/list.txt: No such file or directory\n"},
+    {"AFolder", {"@folder"}, "", "ddsctl: cannot read @folder: it is a folder, not a list\n"},
+    // Endless input that never holds a line end: the first line is too long, and that ends it.
+    {"EndlessBytes", {"/dev/zero"}, "", "ddsctl: /dev/zero: line 1: the line is longer than 65536 characters\n"},
 };
 
 class DdsctlListRefuses : public ::testing::TestWithParam<ListRefusal> {};
@@ -485,6 +489,11 @@ TEST_P(DdsctlListRefuses, TheWholeListBeforeAnythingIsSent) {
     std::vector<std::string> arguments{"list"};
     std::string told = c.told;
     for (const std::string &argument : c.arguments) {
+        if (argument == "@folder") {
+            arguments.push_back(folder.path());
+            told.replace(told.find(argument), argument.size(), folder.path());
+            continue;
+        }
         if (argument != "@steps.txt") {
             arguments.push_back(argument);
             continue;
@@ -502,6 +511,58 @@ TEST_P(DdsctlListRefuses, TheWholeListBeforeAnythingIsSent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, DdsctlListRefuses, ::testing::ValuesIn(kListRefusals),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A refused line ends the reading there, though the input goes on: `yes | ddsctl list`.
+TEST(DdsctlList, ARefusedLineEndsTheReadingAtOnce) {
+    const testsupport::RecordingFile recording;
+    ChildProcess list(DDSCTL_PROGRAM, {"list"}, {OnRecordingLibrary(recording)});
+    list.Write("1000\ny\ny\n");  // and the input stays open
+    ASSERT_TRUE(WaitFor([&] { return !list.Errors().empty(); })) << "still reading";
+    EXPECT_EQ(list.Errors(), "ddsctl: line 2: \"y\" is not a frequency: a number is needed, then optionally Hz, kHz or MHz.\n");
+    EXPECT_EQ(ExitStatus(list.Wait()), 2);
+    EXPECT_EQ(recording.Calls(), std::vector<std::string>{});
+}
+
+// One limit for the length of a line, whatever pieces the input comes in: the longest is taken,
+// one character more is refused, by list and by run alike.
+struct LongLineCase {
+    const char *name;
+    std::vector<std::string> arguments;
+    std::string command;  // before the padding
+    std::size_t length;   // of the whole line, its line end left out
+    int status;
+    std::string told;     // the last line of standard output for run, standard error for list
+};
+
+void PrintTo(const LongLineCase &c, std::ostream *out) { *out << c.name; }
+
+const LongLineCase kLongLines[] = {
+    {"ListTheLongest", {"list"}, "1000", 65536, 0, ""},
+    {"ListOneMore", {"list"}, "1000", 65537, 2, "ddsctl: line 1: the line is longer than 65536 characters"},
+    {"ListWellBeyond", {"list"}, "1000", 69000, 2, "ddsctl: line 1: the line is longer than 65536 characters"},
+    {"RunTheLongest", {"run"}, "set 1000", 65536, 0, "ok 1000 kHz, the synthesizer makes 999.999989 kHz (tuning word 85899345)"},
+    {"RunOneMore", {"run"}, "set 1000", 65537, 0, "error the line is longer than 65536 characters"},
+    {"RunWellBeyond", {"run"}, "set 1000", 69000, 0, "error the line is longer than 65536 characters"},
+};
+
+class DdsctlLongLine : public Ddsctl, public ::testing::WithParamInterface<LongLineCase> {};
+
+TEST_P(DdsctlLongLine, IsTakenUpToOneLimit) {
+    const LongLineCase &c = GetParam();
+    const std::string line = c.command + std::string(c.length - c.command.size(), ' ');
+    const testsupport::Finished finished = RunProgram(DDSCTL_PROGRAM, c.arguments, OnVirtualSynthesizer(log), line + "\n");
+    EXPECT_EQ(ExitStatus(finished.status), c.status) << finished.errors;
+    if (c.arguments.front() == "run") {
+        EXPECT_EQ(testsupport::Last(Lines(finished.output)), c.told);
+    } else if (c.status != 0) {
+        EXPECT_EQ(finished.errors, c.told + "\n");
+    } else {
+        EXPECT_EQ(Lines(finished.output), std::vector<std::string>{"COM1: 1000 kHz, step 1 of 1, 0:00 left"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, DdsctlLongLine, ::testing::ValuesIn(kLongLines),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // --- Interrupted: the sequence in progress is finished, the port closed. ---------------------
@@ -671,6 +732,33 @@ TEST_P(DdsctlInterrupted, SetOnACostlyPortEndsTheCostAtTheSignal) {
     set.Signal(GetParam().signal_number);
     EXPECT_EQ(ExitStatus(set.Wait()), GetParam().status);
     ExpectEndedCleanly({1000});
+}
+
+// The signals are held back once SIGINT, SIGTERM and SIGHUP are blocked in the main thread: a
+// signal sent from then on is ddsctl's to take.
+bool SignalsHeldBack(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigBlk:", 0) != 0) continue;
+        const unsigned long long blocked = std::stoull(line.substr(7), nullptr, 16);
+        const unsigned long long wanted = 1ull << (SIGINT - 1) | 1ull << (SIGTERM - 1) | 1ull << (SIGHUP - 1);
+        return (blocked & wanted) == wanted;
+    }
+    return false;
+}
+
+// A list from a FIFO that no program writes to yet: the wait for its writer is a wait for input,
+// and a signal ends it before any port is opened.
+TEST_P(DdsctlInterrupted, ListEndsWhileItsFifoHasNoWriter) {
+    const std::string fifo = folder.File("steps.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const testsupport::RecordingFile recording;
+    ChildProcess list(DDSCTL_PROGRAM, {"list", fifo}, {OnRecordingLibrary(recording)});
+    ASSERT_TRUE(WaitFor([&] { return SignalsHeldBack(list.pid()); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // well into the wait
+    list.Signal(GetParam().signal_number);
+    EXPECT_EQ(ExitStatus(list.Wait()), GetParam().status);
+    EXPECT_EQ(recording.Calls(), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, DdsctlInterrupted, ::testing::ValuesIn(kSignals),

@@ -338,6 +338,25 @@ TEST_F(FtdiPort, EachWayOfNamingTheAdapterFindsItAndAnotherNameIsRefused) {
     EXPECT_EQ(OpeningFailure("ftdi:1:x"), "\"ftdi:1:x\": an FTDI adapter is ftdi, ftdi:SERIAL or ftdi:BUS:DEVICE");
 }
 
+// The adapter's place is two plain decimal numbers within their ranges, as sysfs writes them:
+// anything else that the system's number reading would take is refused, so it can never name
+// another adapter (4294967297 wraps to 1 in 32 bits). A serial too long for USB is refused
+// with the setting quoted once, cut.
+TEST_F(FtdiPort, OnlyPlainNumbersNameAPlace) {
+    const auto adapter = Start();
+    ASSERT_TRUE(adapter);
+    EXPECT_EQ(OpeningFailure("ftdi:001:002"), "opened");
+    portlines::CLOSECOM();
+    for (const char *setting : {"ftdi: 1:2", "ftdi:+1:+2", "ftdi:1: 2", "ftdi:1:2 ", "ftdi:4294967297:2", "ftdi:1:4294967298",
+                                "ftdi:0:2", "ftdi:256:2", "ftdi:1:0", "ftdi:1:128", "ftdi:1:2:3", "ftdi::2", "ftdi:1:", "ftdi:0x1:2"}) {
+        EXPECT_EQ(OpeningFailure(setting), "\"" + std::string(setting) + "\": an FTDI adapter is ftdi, ftdi:SERIAL or ftdi:BUS:DEVICE");
+    }
+    const std::string serial(127, 'A');
+    EXPECT_EQ(OpeningFailure("ftdi:" + serial),
+              "\"ftdi:" + serial.substr(0, 35) + "...\" (cut): an FTDI adapter is ftdi, ftdi:SERIAL or ftdi:BUS:DEVICE");
+    EXPECT_EQ(OpeningFailure("ftdi:" + serial.substr(1)), "ftdi:" + serial.substr(1) + ": no such FTDI adapter (found: ftdi:A50285BI)");
+}
+
 // The opening times the chip's clock and sets the divisor for samples of 0.1 ms, never shorter,
 // whichever number of samples a bit time the chip plays; the closing waits until the chip has
 // played every sample before it puts the chip back in its UART mode, by the modem status or,

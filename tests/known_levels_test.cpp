@@ -140,21 +140,63 @@ private:
     std::vector<std::string> &calls_;
 };
 
-TEST(KnownLevels, AnUnknownLevelAndOneWhoseCallFailedGoOut) {
+// A call on a line through the filter: its line and level, and whether the port refuses it.
+struct FilterCall {
+    const char *line;  // "DTR", "RTS" or "TXD"
+    bool high;
+    bool fails = false;
+};
+
+struct FilterCase {
+    const char *name;
+    std::vector<FilterCall> calls;
+    std::vector<std::string> reached;  // the calls that the port received, in order
+};
+
+void PrintTo(const FilterCase &c, std::ostream *os) { *os << c.name; }
+
+class KnownLevels : public testing::TestWithParam<FilterCase> {};
+
+// A level is unknown until a call has set it, and again after a call on its line failed: the
+// line may have moved or not, so the next call goes out whichever level it asks for.
+TEST_P(KnownLevels, HandsOnTheCallsWhoseLevelIsNotKnown) {
     std::vector<std::string> reached;
     auto recording = std::make_unique<RecordingPort>(reached);
     RecordingPort &port = *recording;
     const std::unique_ptr<tirvo::LinePort> filtered = tirvo::WithKnownLevels(std::move(recording));
-
-    filtered->SetDtr(false);  // unknown since the opening: goes out
-    filtered->SetDtr(false);
-    filtered->SetRts(false);  // each line on its own
-    port.failing = 1;
-    EXPECT_THROW(filtered->SetTxd(true), std::runtime_error);
-    filtered->SetTxd(true);  // the failed call left the level unknown
-    filtered->SetTxd(true);
-    filtered->SetDtr(true);
-    EXPECT_EQ(reached, (std::vector<std::string>{"DTR0", "RTS0", "TXD1", "TXD1", "DTR1"}));
+    for (const FilterCall &call : GetParam().calls) {
+        port.failing = call.fails ? 1 : 0;
+        const std::string line = call.line;
+        auto set = line == "DTR" ? &tirvo::LinePort::SetDtr : line == "RTS" ? &tirvo::LinePort::SetRts : &tirvo::LinePort::SetTxd;
+        if (call.fails) {
+            EXPECT_THROW(((*filtered).*set)(call.high), std::runtime_error) << line;
+        } else {
+            ((*filtered).*set)(call.high);
+        }
+    }
+    EXPECT_EQ(reached, GetParam().reached);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, KnownLevels,
+    testing::Values(
+        FilterCase{"EachLineUnknownSinceTheOpening",
+                   {{"DTR", false}, {"DTR", false}, {"RTS", false}, {"TXD", true}, {"TXD", true}},
+                   {"DTR0", "RTS0", "TXD1"}},
+        FilterCase{"AFailedCallOnAnUnknownLevel",
+                   {{"TXD", true, true}, {"TXD", true}, {"TXD", true}, {"DTR", true}},
+                   {"TXD1", "TXD1", "DTR1"}},
+        // The line was known low and the call for high failed: the call back to low must still
+        // reach the port, or the line could stay high.
+        FilterCase{"AFailedCallOnAKnownLevelThenTheCallBack",
+                   {{"DTR", false}, {"DTR", true, true}, {"DTR", false}, {"DTR", false}},
+                   {"DTR0", "DTR1", "DTR0"}},
+        FilterCase{"AFailedCallOnAKnownLevelThenTheSameLevelAgain",
+                   {{"RTS", true}, {"RTS", false}, {"RTS", true, true}, {"RTS", true}, {"RTS", false}},
+                   {"RTS1", "RTS0", "RTS1", "RTS1", "RTS0"}},
+        FilterCase{"AFailureOnOneLineLeavesTheOthersKnown",
+                   {{"DTR", true}, {"RTS", true}, {"TXD", true, true}, {"DTR", true}, {"RTS", true}},
+                   {"DTR1", "RTS1", "TXD1"}}),
+    [](const testing::TestParamInfo<FilterCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -72,6 +72,41 @@ private slots:
         QCOMPARE(form->Frequency(), 100.0);
     }
 
+    // As the program starts it, the window shown at once: the start-up opening's button is shown
+    // before its message (a failure, a warning) comes over the window, pressed where it opened.
+    void theStartUpOpeningsButtonIsShownBeforeItsMessage_data() {
+        QTest::addColumn<QByteArray>("setting");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("message");  // "" for none
+        QTest::addColumn<bool>("pressed");
+        QTest::newRow("COM1 opens") << QByteArray() << QByteArray() << QString() << true;
+        QTest::newRow("COM1 cannot be opened") << QByteArray("TIRVO_RECORD_FAIL") << QByteArray("COM1:")
+                                               << QStringLiteral("COM Interface Error") << false;
+        QTest::newRow("COM1 opens with a warning")
+            << QByteArray("TIRVO_RECORD_NOTICE") << QByteArray("COM1: the break took 40 ms")
+            << QStringLiteral("COM1 works, but not as well as it should.") << true;
+    }
+    void theStartUpOpeningsButtonIsShownBeforeItsMessage() {
+        QFETCH(QByteArray, setting);
+        QFETCH(QByteArray, value);
+        QFETCH(QString, message);
+        QFETCH(bool, pressed);
+        if (!setting.isEmpty()) qputenv(setting.constData(), value);
+        messages.reset();
+        QStringList seen;  // each message, with the buttons as they were when it came
+        AnswerMessagesWith([&](const QString &text, const QString &) {
+            seen << text + (form->CommandCOM1->isChecked() ? ", COM1 pressed" : ", COM1 not pressed");
+        });
+        form->Load();
+        form->show();
+        QVERIFY(WaitForLines(*form));
+        QTRY_COMPARE_WITH_TIMEOUT(form->CommandCOM1->isChecked(), pressed, 20000);
+        AnswerMessagesWith(nullptr);
+        if (!setting.isEmpty()) qunsetenv(setting.constData());
+        const QString buttons = pressed ? QStringLiteral(", COM1 pressed") : QStringLiteral(", COM1 not pressed");
+        QCOMPARE(seen, message.isEmpty() ? QStringList{} : QStringList{message + buttons});
+    }
+
     void portButtonsReopenAndProgramTheCurrentFrequency_data() {
         QTest::addColumn<int>("button");
         QTest::addColumn<QString>("port");

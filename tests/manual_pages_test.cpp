@@ -1,6 +1,6 @@
 // The manual keeps up with the programs: every command of the SCPI command table has its row on
 // the manual's SCPI page, and every command and option that ddsctl --help names has its entry in
-// ddsctl(1) and its row on the manual's ddsctl page.
+// ddsctl(1) and its row on the manual's ddsctl page, and all three tell the same longest line.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "instrument/command_table.h"
+#include "process/input_reader.h"
 #include "tests/support/command_output.h"
 
 namespace {
@@ -257,6 +258,25 @@ TEST_P(DdsctlHelp, EachCommandAndOptionItNamesHasAnEntry) {
         EXPECT_EQ(commands.count(command), 1u) << "the command " << command;
     for (const std::string &option : named.options)
         EXPECT_EQ(options.count(option), 1u) << "the option " << option;
+}
+
+// The text with each run of blanks and line ends as one blank, as a reader sees it.
+std::string Flowing(const std::string &text) {
+    std::string flowing;
+    for (const char c : text) {
+        const bool blank = std::isspace(static_cast<unsigned char>(c)) != 0;
+        if (!blank || (!flowing.empty() && flowing.back() != ' ')) flowing += blank ? ' ' : c;
+    }
+    return flowing;
+}
+
+// The longest line that list and run read is the input reader's, in the help and the document.
+TEST_P(DdsctlHelp, TellsTheLongestLineOfListAndRun) {
+    const std::string limit = "at most " + std::to_string(process::InputReader::kLongestLine) + " characters";
+    const testsupport::CommandOutput help =
+        testsupport::RunCommand(testsupport::ShellQuoted(DDSCTL_PROGRAM) + " --help");
+    EXPECT_NE(Flowing(help.output).find(limit), std::string::npos) << help.output;
+    EXPECT_NE(Flowing(Contents(GetParam().path)).find(limit), std::string::npos) << GetParam().path;
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, DdsctlHelp, testing::ValuesIn(kDocuments),

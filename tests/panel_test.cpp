@@ -123,18 +123,46 @@ protected:
 
 const Log kStartUp = {"pressed COM1", "released COM2", "released COM3", "released COM4", "window shown"};
 
-TEST_F(PanelTest, TheStartUpShowsCom1PressedAndThenTheWindow) {
+struct StartUpCase {
+    const char *name;
+    std::vector<std::pair<const char *, std::string>> library;  // what the recording library is told
+    Log shown;
+};
+
+void PrintTo(const StartUpCase &c, std::ostream *os) { *os << c.name; }
+
+// The window is shown once the start-up opening is told: its button pressed where it opened, and
+// the message that an opening with a failure or a warning has, before the window.
+const StartUpCase kStartUps[] = {
+    {"Opened", {}, kStartUp},
+    {"Failed",
+     {{"TIRVO_RECORD_FAIL", "COM1:"}, {"TIRVO_RECORD_REASON", "no such port"}},
+     {"released COM1", "released COM2", "released COM3", "released COM4", "message COM Interface Error | no such port",
+      "window shown"}},
+    {"OpenedWithAWarning",
+     {{"TIRVO_RECORD_NOTICE", "COM1: the break took 40 ms"}},
+     {"pressed COM1", "released COM2", "released COM3", "released COM4",
+      "warning COM1 works, but not as well as it should. | COM1: the break took 40 ms; *", "window shown"}},
+};
+
+class StartUp : public PanelTest, public testing::WithParamInterface<StartUpCase> {};
+
+TEST_P(StartUp, ShowsTheButtonThenAnyMessageThenTheWindow) {
+    for (const auto &[variable, value] : GetParam().library) library_.Set(variable, value);
     Loaded();
-    EXPECT_EQ(view_.log(), kStartUp);
+    // A line ending in "*" is told as far as it goes: what follows is measured.
+    std::vector<testing::Matcher<std::string>> shown;
+    for (const std::string &line : GetParam().shown) {
+        if (!line.empty() && line.back() == '*') {
+            shown.push_back(testing::StartsWith(line.substr(0, line.size() - 1)));
+        } else {
+            shown.push_back(testing::Eq(line));
+        }
+    }
+    EXPECT_THAT(view_.log(), testing::ElementsAreArray(shown));
 }
 
-// A failed start-up opening presses no button, and the window waits for its message.
-TEST_F(PanelTest, AFailedStartUpIsToldBeforeTheWindowIsShown) {
-    library_.Set("TIRVO_RECORD_FAIL", "COM1:").Set("TIRVO_RECORD_REASON", "no such port");
-    Loaded();
-    EXPECT_THAT(view_.log(), ElementsAre("released COM1", "released COM2", "released COM3", "released COM4",
-                                         "message COM Interface Error | no such port", "window shown"));
-}
+INSTANTIATE_TEST_SUITE_P(Openings, StartUp, testing::ValuesIn(kStartUps), [](const auto &info) { return info.param.name; });
 
 // A warning about a port that works is told as a warning, where every other message is an error
 // (AFailedStartUpIsToldBeforeTheWindowIsShown, AFrequencyBeyondTheRangeIsRefusedFromAPresetAndFromTheSliders).

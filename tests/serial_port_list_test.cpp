@@ -155,11 +155,13 @@ INSTANTIATE_TEST_SUITE_P(
                     SettingCase{"COM1::", nullptr, "not a port name (COM1: to COM4:)"},
                     SettingCase{"LPT1:", nullptr, "not a port name (COM1: to COM4:)"}));
 
-TEST_F(WithoutPortVariables, AMachineWithoutSerialPortsSaysNoneWereFound) {
+TEST_F(WithoutPortVariables, AMachineWithoutSerialPortsSaysNoneWereFoundAndHowToTryAVirtualOne) {
     tree.AddBuiltInPort(0, 0);
     const platform::PortLookup lookup = platform::FindPortSetting("COM1:", tree.root());
     EXPECT_FALSE(lookup.setting);
-    EXPECT_EQ(lookup.failure, "no serial port for COM1 (none found)");
+    EXPECT_EQ(lookup.failure, "no serial port for COM1 (none found; to try without the module: TIRVO_COM1=sim, or ddsctl -p sim)");
+    EXPECT_EQ(platform::FindPortSetting("COM3", tree.root()).failure,
+              "no serial port for COM3 (none found; to try without the module: TIRVO_COM3=sim, or ddsctl -p sim)");
     EXPECT_EQ(platform::FindPortSetting(nullptr, tree.root()).failure, "not a port name (COM1: to COM4:)");
 }
 

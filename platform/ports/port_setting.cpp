@@ -16,6 +16,12 @@ namespace {
 
 constexpr int kPortCount = 4;
 
+// On a machine without serial ports, how to try the programs all the same: the virtual
+// synthesizer, by the port's setting or by ddsctl's -p.
+std::string WithoutTheModule(int number) {
+    return "; to try without the module: TIRVO_COM" + std::to_string(number) + "=sim, or ddsctl -p sim";
+}
+
 }  // namespace
 
 std::string FoundPorts(const std::vector<SerialDevice> &ports) {
@@ -60,10 +66,12 @@ PortLookup FindPortSetting(const char *name, const std::string &root) {
     const std::vector<SerialDevice> ports = ListSerialPorts(root);
 #ifdef _WIN32
     if (std::optional<std::string> port = WindowsPortFor(*number, ports)) return {PortSetting{*number, std::move(*port)}, {}};
-    return {std::nullopt, "no serial port for COM" + std::to_string(*number) + " (" + NoWindowsPortReason(*number, ports) + ")"};
+    return {std::nullopt, "no serial port for COM" + std::to_string(*number) + " (" + NoWindowsPortReason(*number, ports) +
+                              (ports.empty() ? WithoutTheModule(*number) : "") + ")"};
 #else
     if (static_cast<std::size_t>(*number) > ports.size()) {
-        return {std::nullopt, "no serial port for COM" + std::to_string(*number) + " (" + FoundPorts(ports) + ")"};
+        return {std::nullopt, "no serial port for COM" + std::to_string(*number) + " (" + FoundPorts(ports) +
+                                  (ports.empty() ? WithoutTheModule(*number) : "") + ")"};
     }
     return {PortSetting{*number, ports[static_cast<std::size_t>(*number) - 1].path}, {}};
 #endif

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -55,18 +57,40 @@ struct Wanted {
     std::optional<std::pair<int, int>> place;  // bus, device
 };
 
+// A bus or device number as sysfs writes busnum and devnum: decimal digits alone, no sign or
+// blank, leading zeros allowed as in /dev/bus/usb/001/002; within `most`.
+std::optional<int> ReadPlaceNumber(std::string_view text, int most) {
+    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    const int number = std::stoi(std::string(text));
+    if (number < 1 || number > most) return std::nullopt;
+    return number;
+}
+
+// Bus numbers are libusb's 8 bits (Linux gives 1 to 63); device addresses are USB's, 1 to 127.
+constexpr int kMostBus = 255;
+constexpr int kMostDevice = 127;
+// A USB string descriptor holds at most 126 characters: no serial is longer.
+constexpr std::size_t kLongestSerial = 126;
+
 std::optional<Wanted> ReadWanted(const std::string &target) {
     if (target == "ftdi") return Wanted{};
     const std::string rest = target.substr(5);
     if (rest.empty()) return std::nullopt;
-    int bus = 0, device = 0;
-    char end = 0;
-    if (std::sscanf(rest.c_str(), "%d:%d%c", &bus, &device, &end) == 2) {
-        if (bus < 1 || bus > 255 || device < 1 || device > 127) return std::nullopt;
-        return Wanted{std::nullopt, std::pair{bus, device}};
+    const std::size_t colon = rest.find(':');
+    if (colon == std::string::npos) {
+        if (rest.size() > kLongestSerial) return std::nullopt;
+        return Wanted{rest, std::nullopt};
     }
-    if (rest.find(':') != std::string::npos) return std::nullopt;
-    return Wanted{rest, std::nullopt};
+    const std::optional<int> bus = ReadPlaceNumber(std::string_view(rest).substr(0, colon), kMostBus);
+    const std::optional<int> device = ReadPlaceNumber(std::string_view(rest).substr(colon + 1), kMostDevice);
+    if (!bus || !device) return std::nullopt;
+    return Wanted{std::nullopt, std::pair{*bus, *device}};
+}
+
+// The setting in a refusal: quoted, and cut where it is too long to be read.
+std::string QuotedSetting(const std::string &target) {
+    constexpr std::size_t kShown = 40;
+    return "\"" + (target.size() > kShown ? target.substr(0, kShown) + "...\" (cut)" : target + "\"");
 }
 
 std::string NodePath(libusb_device *device) {
@@ -310,7 +334,7 @@ Found FindAdapter(ftdi_context *context, ftdi_device_list *list, const std::stri
 
 OpenResult OpenFtdiPort(const std::string &target) {
     const std::optional<Wanted> wanted = ReadWanted(target);
-    if (!wanted) return Failed("\"" + target + "\": an FTDI adapter is ftdi, ftdi:SERIAL or ftdi:BUS:DEVICE");
+    if (!wanted) return Failed(QuotedSetting(target) + ": an FTDI adapter is ftdi, ftdi:SERIAL or ftdi:BUS:DEVICE");
     Context context(ftdi_new());
     if (!context) return Failed(target + ": libftdi cannot start");
     context->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
