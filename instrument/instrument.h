@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "scpi/error_queue.h"
+#include "scpi/error_codes.h"
 #include "instrument/sweep_settings.h"
 
 namespace instrument {

@@ -22,7 +22,7 @@
 
 #include "instrument/state_file.h"
 #include "instrument/sweep_settings.h"
-#include "scpi/error_queue.h"
+#include "scpi/error_codes.h"
 
 namespace instrument {
 

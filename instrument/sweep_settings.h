@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "scpi/error_queue.h"
+#include "scpi/error_codes.h"
 #include "steps/sweep.h"
 #include "steps/sweep_request.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "scpi/error_queue.h"
+#include "scpi/error_codes.h"
 
 namespace scpi {
 

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "scpi/error_queue.h"
+#include "scpi/error_codes.h"
 #include "scpi/header.h"
 
 namespace scpi {
