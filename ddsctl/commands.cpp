@@ -147,15 +147,24 @@ std::optional<ListFile> ReadList(const Invocation &invocation, int input, int &s
         }
     }
     ListFileReader reader(invocation.clock_khz);
+    std::string read_failure;
     {
         process::InputReader lines(fd);
         while (const std::optional<process::InputText> line = lines.Next()) {
             if (!reader.Add(line->text, line->too_long)) break;
         }
+        read_failure = lines.failure();
     }
     if (invocation.list_file) close(fd);
     if (process::TerminationSignal() != 0) {
         status = Ending();
+        return std::nullopt;
+    }
+    // A list cut short by a failed read is not the list: none of it runs.
+    if (!read_failure.empty()) {
+        process::WriteErrorLine("ddsctl: cannot read " + (invocation.list_file ? *invocation.list_file : std::string("the list")) +
+                                ": " + read_failure);
+        status = kRefused;
         return std::nullopt;
     }
     ListFile list = reader.Finish();

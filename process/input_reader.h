@@ -27,6 +27,9 @@ public:
     // The next line, a last line without a line end included; empty at the end of the input and
     // when a termination signal comes.
     std::optional<InputText> Next();
+    // Why the input ended before its end, a read that failed ("Input/output error"); "" after
+    // its end, or while it goes on.
+    const std::string &failure() const { return failure_; }
 
 private:
     // The system's own (input_reader_posix.cpp, input_reader_windows.cpp): takes what the
@@ -37,6 +40,7 @@ private:
     void End();
 
     int fd_;
+    std::string failure_;
     std::string pending_;
     std::size_t taken_ = 0;  // how much of pending_ the lines given so far took
     bool ended_ = false;

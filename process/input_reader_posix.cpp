@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "process/interruption.h"
 
@@ -15,8 +16,11 @@ bool InputReader::ReadMore() {
     const ssize_t got = read(fd_, buffer, sizeof buffer);
     if (got > 0) {
         Take(std::string_view(buffer, static_cast<std::size_t>(got)));
-    } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-        End();  // a read error ends the input as its end does
+    } else if (got == 0) {
+        End();
+    } else if (errno != EINTR && errno != EAGAIN) {
+        failure_ = std::strerror(errno);  // a read error ends the input, and is told
+        End();
     }
     return true;
 }

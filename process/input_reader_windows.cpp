@@ -5,9 +5,12 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -19,7 +22,8 @@ namespace process {
 
 namespace {
 
-// The pieces read so far; an empty piece is the end of the input (or a read error).
+// The pieces read so far; an empty piece is the end of the input, or of a read that failed, whose
+// reason failure() then gives.
 class BackgroundReader {
 public:
     explicit BackgroundReader(int fd) : ready_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
@@ -45,6 +49,12 @@ public:
         }
     }
 
+    // Why the last read failed, "" where none did.
+    std::string failure() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return failure_;
+    }
+
 private:
     void Run(int fd) {
         // A file or a pipe is read as bytes, which the input reader decodes (UTF-16, CR LF, a
@@ -53,6 +63,10 @@ private:
         char buffer[4096];
         while (true) {
             const int got = _read(fd, buffer, sizeof buffer);
+            if (got < 0) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                failure_ = std::strerror(errno);
+            }
             Hand(got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string());
             if (got <= 0) return;
         }
@@ -67,6 +81,7 @@ private:
     HANDLE ready_;
     std::mutex mutex_;
     std::deque<std::string> pieces_;
+    std::string failure_;  // under mutex_
 };
 
 BackgroundReader &ReaderOf(int fd) {
@@ -87,6 +102,7 @@ bool InputReader::ReadMore() {
     std::optional<std::string> piece = ReaderOf(fd_).Take();
     if (!piece) return false;
     if (piece->empty()) {
+        failure_ = ReaderOf(fd_).failure();
         End();
     } else {
         Take(*piece);

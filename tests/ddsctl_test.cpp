@@ -3,8 +3,10 @@
 // each call. No test lets it near a real serial port.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -521,6 +523,49 @@ TEST(DdsctlList, ARefusedLineEndsTheReadingAtOnce) {
     ASSERT_TRUE(WaitFor([&] { return !list.Errors().empty(); })) << "still reading";
     EXPECT_EQ(list.Errors(), "ddsctl: line 2: \"y\" is not a frequency: a number is needed, then optionally Hz, kHz or MHz.\n");
     EXPECT_EQ(ExitStatus(list.Wait()), 2);
+    EXPECT_EQ(recording.Calls(), std::vector<std::string>{});
+}
+
+// A list whose reading fails partway is not the list: a pseudo-terminal's main side gives its
+// lines, then an input/output error once the other side has closed. Nothing of it is sent.
+TEST(DdsctlList, AReadThatFailsPartwayRefusesTheWholeList) {
+    const testsupport::RecordingFile recording;
+    const int main_side = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(main_side, 0);
+    ASSERT_EQ(grantpt(main_side), 0);
+    ASSERT_EQ(unlockpt(main_side), 0);
+    const int other_side = open(ptsname(main_side), O_RDWR | O_NOCTTY);
+    ASSERT_GE(other_side, 0);
+    const std::string line = "1000 kHz\n2000 kHz\n";
+    ASSERT_EQ(write(other_side, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    close(other_side);
+    int errors[2];
+    ASSERT_EQ(pipe(errors), 0);
+    const Environment environment = OnRecordingLibrary(recording);
+    std::vector<std::string> settings;
+    for (const auto &[name, value] : environment) settings.push_back(name + "=" + value);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(main_side, STDIN_FILENO);
+        dup2(errors[1], STDERR_FILENO);
+        std::vector<char *> envp;
+        for (std::string &setting : settings) envp.push_back(setting.data());
+        envp.push_back(nullptr);
+        char *argv[] = {const_cast<char *>(DDSCTL_PROGRAM), const_cast<char *>("list"), nullptr};
+        execve(DDSCTL_PROGRAM, argv, envp.data());
+        _exit(127);
+    }
+    close(errors[1]);
+    close(main_side);
+    std::string told;
+    char buffer[256];
+    for (ssize_t got; (got = read(errors[0], buffer, sizeof buffer)) > 0;) told.append(buffer, static_cast<std::size_t>(got));
+    close(errors[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_EQ(ExitStatus(status), 2);
+    EXPECT_EQ(told, "ddsctl: cannot read the list: Input/output error\n");
     EXPECT_EQ(recording.Calls(), std::vector<std::string>{});
 }
 
