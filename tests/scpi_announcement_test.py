@@ -9,7 +9,6 @@ Exits with 77 (skipped), saying why, where the machine cannot make the namespace
 
 import os
 import re
-import select
 import shutil
 import signal
 import subprocess
@@ -203,18 +202,6 @@ class Server:
                                         stdout=subprocess.PIPE, stderr=self.errors, text=True)
         self.lines = []
         self.wait_for_error_line("serving SCPI")
-
-    def wait_for_line(self, text, seconds=20):
-        deadline = time.monotonic() + seconds
-        while not any(text in line for line in self.lines):
-            left = deadline - time.monotonic()
-            ready, _, _ = select.select([self.process.stdout], [], [], max(left, 0))
-            line = self.process.stdout.readline() if ready else ""
-            if not line:
-                raise AssertionError("ddsctl did not write %r within %s s: %r %r" %
-                                     (text, seconds, self.lines, self.error_lines()))
-            self.lines.append(line.rstrip("\n"))
-        return next(line for line in self.lines if text in line)
 
     def wait_for_error_line(self, text, seconds=20):
         line = wait_until(lambda: next((l for l in self.error_lines() if text in l), None), seconds,
