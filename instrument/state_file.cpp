@@ -58,7 +58,8 @@ fs::path SavedStatesPath() {
     if (!local) return {};
     return *local / "DDS" / kFileName;
 #else
-    // The base directory specification takes only absolute paths; others count as unset.
+    // XDG_STATE_HOME counts only as an absolute path; any other is taken as unset, as the XDG base
+    // directory rules have it.
     if (const std::optional<fs::path> state = Setting("XDG_STATE_HOME"); state && state->is_absolute()) {
         return *state / "dds" / kFileName;
     }
