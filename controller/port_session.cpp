@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "synth/driver.h"
+#include "synth/word_sequences.h"
 #include "controller/escaped_failure.h"
 #include "controller/port_caption.h"
 #include "controller/frequency_range.h"
@@ -14,8 +15,6 @@
 namespace control {
 
 namespace {
-
-constexpr std::size_t kInitWords = 7;  // InitSynthesizer's
 
 // A message of the kind kOther: it is about no port and has no reason of the library's.
 Message Plain(std::string text) {
@@ -122,12 +121,8 @@ SessionResult PortSession::Program(double kilohertz) {
 // select words that hand the choice to the select word's bits, so that every later change can
 // load the register not at the output and switch to it.
 void PortSession::StartUp(SessionResult &result, double kilohertz) {
-    const std::int32_t tuning_word = synth::TuningWord(kilohertz, clock_khz_);
-    synth::InitSynthesizer(kilohertz, clock_khz_, output_on_);
-    registers_.LoadedByPins(tuning_word);
+    const std::vector<synth::CommandWord> words = synth::SessionStartUpWords(registers_, kilohertz, clock_khz_, output_on_);
     unprogrammed_ = false;
-    result.words += kInitWords;
-    const std::vector<synth::CommandWord> words = registers_.Switch(tuning_word);
     synth::SendWords(words);
     result.words += words.size();
 }

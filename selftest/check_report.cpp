@@ -75,21 +75,26 @@ std::optional<LineCosts> MeasuredCosts(const CheckResult &result) {
                      SpreadOf(txd->costs_ms).median_ms};
 }
 
-double SequenceMilliseconds(const std::vector<synth::CommandWord> &words, const LineCosts &costs) {
-    const synth::LineWork work = synth::CountLineWork(words);
+double SequenceMilliseconds(const synth::LineWork &work, const LineCosts &costs) {
     return work.dtr_changes * costs.dtr_ms + work.rts_changes * costs.rts_ms + work.txd_changes * costs.txd_ms +
            work.pauses * synth::kPauseMilliseconds;
 }
 
+// The start-up as the port session sends it, and a change from its frequency to the next one the
+// chip makes (the tuning word one step up): the idle register loaded, then one select word.
 std::string LoadLine(const CheckOutcome &outcome, const LineCosts &costs) {
-    const std::vector<synth::CommandWord> load = synth::FrequencyChangeWords(outcome.kilohertz, outcome.clock_khz);
-    const std::vector<synth::CommandWord> start_up = synth::StartUpWords(outcome.kilohertz, outcome.clock_khz);
-    const synth::LineWork work = synth::CountLineWork(load);
+    synth::RegisterPlan plan;
+    const std::vector<synth::CommandWord> start_up =
+        synth::SessionStartUpWords(plan, outcome.kilohertz, outcome.clock_khz);
+    const std::vector<synth::CommandWord> load =
+        plan.Switch(synth::TuningWord(outcome.kilohertz, outcome.clock_khz) + 1);
+    const synth::LineWork start_up_work = synth::CountLineWork(start_up);
+    const synth::LineWork work = synth::CountLineWork(load, start_up);
     return "On " + outcome.port + " a frequency load (" + std::to_string(load.size()) + " words: " +
            std::to_string(work.dtr_changes + work.rts_changes + work.txd_changes) + " line changes and " +
            std::to_string(work.pauses) + " pauses of " + Fixed(synth::kPauseMilliseconds, 1) + " ms) takes about " +
-           MillisecondsText(SequenceMilliseconds(load, costs)) + ", the start-up (" + std::to_string(start_up.size()) +
-           " words) about " + MillisecondsText(SequenceMilliseconds(start_up, costs)) +
+           MillisecondsText(SequenceMilliseconds(work, costs)) + ", the start-up (" + std::to_string(start_up.size()) +
+           " words) about " + MillisecondsText(SequenceMilliseconds(start_up_work, costs)) +
            ", at the median costs above (a TXD change counted at its break's)";
 }
 

@@ -20,6 +20,12 @@ public:
     }
     void Pause() { ++work_.pauses; }
     const LineWork &work() const { return work_; }
+    // A counter of nothing yet, with the lines where this one left them.
+    Counter From() const {
+        Counter counter;
+        for (int line = 0; line < 3; ++line) counter.levels_[line] = levels_[line];
+        return counter;
+    }
 
 private:
     int *Changes(PortLine line) {
@@ -37,8 +43,10 @@ private:
 
 }  // namespace
 
-LineWork CountLineWork(const std::vector<CommandWord> &words) {
-    Counter counter;
+LineWork CountLineWork(const std::vector<CommandWord> &words, const std::vector<CommandWord> &before) {
+    Counter lines;
+    for (const CommandWord word : before) ClockWord(static_cast<std::int32_t>(word), lines);
+    Counter counter = lines.From();
     for (const CommandWord word : words) ClockWord(static_cast<std::int32_t>(word), counter);
     return counter.work();
 }

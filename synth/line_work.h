@@ -17,6 +17,7 @@ struct LineWork {
     int pauses = 0;
 };
 
-LineWork CountLineWork(const std::vector<CommandWord> &words);
+// `before`: the words sent since the opening, which leave the lines where `words` start from.
+LineWork CountLineWork(const std::vector<CommandWord> &words, const std::vector<CommandWord> &before = {});
 
 }  // namespace synth

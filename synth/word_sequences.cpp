@@ -27,4 +27,13 @@ std::vector<CommandWord> StartUpWords(double kilohertz, double clock_khz, bool r
     return words;
 }
 
+std::vector<CommandWord> SessionStartUpWords(RegisterPlan &plan, double kilohertz, double clock_khz, bool run) {
+    const std::int32_t tuning_word = TuningWord(kilohertz, clock_khz);
+    std::vector<CommandWord> words = StartUpWords(kilohertz, clock_khz, run);
+    plan.LoadedByPins(tuning_word);
+    const std::vector<CommandWord> handing = plan.Switch(tuning_word);
+    words.insert(words.end(), handing.begin(), handing.end());
+    return words;
+}
+
 }  // namespace synth

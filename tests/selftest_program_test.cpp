@@ -96,7 +96,7 @@ TEST_P(OnAPlug, FindsWhatThePlugDoes) {
 const std::vector<std::string> kEveryLineFollows = {
     "DTR \u2192 DSR: follows, ", "DTR \u2192 DCD: follows, ", "RTS \u2192 CTS: follows, ",
     "DTR and RTS together \u2192 CTS: follows, ", "RTS with DTR on \u2192 CTS: follows, ",
-    "TXD (a break) \u2192 RXD: follows, ", "On %s a frequency load (5 words: 199 line changes"};
+    "TXD (a break) \u2192 RXD: follows, ", "On %s a frequency load (5 words: 204 line changes"};
 
 INSTANTIATE_TEST_SUITE_P(
     Plugs, OnAPlug,

@@ -136,12 +136,13 @@ TEST(LineCheck, AWiredPlugFollowsEverywhereAtTheCostItTakes) {
         EXPECT_TRUE(Has(telling, std::string(line) + ": follows, 1.00 ms a change (1.00 to 1.00)")) << line << "\n"
                                                                                                     << Joined(telling);
     }
-    // The words of a 100 kHz load (0x306e 0x2112 0x3283 0x2300 0x8000) from the opening's levels:
-    // 199 changes of the lines (10 of DTR, 160 of TXD, 29 of RTS) and 340 pauses of 0.1 ms, 233 ms
-    // at 1 ms a change; the start-up's seven words (0xf800 first, 0xc000 last) 14 + 224 + 31
-    // changes and 476 pauses, 316.6 ms.
-    EXPECT_TRUE(Has(telling, "On COM1 a frequency load (5 words: 199 line changes and 340 pauses of 0.1 ms) takes "
-                             "about 233 ms, the start-up (7 words) about 317 ms, at the median costs above (a TXD "
+    // The start-up at 100 kHz as the session sends it, nine words (0xf800 ... 0xc000, then 0x6000
+    // and 0x9000): 18 changes of DTR, 288 of TXD and 37 of RTS, and 612 pauses of 0.1 ms, 404.2 ms
+    // at 1 ms a change. The load after it of the next tuning word into register 1 and the switch to
+    // it (0x346f 0x2512 0x3683 0x2700 0x6800), from the levels the start-up left: 10 + 160 + 34
+    // changes and 340 pauses, 238 ms.
+    EXPECT_TRUE(Has(telling, "On COM1 a frequency load (5 words: 204 line changes and 340 pauses of 0.1 ms) takes "
+                             "about 238 ms, the start-up (9 words) about 404 ms, at the median costs above (a TXD "
                              "change counted at its break's)"))
         << Joined(telling);
     EXPECT_EQ(telling.lines.back(), "every line follows");
