@@ -84,16 +84,24 @@ protected:
         return told;
     }
 
+    // Opens the adapter as COM1 with TIRVO_DEBUG set; gives what the opening told on standard
+    // error, and whether it opened.
+    static std::string OpenTelling(bool &opened) {
+        setenv("TIRVO_DEBUG", "1", 1);
+        setenv("TIRVO_COM1", "ftdi", 1);
+        testing::internal::CaptureStderr();
+        opened = portlines::OPENCOM("COM1:") == 1;
+        std::string told = testing::internal::GetCapturedStderr();
+        unsetenv("TIRVO_DEBUG");
+        return told;
+    }
+
     // Opens the adapter as COM1 and gives the sample the port counts its pauses in, in
     // milliseconds, from the opening's TIRVO_DEBUG line: a bit time at the rate it set over the
     // samples a bit time it measured. 0 where it did not open.
     static double OpenCountingSamples() {
-        setenv("TIRVO_DEBUG", "1", 1);
-        setenv("TIRVO_COM1", "ftdi", 1);
-        testing::internal::CaptureStderr();
-        const bool opened = portlines::OPENCOM("COM1:") == 1;
-        const std::string told = testing::internal::GetCapturedStderr();
-        unsetenv("TIRVO_DEBUG");
+        bool opened = false;
+        const std::string told = OpenTelling(opened);
         std::smatch said;
         if (!opened || !std::regex_search(told, said, std::regex(R"((\d+) samples a bit time; set to (\d+) baud)"))) {
             ADD_FAILURE() << "not opened, or no sample clock told: " << told << portlines::LastError();
@@ -377,12 +385,8 @@ TEST_P(SampleClock, IsMeasuredAndTheClosingCutsNothing) {
     chip.modem_status_readable = GetParam().modem_status_readable;
     const auto adapter = Start(chip);
     ASSERT_TRUE(adapter);
-    setenv("TIRVO_DEBUG", "1", 1);
-    setenv("TIRVO_COM1", "ftdi", 1);
-    testing::internal::CaptureStderr();
-    const bool opened = portlines::OPENCOM("COM1:") == 1;
-    const std::string told = testing::internal::GetCapturedStderr();
-    unsetenv("TIRVO_DEBUG");
+    bool opened = false;
+    const std::string told = OpenTelling(opened);
     ASSERT_TRUE(opened) << portlines::LastError();
     EXPECT_EQ(portlines::LastError(), "");
 
