@@ -604,16 +604,23 @@ std::string Hertz(double kilohertz) {
     return text;
 }
 
-TEST_F(DdsctlExe, ServeAnswersSeveralClientsOverLoopbackAndEndsByCtrlC) {
-    ChildProcess server(Wine(), WithProgram({"serve", "--listen", "127.0.0.1:0"}), {EveryPort("sim", log)});
+// The port a server started on 127.0.0.1:0 tells it serves on, once it does; 0 if it never does.
+int ServingPort(ChildProcess &server) {
     const std::regex started("ddsctl: serving SCPI for COM1 on 127\\.0\\.0\\.1:([0-9]+)\r?\n");
     int port = 0;
-    ASSERT_TRUE(WaitFor([&] {
-        const std::string output = server.Errors();
+    WaitFor([&] {
         std::smatch found;
+        const std::string output = server.Errors();
         if (std::regex_search(output, found, started)) port = std::stoi(found[1].str());
         return port != 0;
-    })) << server.Output() << server.Errors();
+    });
+    return port;
+}
+
+TEST_F(DdsctlExe, ServeAnswersSeveralClientsOverLoopbackAndEndsByCtrlC) {
+    ChildProcess server(Wine(), WithProgram({"serve", "--listen", "127.0.0.1:0"}), {EveryPort("sim", log)});
+    const int port = ServingPort(server);
+    ASSERT_NE(port, 0) << server.Output() << server.Errors();
 
     LoopbackClient first(port);
     LoopbackClient second(port);
@@ -649,14 +656,8 @@ TEST_F(DdsctlExe, ServeAnswersSeveralClientsOverLoopbackAndEndsByCtrlC) {
 TEST_F(DdsctlExe, SavedStatesLiveInLocalAppDataAndAShellRecallsThem) {
     const Environment environment = EveryPort("sim", log);
     ChildProcess server(Wine(), WithProgram({"serve", "--listen", "127.0.0.1:0"}), {environment});
-    const std::regex started("ddsctl: serving SCPI for COM1 on 127\\.0\\.0\\.1:([0-9]+)\r?\n");
-    int port = 0;
-    ASSERT_TRUE(WaitFor([&] {
-        const std::string output = server.Errors();
-        std::smatch found;
-        if (std::regex_search(output, found, started)) port = std::stoi(found[1].str());
-        return port != 0;
-    })) << server.Output() << server.Errors();
+    const int port = ServingPort(server);
+    ASSERT_NE(port, 0) << server.Output() << server.Errors();
     std::string windows_path;  // the file, as the server names it
     {
         LoopbackClient client(port);
