@@ -32,9 +32,6 @@ public:
 
     // A connection on the instrument; it reads the table, which must outlive it.
     scpi::Connection Connect() const { return scpi::Connection(table_, pending_, failure_); }
-    const scpi::CommandTable &table() const { return table_; }
-    const scpi::Connection::OperationPending &pending() const { return pending_; }
-    const scpi::Connection::OperationFailure &failure() const { return failure_; }
 
 private:
     std::unique_ptr<response_run::Wave> wave_;  // before the table, whose rows it serves
